@@ -22,5 +22,8 @@ public:
 int ComandoBanco(const ContextoCli& contexto);
 int ComandoCifrar(const ContextoCli& contexto);
 int ComandoDecifrar(const ContextoCli& contexto);
+int ComandoBancoReparar(const ContextoCli& contexto);
+int ComandoValidar(const ContextoCli& contexto);
+int ComandoConfigurar(const ContextoCli& contexto);
 
 } // namespace sisrep::cli

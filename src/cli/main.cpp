@@ -23,6 +23,9 @@ constexpr EntradaComando kComandos[] = {
     {"banco", ComandoBanco, "banco instalar | banco atualizar | banco reparar"},
     {"cifrar", ComandoCifrar, "cifrar TEXTO"},
     {"decifrar", ComandoDecifrar, "decifrar HEX"},
+    {"validar", ComandoValidar, "validar cpf TEXTO | validar cnpj TEXTO | validar ie UF TEXTO"},
+    {"configurar", ComandoConfigurar,
+     "configurar --host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha SENHA"},
 };
 
 void MostraUso() {
