@@ -1,0 +1,96 @@
+#include "common/ArquivoIni.h"
+
+#include "common/Erro.h"
+#include "common/PastaSistema.h"
+
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <charconv>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+namespace sisrep {
+
+namespace {
+
+bool MesmoNome(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto minuscula = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (minuscula(a[i]) != minuscula(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct ArquivoIni::Dados {
+    CSimpleIniA ini{false, false, false};
+};
+
+std::string LocalizaArquivo(const std::string& pasta, std::string_view nome) {
+    const std::string base = NormalizaPasta(pasta);
+    std::error_code erro;
+    if (std::filesystem::exists(base + std::string(nome), erro))
+        return base + std::string(nome);
+    for (const auto& entrada : std::filesystem::directory_iterator(base, erro)) {
+        const std::string encontrado = entrada.path().filename().string();
+        if (MesmoNome(encontrado, nome))
+            return base + encontrado;
+    }
+    return base + std::string(nome);
+}
+
+ArquivoIni::ArquivoIni(std::string caminho) : m_dados(std::make_unique<Dados>()) {
+    const std::filesystem::path path(caminho);
+    m_caminho = LocalizaArquivo(path.parent_path().string(), path.filename().string());
+    // A missing or unreadable file simply yields the defaults.
+    m_dados->ini.LoadFile(m_caminho.c_str());
+}
+
+ArquivoIni::~ArquivoIni() = default;
+
+std::string ArquivoIni::LeTexto(std::string_view secao, std::string_view chave, std::string_view padrao) const {
+    const char* valor = m_dados->ini.GetValue(std::string(secao).c_str(), std::string(chave).c_str(), nullptr);
+    return valor ? std::string(valor) : std::string(padrao);
+}
+
+long long ArquivoIni::LeInteiro(std::string_view secao, std::string_view chave, long long padrao) const {
+    const std::string texto = LeTexto(secao, chave);
+    std::string_view corpo = texto;
+    while (!corpo.empty() && corpo.front() == ' ')
+        corpo.remove_prefix(1);
+    while (!corpo.empty() && corpo.back() == ' ')
+        corpo.remove_suffix(1);
+    if (!corpo.empty() && corpo.front() == '+')
+        corpo.remove_prefix(1);
+    long long valor = 0;
+    const auto [fim, erro] = std::from_chars(corpo.data(), corpo.data() + corpo.size(), valor);
+    if (corpo.empty() || erro != std::errc() || fim != corpo.data() + corpo.size())
+        return padrao;
+    return valor;
+}
+
+bool ArquivoIni::LeLogico(std::string_view secao, std::string_view chave, bool padrao) const {
+    return LeInteiro(secao, chave, padrao ? 1 : 0) != 0;
+}
+
+void ArquivoIni::GravaTexto(std::string_view secao, std::string_view chave, std::string_view valor) {
+    m_dados->ini.SetValue(std::string(secao).c_str(), std::string(chave).c_str(), std::string(valor).c_str());
+    if (m_dados->ini.SaveFile(m_caminho.c_str()) < 0)
+        throw ErroSisrep(fmt::format("Não foi possível gravar o arquivo de configurações {}.", m_caminho));
+}
+
+void ArquivoIni::GravaInteiro(std::string_view secao, std::string_view chave, long long valor) {
+    GravaTexto(secao, chave, std::to_string(valor));
+}
+
+void ArquivoIni::GravaLogico(std::string_view secao, std::string_view chave, bool valor) {
+    GravaTexto(secao, chave, valor ? "1" : "0");
+}
+
+} // namespace sisrep
