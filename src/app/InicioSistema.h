@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/SessaoSistema.h"
+
+#include <optional>
+#include <string>
+
+namespace sisrep {
+
+class Conexao;
+
+/// The single `TB_USUARIO` row, as start-up and the login read it.
+struct DadosUsuario {
+    double Codigo = 0;
+    std::string Nome;
+    std::string Login;
+    std::string SenhaCifrada;
+    std::string Atualizacao;
+    std::string Supervisor;
+    int Acessos = 0;
+    double PercPreco = 0;
+};
+
+/// The `TB_USUARIO` row, or nothing when the table is empty.
+std::optional<DadosUsuario> LeUsuario(Conexao& conexao);
+
+/// Fills the folders from the program folder ("LOG/", "Imagens/", "PDF/" under it).
+void DefinePastas(TSessaoSistema& sessao, const std::string& pastaSistema);
+
+/// Copies the user row into the session (the password deciphered).
+void AplicaUsuario(TSessaoSistema& sessao, const DadosUsuario& usuario);
+
+/// Reads `TB_EMPRESA` into the company flags, address and contact lines; without a row every
+/// flag takes its default and the start limit is 15.
+void CarregaEmpresa(Conexao& conexao, TSessaoSistema& sessao);
+
+/// Why start-up opens the synchronisation by itself.
+enum class MotivoAtualizacao {
+    Nenhum,
+    SemAtualizacao,    // the stamp is empty
+    AcessosExcedidos,  // more starts than the company allows
+    DataAntiga,        // the stamp is not of today and the Internet is reachable
+};
+
+/// The automatic refresh decision on the user row; `hoje` is "dd/mm/yyyy".
+MotivoAtualizacao DecideAtualizacao(const DadosUsuario& usuario, int limiteAcessos, const std::string& hoje,
+                                    bool conectado);
+
+/// Message shown before a forced refresh, when there is one (trailing blank kept).
+inline constexpr const char* kMensagemAcessosExcedidos =
+    "Número de acessos excedidos. Necessário atualização da base de dados. ";
+
+/// The main window's caption; `atualizacao` is empty when there is no user row.
+std::string TituloJanelaPrincipal(const std::string& nomeVendedor, const std::optional<std::string>& atualizacao);
+
+/// Today's date as "dd/mm/yyyy", local time.
+std::string DataHoje();
+
+} // namespace sisrep

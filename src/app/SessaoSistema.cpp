@@ -1,0 +1,10 @@
+#include "app/SessaoSistema.h"
+
+namespace sisrep {
+
+TSessaoSistema& SessaoSistema() {
+    static TSessaoSistema sessao;
+    return sessao;
+}
+
+} // namespace sisrep
