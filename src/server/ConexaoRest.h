@@ -1,0 +1,53 @@
+#pragma once
+
+#include "server/MetodoServidor.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sisrep {
+
+/// @brief The HTTP connection to the application server: endpoint, account, time-outs, and one
+/// keep-alive connection reused by every call.
+///
+/// Not shared between threads: every thread that talks to the server creates its own. Failed
+/// calls throw ErroServidor.
+class ConexaoRest {
+public:
+    static constexpr long kTempoConexaoMs = 600000;  ///< 10 minutes to connect
+    static constexpr long kTempoLeituraMs = 1200000; ///< 20 minutes without data from the server
+
+    ConexaoRest();
+    ~ConexaoRest();
+    ConexaoRest(const ConexaoRest&) = delete;
+    ConexaoRest& operator=(const ConexaoRest&) = delete;
+
+    void DefineServidor(std::string host, int porta);
+    const std::string& Host() const;
+    int Porta() const;
+    void DefineCredenciais(std::string usuario, std::string senha);
+    /// Tests set them lower; ConectaServidor sets the defaults again.
+    void DefineTempos(long conexaoMs, long leituraMs);
+
+    /// Calls `metodo` with its in-arguments in parameter order; returns the out-parameters and the
+    /// result in parameter order (std::monostate for JSON null).
+    std::vector<ValorServidor> Executa(const MetodoServidor& metodo,
+                                       const std::vector<ValorServidor>& entradas,
+                                       std::string_view filtro = {});
+
+    /// The connection test: "DSAdmin.GetPlatformName" must answer a non-empty text; the HTTP
+    /// connection is closed afterwards.
+    void TestaConexao();
+    /// Drops the kept HTTP connection; the next call opens a new one.
+    void Fecha();
+    /// True after a 403 answer carrying "SessionExpired".
+    bool SessaoExpirada() const;
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> m_estado;
+};
+
+} // namespace sisrep
