@@ -1,0 +1,348 @@
+#include "app/ui/untPrincipal.h"
+
+#include "app/InicioSistema.h"
+#include "app/SessaoSistema.h"
+#include "app/ui/TelaEmbutida.h"
+#include "common/ui/Dialogos.h"
+#include "sync/NotasVersao.h"
+#include "sync/ui/untAtualizacoes.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBox>
+#include <QVBoxLayout>
+
+namespace sisrep {
+
+namespace {
+
+struct BotaoLateral {
+    const char* grupo;
+    const char* nome;
+    const char* legenda;
+};
+
+// The side bar, group by group, in display order.
+constexpr BotaoLateral kBotoes[] = {
+    {"Produtos", "btProdutos", " Geral"},
+    {"Produtos", "btPromocao", " Promoções"},
+    {"Produtos", "btLancamentos", " Lançamentos"},
+    {"Pedidos", "btIncPed", " Inclusão"},
+    {"Pedidos", "btConsultaPedido", " Consulta"},
+    {"Clientes", "btConsultaClientes", " Consulta"},
+    {"Clientes", "btConsultaCadastro", " Busca Cadastro"},
+    {"Relatórios", "btProdutosFaturados", " Produtos Faturados"},
+    {"Relatórios", "btPedidosMes", " Pedidos do Mês"},
+    {"Relatórios", "btTitulosAtrasados", " Títulos em Atraso"},
+    {"Relatórios", "btMontagemPromocao", " Montagem Promoções"},
+    {"Relatórios", "btRankingProdutos", " Ranking Produtos"},
+    {"Relatórios", "btRankingClientes", " Ranking Clientes"},
+    {"Relatórios", "btRankingVendedor", " Ranking Vendedores"},
+    {"Relatórios", "btGrafico", " Gráfico"},
+    {"Relatórios", "btGrafico6meses", " Gráfico por Período"},
+    {"Utilitários", "btAvisos", " Avisos para Empresa"},
+    {"Utilitários", "btAtualizar", " Atualizar Base de Dados"},
+    {"Utilitários", "btSair", " Fechar a Aplicação"},
+};
+
+constexpr const char* kEmBreve = "Disponível em breve";
+constexpr const char* kPedidoEmDigitacao =
+    "Existe um pedido em digitação. Necessário salvar ou desistir das alterações efetuadas.";
+
+void MarcaNegrito(QPushButton* botao, bool negrito) {
+    if (!botao)
+        return;
+    QFont fonte = botao->font();
+    fonte.setBold(negrito);
+    botao->setFont(fonte);
+}
+
+} // namespace
+
+TfrmPrincipal::TfrmPrincipal(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai)
+    : QMainWindow(pai), m_conexao(conexao), m_sessao(sessao) {
+    setObjectName(QStringLiteral("frmPrincipal"));
+    auto* central = new QWidget(this);
+    auto* principal = new QVBoxLayout(central);
+    principal->setContentsMargins(0, 0, 0, 0);
+    principal->setSpacing(0);
+
+    auto* corpo = new QHBoxLayout;
+    corpo->setSpacing(0);
+    auto* barra = new QWidget(central);
+    barra->setObjectName(QStringLiteral("pnBarraLateral"));
+    barra->setFixedWidth(220);
+    MontaBarraLateral(barra);
+    corpo->addWidget(barra);
+
+    m_pnPrincipal = new QStackedWidget(central);
+    m_pnPrincipal->setObjectName(QStringLiteral("pnPrincipal"));
+    m_pnPrincipal->addWidget(new QWidget(m_pnPrincipal)); // empty area while no screen is open
+    corpo->addWidget(m_pnPrincipal, 1);
+    principal->addLayout(corpo, 1);
+
+    m_imgTarjaInferior = new QLabel(central);
+    m_imgTarjaInferior->setObjectName(QStringLiteral("imgTarjaInferior"));
+    m_imgTarjaInferior->setFixedHeight(36);
+    m_imgTarjaInferior->setScaledContents(true);
+    principal->addWidget(m_imgTarjaInferior);
+
+    setCentralWidget(central);
+    resize(1180, 760);
+    MostraDataAtualizacao();
+    CarregaTarjaInferior();
+}
+
+TfrmPrincipal::~TfrmPrincipal() = default;
+
+void TfrmPrincipal::MontaBarraLateral(QWidget* barra) {
+    auto* layout = new QVBoxLayout(barra);
+    layout->setContentsMargins(4, 4, 4, 4);
+    m_barra = new QToolBox(barra);
+    m_barra->setObjectName(QStringLiteral("barraLateral"));
+    QWidget* pagina = nullptr;
+    QVBoxLayout* botoesPagina = nullptr;
+    QString grupoAtual;
+    for (const BotaoLateral& item : kBotoes) {
+        const QString grupo = QString::fromUtf8(item.grupo);
+        if (grupo != grupoAtual) {
+            if (botoesPagina)
+                botoesPagina->addStretch(1);
+            pagina = new QWidget(m_barra);
+            botoesPagina = new QVBoxLayout(pagina);
+            botoesPagina->setContentsMargins(2, 2, 2, 2);
+            botoesPagina->setSpacing(2);
+            m_barra->addItem(pagina, grupo);
+            grupoAtual = grupo;
+        }
+        auto* botao = new QPushButton(QString::fromUtf8(item.legenda), pagina);
+        botao->setObjectName(QString::fromUtf8(item.nome));
+        botao->setFlat(true);
+        botao->setStyleSheet(QStringLiteral("text-align: left; padding: 4px;"));
+        botao->setEnabled(false);
+        botao->setToolTip(QString::fromUtf8(kEmBreve));
+        const std::string nome = item.nome;
+        connect(botao, &QPushButton::clicked, this, [this, nome] { ExecutaBotao(nome); });
+        botoesPagina->addWidget(botao);
+        m_botoes[nome] = botao;
+    }
+    if (botoesPagina)
+        botoesPagina->addStretch(1);
+
+    Botao("btSair")->setEnabled(true);
+    Botao("btSair")->setToolTip(QString());
+    layout->addWidget(m_barra, 1);
+
+    m_ggImagens = new QProgressBar(barra);
+    m_ggImagens->setObjectName(QStringLiteral("ggImagens"));
+    m_ggImagens->setVisible(false);
+    layout->addWidget(m_ggImagens);
+    m_lbTavrix = new QLabel(QStringLiteral("Tavrix Technology"), barra);
+    m_lbTavrix->setObjectName(QStringLiteral("lbTavrix"));
+    m_lbTavrix->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_lbTavrix);
+}
+
+QPushButton* TfrmPrincipal::Botao(const std::string& nome) const {
+    const auto achado = m_botoes.find(nome);
+    return achado == m_botoes.end() ? nullptr : achado->second;
+}
+
+TelaEmbutida* TfrmPrincipal::TelaAberta(const std::string& classe) const {
+    const auto achada = m_telas.find(classe);
+    return achada == m_telas.end() ? nullptr : achada->second;
+}
+
+void TfrmPrincipal::RegistraTela(const std::string& botao, const std::string& classe, FabricaTela fabrica) {
+    m_acoes[botao] = {classe, std::move(fabrica)};
+    if (QPushButton* alvo = Botao(botao)) {
+        alvo->setEnabled(true);
+        alvo->setToolTip(QString());
+    }
+}
+
+void TfrmPrincipal::DefineAcaoAtualizar(std::function<void(bool)> acao) {
+    m_acaoAtualizar = std::move(acao);
+    Botao("btAtualizar")->setEnabled(static_cast<bool>(m_acaoAtualizar));
+    Botao("btAtualizar")->setToolTip(m_acaoAtualizar ? QString() : QString::fromUtf8(kEmBreve));
+}
+
+void TfrmPrincipal::ExecutaBotao(const std::string& botao) {
+    if (botao == "btSair") {
+        Sair();
+        return;
+    }
+    if (botao == "btAtualizar") {
+        Atualizar();
+        return;
+    }
+    const auto acao = m_acoes.find(botao);
+    if (acao == m_acoes.end())
+        return;
+    if (TelaEmbutida* tela = AbreTela(acao->second.first, botao, acao->second.second))
+        tela->DefineFoco();
+}
+
+TelaEmbutida* TfrmPrincipal::AbreTela(const std::string& classe, const std::string& botao,
+                                      const FabricaTela& fabrica) {
+    TelaEmbutida* tela = TelaAberta(classe);
+    if (!tela) {
+        tela = fabrica(m_pnPrincipal);
+        tela->setObjectName(QString::fromStdString(classe));
+        m_pnPrincipal->addWidget(tela);
+        m_telas[classe] = tela;
+        connect(tela, &TelaEmbutida::Fechou, this, [this, classe, botao] {
+            RemoveTela(classe);
+            m_pnPrincipal->setCurrentIndex(0);
+            LimpaBotao(botao, true);
+        });
+    }
+    tela->setToolTip(QString());
+    m_pnPrincipal->setCurrentWidget(tela);
+    tela->setProperty("botao", QString::fromStdString(botao));
+    LimpaBotao(botao, false);
+    CarregaTarjaInferior();
+    return tela;
+}
+
+void TfrmPrincipal::LimpaBotao(const std::string& botao, bool fechando) {
+    AplicaEfeito(m_controle.LimpaBotao(botao, fechando));
+}
+
+void TfrmPrincipal::AplicaEfeito(const ControleUltimaTela::Efeito& efeito) {
+    if (!efeito.desmarcar.empty())
+        MarcaNegrito(Botao(efeito.desmarcar), false);
+    if (!efeito.marcar.empty())
+        MarcaNegrito(Botao(efeito.marcar), true);
+    if (!efeito.clicar.empty())
+        ExecutaBotao(efeito.clicar);
+}
+
+bool TfrmPrincipal::FechaTelas() {
+    while (!m_controle.Vazio()) {
+        const std::string botao = m_controle.Primeiro();
+        const auto acao = m_acoes.find(botao);
+        if (acao != m_acoes.end()) {
+            if (TelaEmbutida* tela = TelaAberta(acao->second.first)) {
+                if (!tela->FechaTela())
+                    return false;
+                RemoveTela(acao->second.first);
+            }
+        }
+        auto efeito = m_controle.LimpaBotao(botao, true);
+        efeito.clicar.clear(); // everything is closing: nothing comes back to the front
+        AplicaEfeito(efeito);
+    }
+    m_pnPrincipal->setCurrentIndex(0);
+    return true;
+}
+
+void TfrmPrincipal::RemoveTela(const std::string& classe) {
+    if (TelaEmbutida* tela = TelaAberta(classe)) {
+        m_telas.erase(classe);
+        m_pnPrincipal->removeWidget(tela);
+        tela->deleteLater();
+    }
+}
+
+void TfrmPrincipal::MostraDataAtualizacao() {
+    std::optional<std::string> atualizacao;
+    if (const auto usuario = LeUsuario(m_conexao))
+        atualizacao = usuario->Atualizacao;
+    setWindowTitle(QString::fromStdString(TituloJanelaPrincipal(m_sessao.NomeVendedor, atualizacao)));
+}
+
+void TfrmPrincipal::CarregaTarjaInferior() {
+    const QString arquivo =
+        QString::fromStdString(m_sessao.PastaImagens + "rodape_principal" + m_sessao.ExtensaoImagem);
+    QPixmap imagem;
+    if (QFileInfo::exists(arquivo) && imagem.load(arquivo)) {
+        m_imgTarjaInferior->setPixmap(imagem);
+        return;
+    }
+    // Our own banner: a calm gradient with the program's name.
+    QPixmap tarja(1200, 36);
+    QPainter pintor(&tarja);
+    QLinearGradient gradiente(0, 0, tarja.width(), 0);
+    gradiente.setColorAt(0, QColor(31, 58, 96));
+    gradiente.setColorAt(1, QColor(70, 110, 160));
+    pintor.fillRect(tarja.rect(), gradiente);
+    pintor.setPen(Qt::white);
+    QFont fonte = font();
+    fonte.setBold(true);
+    pintor.setFont(fonte);
+    pintor.drawText(tarja.rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                    QStringLiteral("Brelond - Sistema de representantes"));
+    pintor.end();
+    m_imgTarjaInferior->setPixmap(tarja);
+}
+
+void TfrmPrincipal::Atualizar() {
+    if (m_sessao.AtualizandoImagens) {
+        ui::MensagemInformacao(this, QStringLiteral("Atualização de imagens em processo. Aguarde a finalização."));
+        return;
+    }
+    if (!FechaTelas()) {
+        ui::MensagemInformacao(this, QString::fromUtf8(kPedidoEmDigitacao));
+        return;
+    }
+    if (m_acaoAtualizar)
+        m_acaoAtualizar(m_iniciaAtualizacao);
+    MostraDataAtualizacao();
+}
+
+void TfrmPrincipal::Sair() {
+    if (ui::Confirma(this, QStringLiteral("Deseja realmente fechar a aplicação?")))
+        close();
+}
+
+void TfrmPrincipal::keyPressEvent(QKeyEvent* evento) {
+    // Esc closes the program only from the bare main window; with a screen open it is the screen's.
+    if (evento->key() == Qt::Key_Escape && m_controle.Vazio()) {
+        evento->accept();
+        Sair();
+        return;
+    }
+    QMainWindow::keyPressEvent(evento);
+}
+
+void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
+    if (FechaTelas()) {
+        evento->accept();
+        return;
+    }
+    ui::MensagemInformacao(this, QString::fromUtf8(kPedidoEmDigitacao));
+    evento->ignore();
+}
+
+void TfrmPrincipal::showEvent(QShowEvent* evento) {
+    QMainWindow::showEvent(evento);
+    MostraDataAtualizacao();
+    if (!m_ativado) {
+        m_ativado = true;
+        QTimer::singleShot(0, this, &TfrmPrincipal::PrimeiraAtivacao);
+    }
+}
+
+void TfrmPrincipal::PrimeiraAtivacao() {
+    const auto notas = LeNotasVersao(m_conexao, true);
+    if (!notas.empty()) {
+        TfrmAtualizacoes janela(notas, this);
+        janela.setGeometry(QRect(m_pnPrincipal->mapToGlobal(QPoint(0, 0)), m_pnPrincipal->size()));
+        MarcaNotasLidas(m_conexao);
+        janela.exec();
+    }
+    if (m_iniciaAtualizacao)
+        Atualizar();
+}
+
+} // namespace sisrep

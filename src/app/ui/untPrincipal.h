@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/ControleUltimaTela.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolBox;
+
+namespace sisrep {
+
+class Conexao;
+class TelaEmbutida;
+struct TSessaoSistema;
+
+/// @brief The main window: the side bar with its five groups, the client area that hosts the
+/// embedded screens, the gauge of background work and the bottom banner.
+class TfrmPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    using FabricaTela = std::function<TelaEmbutida*(QWidget* pai)>;
+
+    TfrmPrincipal(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai = nullptr);
+    ~TfrmPrincipal() override;
+
+    /// Registers what a side-bar button opens; the button becomes enabled.
+    void RegistraTela(const std::string& botao, const std::string& classe, FabricaTela fabrica);
+    /// Opens (or brings back) the screen of `classe` and records `botao` as the current one.
+    TelaEmbutida* AbreTela(const std::string& classe, const std::string& botao, const FabricaTela& fabrica);
+    /// Closes every open screen, most recent first; false when one refuses.
+    bool FechaTelas();
+    /// Sets the caption from the user row.
+    void MostraDataAtualizacao();
+    /// Runs what the side-bar button does, as a click would.
+    void ExecutaBotao(const std::string& botao);
+
+    QPushButton* Botao(const std::string& nome) const;
+    TelaEmbutida* TelaAberta(const std::string& classe) const;
+    const ControleUltimaTela& Controle() const { return m_controle; }
+    /// Shown at first activation when set: the synchronisation must run before anything else.
+    void DefineIniciaAtualizacao(bool iniciar) { m_iniciaAtualizacao = iniciar; }
+    /// Opens the synchronisation window (set by whoever provides it).
+    void DefineAcaoAtualizar(std::function<void(bool automatico)> acao);
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void MontaBarraLateral(QWidget* barra);
+    void LimpaBotao(const std::string& botao, bool fechando);
+    void RemoveTela(const std::string& classe);
+    void AplicaEfeito(const ControleUltimaTela::Efeito& efeito);
+    void PrimeiraAtivacao();
+    void CarregaTarjaInferior();
+    void Atualizar();
+    void Sair();
+
+    Conexao& m_conexao;
+    TSessaoSistema& m_sessao;
+    QToolBox* m_barra = nullptr;
+    QStackedWidget* m_pnPrincipal = nullptr;
+    QProgressBar* m_ggImagens = nullptr;
+    QLabel* m_lbTavrix = nullptr;
+    QLabel* m_imgTarjaInferior = nullptr;
+    std::map<std::string, QPushButton*> m_botoes;
+    std::map<std::string, std::pair<std::string, FabricaTela>> m_acoes; // button -> (class, factory)
+    std::map<std::string, TelaEmbutida*> m_telas;                       // class -> screen
+    ControleUltimaTela m_controle;
+    std::function<void(bool)> m_acaoAtualizar;
+    bool m_iniciaAtualizacao = false;
+    bool m_ativado = false;
+};
+
+} // namespace sisrep

@@ -1,0 +1,75 @@
+#include "common/ui/EstiloAplicacao.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace sisrep::ui {
+
+namespace {
+
+constexpr const char* kPropriedadeEnter = "sisrepEnterProprio";
+
+// Turns Enter in a single-line field into Tab, application-wide, unless the field claims Enter.
+class FiltroEnterTab : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress)
+            return false;
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
+            (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* campo = qobject_cast<QWidget*>(objeto);
+        if (!campo || campo->property(kPropriedadeEnter).toBool() || !EhCampo(campo))
+            return false;
+        // A combo box with its list open takes Enter as the choice.
+        if (auto* combo = qobject_cast<QComboBox*>(campo); combo && combo->view() && combo->view()->isVisible())
+            return false;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(campo, &tab);
+        return true;
+    }
+
+private:
+    static bool EhCampo(QWidget* campo) {
+        if (qobject_cast<QLineEdit*>(campo) && campo->parentWidget() &&
+            campo->parentWidget()->property(kPropriedadeEnter).toBool())
+            return false; // the line edit inside a spin box or combo that claims Enter
+        return qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractSpinBox*>(campo) ||
+               qobject_cast<QComboBox*>(campo);
+    }
+};
+
+} // namespace
+
+void EnterProprio(QWidget* campo) { campo->setProperty(kPropriedadeEnter, true); }
+
+void AplicaEstilo(QApplication& aplicacao) {
+    aplicacao.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette paleta = aplicacao.style()->standardPalette();
+    paleta.setColor(QPalette::Window, QColor(244, 245, 247));
+    paleta.setColor(QPalette::Base, Qt::white);
+    paleta.setColor(QPalette::AlternateBase, QColor(250, 248, 245));
+    paleta.setColor(QPalette::Highlight, QColor(52, 101, 164));
+    paleta.setColor(QPalette::HighlightedText, Qt::white);
+    paleta.setColor(QPalette::Button, QColor(236, 238, 241));
+    aplicacao.setPalette(paleta);
+    aplicacao.setStyleSheet(QStringLiteral(
+        "QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:editable:focus, QPlainTextEdit:focus, QTextEdit:focus"
+        " { background: rgb(255,255,221); }"
+        "QTableView, QTreeView { alternate-background-color: rgb(250,248,245); background: white; }"));
+    aplicacao.installEventFilter(new FiltroEnterTab(&aplicacao));
+}
+
+} // namespace sisrep::ui
