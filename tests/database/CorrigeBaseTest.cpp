@@ -1,0 +1,278 @@
+#include "database/CorrigeBase.h"
+#include "common/Progresso.h"
+#include "common/Sistema.h"
+#include "database/Conexao.h"
+#include "database/ErroBanco.h"
+#include "support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace sisrep {
+namespace {
+
+constexpr int kLinhas = 3000;
+
+std::string LeBytes(const fs::path& caminho) {
+    std::ifstream arquivo(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>()};
+}
+
+void GravaBytes(const fs::path& caminho, const std::string& bytes) {
+    std::ofstream(caminho, std::ios::binary) << bytes;
+}
+
+std::set<std::string> Arquivos(const fs::path& pasta) {
+    std::set<std::string> nomes;
+    for (const auto& item : fs::directory_iterator(pasta))
+        nomes.insert(item.path().filename().string());
+    return nomes;
+}
+
+/// A database in the shape the program keeps: a few tables, an AUTOINCREMENT key, an index, a
+/// trigger, thousands of rows and schema version 81.
+void CriaBase(const fs::path& caminho) {
+    Conexao conexao(caminho.string(), true);
+    conexao.Executa(
+        "CREATE TABLE TB_CLIENTE (ID INTEGER PRIMARY KEY AUTOINCREMENT, NOME VARCHAR(60), VALOR REAL);"
+        "CREATE TABLE TB_PRODUTO (ID INTEGER PRIMARY KEY, CODIGO VARCHAR(15), DESCRICAO TEXT);"
+        "CREATE INDEX IDX_TB_PRODUTO_CODIGO ON TB_PRODUTO (CODIGO);"
+        "CREATE TABLE TB_REGISTRO (CLIENTE INTEGER);"
+        "CREATE TRIGGER TRG_CLIENTE AFTER INSERT ON TB_CLIENTE BEGIN "
+        "INSERT INTO TB_REGISTRO VALUES (NEW.ID); END;");
+    Transacao transacao(conexao);
+    auto cliente = conexao.Prepara("INSERT INTO TB_CLIENTE (NOME, VALOR) VALUES (?, ?)");
+    auto produto = conexao.Prepara("INSERT INTO TB_PRODUTO VALUES (?, ?, ?)");
+    for (int i = 1; i <= kLinhas; ++i) {
+        cliente.Texto(1, "Cliente " + std::to_string(i) + " Peças & Acessórios Ltda")
+            .Real(2, i * 1.25)
+            .Executa();
+        std::string descricao = "Produto " + std::to_string(i) + ": junta do cabeçote, aplicação ";
+        descricao += std::string(static_cast<std::size_t>(40 + i % 60), static_cast<char>('a' + i % 26));
+        produto.Inteiro(1, i).Texto(2, "P" + std::to_string(i)).Texto(3, descricao).Executa();
+    }
+    transacao.Confirma();
+    conexao.Executa("PRAGMA user_version = 81");
+}
+
+/// Overwrites a run of whole pages in the middle of the file with a fixed pattern.
+void DanificaPaginasDoMeio(const fs::path& caminho) {
+    std::string bytes = LeBytes(caminho);
+    const std::size_t pagina = 4096;
+    const std::size_t paginas = bytes.size() / pagina;
+    ASSERT_GT(paginas, 40u);
+    for (std::size_t p = paginas / 2 - 3; p < paginas / 2 + 3; ++p)
+        for (std::size_t i = 0; i < pagina; ++i)
+            bytes[p * pagina + i] = static_cast<char>((i * 7 + p * 13) & 0xFF);
+    GravaBytes(caminho, bytes);
+}
+
+/// The keys of every row of a table that the shell can still read from the damaged file.
+std::set<std::string> ChavesLegiveisPeloShell(const fs::path& copia, const std::string& tabela) {
+    const auto dump = ExecutaPrograma({"sqlite3", "-batch", "-init", "/dev/null", copia.string(), ".dump"});
+    EXPECT_TRUE(dump.iniciado) << dump.Erro;
+    std::set<std::string> chaves;
+    std::istringstream linhas(dump.Saida);
+    const std::string prefixo = "INSERT INTO " + tabela + " VALUES(";
+    for (std::string linha; std::getline(linhas, linha);)
+        if (linha.rfind(prefixo, 0) == 0)
+            chaves.insert(linha.substr(prefixo.size(), linha.find(',') - prefixo.size()));
+    return chaves;
+}
+
+std::set<std::string> ChavesNaBase(Conexao& conexao, const std::string& tabela) {
+    std::set<std::string> chaves;
+    auto consulta = conexao.Prepara("SELECT ID FROM " + tabela);
+    while (consulta.Proxima())
+        chaves.insert(std::to_string(consulta.InteiroColuna(0)));
+    return chaves;
+}
+
+class ProgressoGuardado : public Progresso {
+public:
+    void Log(const std::string& linha) override { linhas.push_back(linha); }
+    std::vector<std::string> linhas;
+};
+
+TEST(CorrigeBase, ReconstroiBaseDanificadaComAsLinhasLegiveisEAVersao) {
+    test::PastaTemporaria temporaria;
+    // Blanks and accents in the program folder must reach the shell intact.
+    const fs::path programa = temporaria.Caminho() / "Sisrep Vendas ção";
+    fs::create_directory(programa);
+    const fs::path base = programa / "DADOS.FRM";
+    CriaBase(base);
+    DanificaPaginasDoMeio(base);
+    const std::string danificada = LeBytes(base);
+    GravaBytes(programa / "DADOS.FRM.BAK", "backup de uma manutenção anterior");
+
+    {
+        Conexao conexao(base.string());
+        EXPECT_THROW(conexao.Executa("VACUUM"), ErroBanco) << "a compactação deve falhar na base danificada";
+    }
+    fs::copy_file(base, temporaria.Caminho() / "copia.db");
+    std::map<std::string, std::set<std::string>> legiveis;
+    for (const std::string tabela : {"TB_CLIENTE", "TB_PRODUTO"})
+        legiveis[tabela] = ChavesLegiveisPeloShell(temporaria.Caminho() / "copia.db", tabela);
+    const auto total = legiveis["TB_CLIENTE"].size() + legiveis["TB_PRODUTO"].size();
+    ASSERT_LT(total, 2u * kLinhas) << "o dano precisa atingir linhas para o teste valer";
+    ASSERT_GT(total, static_cast<std::size_t>(kLinhas)) << "a maior parte das linhas continua legível";
+
+    ProgressoGuardado progresso;
+    const TResultado resultado = CorrigeBase(programa.string(), &progresso);
+    ASSERT_TRUE(resultado.Resultado) << resultado.Mensagem;
+    EXPECT_EQ(MensagemFinalCorrigeBase(resultado),
+              "Manutenção do banco de dados efetuada com sucesso. O sistema será reiniciado.");
+    EXPECT_FALSE(progresso.linhas.empty());
+
+    EXPECT_EQ(Arquivos(programa), (std::set<std::string>{"DADOS.FRM", "DADOS.FRM.BAK"}))
+        << "nenhum arquivo de trabalho pode sobrar";
+    EXPECT_EQ(LeBytes(programa / "DADOS.FRM.BAK"), danificada);
+
+    Conexao reconstruida(base.string());
+    EXPECT_EQ(reconstruida.VersaoEsquema(), 81);
+    {
+        auto integridade = reconstruida.Prepara("PRAGMA integrity_check");
+        ASSERT_TRUE(integridade.Proxima());
+        EXPECT_EQ(integridade.TextoColuna(0), "ok");
+    }
+    for (const std::string tabela : {"TB_CLIENTE", "TB_PRODUTO"})
+        EXPECT_EQ(ChavesNaBase(reconstruida, tabela), legiveis[tabela]) << tabela;
+    EXPECT_EQ(
+        reconstruida.ConsultaInteiro(
+            "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('IDX_TB_PRODUTO_CODIGO', 'TRG_CLIENTE')"),
+        2);
+    EXPECT_NO_THROW(reconstruida.Executa("VACUUM"));
+    // The trigger works again and the AUTOINCREMENT counter kept its place.
+    const auto registros = reconstruida.ConsultaInteiro("SELECT COUNT(*) FROM TB_REGISTRO");
+    reconstruida.Executa("INSERT INTO TB_CLIENTE (NOME) VALUES ('Novo')");
+    EXPECT_EQ(reconstruida.UltimoId(), kLinhas + 1);
+    EXPECT_EQ(reconstruida.ConsultaInteiro("SELECT COUNT(*) FROM TB_REGISTRO"), registros + 1);
+}
+
+TEST(CorrigeBase, ArquivoIlegivelFicaNoLugarComAMensagemDaVersao) {
+    test::PastaTemporaria pasta;
+    const fs::path base = pasta.Arquivo("DADOS.FRM");
+    CriaBase(base);
+    std::string bytes = LeBytes(base);
+    const std::string lixo = "isto não é um banco de dados; cabeçalho apagado por engano....";
+    bytes.replace(0, lixo.size(), lixo);
+    GravaBytes(base, bytes);
+
+    ProgressoGuardado progresso;
+    const TResultado resultado = CorrigeBase(pasta.Pasta(), &progresso);
+    EXPECT_FALSE(resultado.Resultado);
+    EXPECT_EQ(resultado.Mensagem,
+              "Falha na manutenção: Não foi possível verificar a versão da base de dados.");
+    EXPECT_EQ(MensagemFinalCorrigeBase(resultado),
+              "Falha na manutenção do banco de dados: Falha na manutenção: "
+              "Não foi possível verificar a versão da base de dados.");
+    EXPECT_EQ(Arquivos(pasta.Caminho()), std::set<std::string>{"DADOS.FRM"});
+    EXPECT_EQ(LeBytes(base), bytes);
+}
+
+TEST(CorrigeBase, SemBaseNaoCriaArquivoVazio) {
+    test::PastaTemporaria pasta;
+    const TResultado resultado = CorrigeBase(pasta.Pasta());
+    EXPECT_FALSE(resultado.Resultado);
+    EXPECT_EQ(resultado.Mensagem.rfind("Falha na manutenção: Não foi possível localizar a base de dados", 0),
+              0u)
+        << resultado.Mensagem;
+    EXPECT_TRUE(Arquivos(pasta.Caminho()).empty());
+}
+
+// A shell that never ends stands for the original's endless wait on its marker files.
+struct CasoTempoLimite {
+    const char* nome;
+    const char* script;
+    const char* mensagem;
+    std::set<std::string> arquivosDepois;
+};
+
+class CorrigeBaseTempoLimite : public testing::TestWithParam<CasoTempoLimite> {};
+
+TEST_P(CorrigeBaseTempoLimite, FaseQueNaoTerminaDaAMensagemDeTempo) {
+    const auto& caso = GetParam();
+    test::PastaTemporaria pasta;
+    const fs::path base = pasta.Arquivo("DADOS.FRM");
+    CriaBase(base);
+    const std::string original = LeBytes(base);
+    test::PastaTemporaria ferramentas;
+    const fs::path shell = ferramentas.Arquivo("sqlite3 falso");
+    GravaBytes(shell, caso.script);
+    fs::permissions(shell, fs::perms::owner_all);
+
+    OpcoesCorrigeBase opcoes;
+    opcoes.shell = shell.string();
+    opcoes.limiteVerificacao = std::chrono::milliseconds(800);
+    opcoes.limiteReconstrucao = std::chrono::milliseconds(800);
+    const auto inicio = std::chrono::steady_clock::now();
+    const TResultado resultado = CorrigeBase(pasta.Pasta(), nullptr, opcoes);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(20))
+        << "a espera tem de ter fim";
+
+    EXPECT_FALSE(resultado.Resultado);
+    EXPECT_EQ(resultado.Mensagem, caso.mensagem);
+    EXPECT_EQ(Arquivos(pasta.Caminho()), caso.arquivosDepois);
+    const auto guardada =
+        caso.arquivosDepois.count("DADOS.FRM") ? base : fs::path(pasta.Arquivo("DADOS.FRM.BAK"));
+    EXPECT_EQ(LeBytes(guardada), original);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fases, CorrigeBaseTempoLimite,
+    testing::Values(
+        CasoTempoLimite{"Verificacao",
+                        "#!/bin/sh\nexec sleep 60\n",
+                        "Falha na manutenção: A verificação da base de dados não terminou em 1 segundo.",
+                        {"DADOS.FRM"}},
+        CasoTempoLimite{"Reconstrucao",
+                        "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = .dump ] && exec sleep 60; done\n"
+                        "echo 'user version: 81'\n",
+                        "Falha na manutenção: A reconstrução da base de dados não terminou em 1 segundo.",
+                        {"DADOS.FRM.BAK"}}),
+    [](const testing::TestParamInfo<CasoTempoLimite>& parametro) {
+        return std::string(parametro.param.nome);
+    });
+
+TEST(CorrigeBase, VersaoDoRelatorio) {
+    EXPECT_EQ(VersaoDoRelatorio("database page size:  4096\nuser version:        81\nschema format: 4\n"),
+              "81");
+    EXPECT_EQ(VersaoDoRelatorio("user version: 7\r\n"), "7");
+    EXPECT_EQ(VersaoDoRelatorio("user version:"), "");
+    EXPECT_EQ(VersaoDoRelatorio("Error: file is not a database\n"), std::nullopt);
+    EXPECT_EQ(VersaoDoRelatorio(" user version: 81\n"), std::nullopt) << "a linha tem de começar pelo texto";
+}
+
+TEST(CorrigeBase, ComandoBancoReparar) {
+    test::PastaTemporaria pasta;
+    const fs::path base = pasta.Arquivo("DADOS.FRM");
+    CriaBase(base);
+    DanificaPaginasDoMeio(base);
+    const auto reparo = ExecutaPrograma({SISREP_CLI, "--pasta", pasta.Pasta(), "banco", "reparar"});
+    EXPECT_EQ(reparo.codigoSaida, 0) << reparo.Erros;
+    EXPECT_NE(reparo.Saida.find("Manutenção do banco de dados efetuada com sucesso."), std::string::npos);
+    EXPECT_EQ(Conexao(base.string()).VersaoEsquema(), 81);
+
+    GravaBytes(base, std::string(8192, 'x'));
+    const auto falha = ExecutaPrograma({SISREP_CLI, "--pasta", pasta.Pasta(), "banco", "reparar"});
+    EXPECT_EQ(falha.codigoSaida, 1);
+    EXPECT_NE(falha.Erros.find("Falha na manutenção do banco de dados: Falha na manutenção: Não foi possível "
+                               "verificar a versão da base de dados."),
+              std::string::npos)
+        << falha.Erros;
+}
+
+} // namespace
+} // namespace sisrep
