@@ -1,0 +1,58 @@
+#pragma once
+
+#include "common/Progresso.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+namespace sisrep::ui {
+
+/// Runs `trabalho` on its own thread and hands its result to `fim` on the thread of `contexto`
+/// (the UI thread). If `contexto` is gone by then, the result is dropped.
+template <typename Resultado>
+void ExecutaEmSegundoPlano(QObject* contexto, std::function<Resultado()> trabalho,
+                           std::function<void(Resultado)> fim) {
+    QPointer<QObject> guarda(contexto);
+    QThread* linha = QThread::create([guarda, trabalho = std::move(trabalho), fim = std::move(fim)]() mutable {
+        Resultado resultado = trabalho();
+        if (guarda)
+            QMetaObject::invokeMethod(
+                guarda.data(), [fim = std::move(fim), resultado = std::move(resultado)]() mutable { fim(resultado); },
+                Qt::QueuedConnection);
+    });
+    QObject::connect(linha, &QThread::finished, linha, &QObject::deleteLater);
+    linha->start();
+}
+
+/// @brief Progress of a worker delivered to the UI thread in order: each call is queued to
+/// `contexto`'s thread, where the given handlers update the window.
+class ProgressoUi : public Progresso {
+public:
+    ProgressoUi(QObject* contexto, std::function<void(const std::string&)> aoLog,
+                std::function<void(long long, long long)> aoGauge)
+        : m_contexto(contexto), m_aoLog(std::move(aoLog)), m_aoGauge(std::move(aoGauge)) {}
+
+    void Log(const std::string& linha) override {
+        QMetaObject::invokeMethod(m_contexto, [aoLog = m_aoLog, linha] { aoLog(linha); }, Qt::QueuedConnection);
+    }
+    void Gauge(long long posicao, long long maximo) override {
+        QMetaObject::invokeMethod(
+            m_contexto, [aoGauge = m_aoGauge, posicao, maximo] { aoGauge(posicao, maximo); }, Qt::QueuedConnection);
+    }
+    bool Cancelado() const override { return m_cancelado.load(); }
+    void Cancela() { m_cancelado = true; }
+
+private:
+    QObject* m_contexto;
+    std::function<void(const std::string&)> m_aoLog;
+    std::function<void(long long, long long)> m_aoGauge;
+    std::atomic<bool> m_cancelado{false};
+};
+
+} // namespace sisrep::ui
