@@ -116,6 +116,8 @@ TEST(CorrigeBase, ReconstroiBaseDanificadaComAsLinhasLegiveisEAVersao) {
     DanificaPaginasDoMeio(base);
     const std::string danificada = LeBytes(base);
     GravaBytes(programa / "DADOS.FRM.BAK", "backup de uma manutenção anterior");
+    // A journal of that older backup would be replayed into the new one if it stayed.
+    GravaBytes(programa / "DADOS.FRM.BAK-journal", std::string(512, '\x01'));
 
     {
         Conexao conexao(base.string());
@@ -198,6 +200,7 @@ struct CasoTempoLimite {
     const char* script;
     const char* mensagem;
     std::set<std::string> arquivosDepois;
+    bool pelaVariavel; // the shell named by SISREP_SQLITE3 instead of the options
 };
 
 class CorrigeBaseTempoLimite : public testing::TestWithParam<CasoTempoLimite> {};
@@ -214,11 +217,15 @@ TEST_P(CorrigeBaseTempoLimite, FaseQueNaoTerminaDaAMensagemDeTempo) {
     fs::permissions(shell, fs::perms::owner_all);
 
     OpcoesCorrigeBase opcoes;
-    opcoes.shell = shell.string();
+    if (caso.pelaVariavel)
+        ::setenv("SISREP_SQLITE3", shell.string().c_str(), 1);
+    else
+        opcoes.shell = shell.string();
     opcoes.limiteVerificacao = std::chrono::milliseconds(800);
     opcoes.limiteReconstrucao = std::chrono::milliseconds(800);
     const auto inicio = std::chrono::steady_clock::now();
     const TResultado resultado = CorrigeBase(pasta.Pasta(), nullptr, opcoes);
+    ::unsetenv("SISREP_SQLITE3");
     EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(20))
         << "a espera tem de ter fim";
 
@@ -236,12 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTempoLimite{"Verificacao",
                         "#!/bin/sh\nexec sleep 60\n",
                         "Falha na manutenção: A verificação da base de dados não terminou em 1 segundo.",
-                        {"DADOS.FRM"}},
+                        {"DADOS.FRM"},
+                        true},
         CasoTempoLimite{"Reconstrucao",
                         "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = .dump ] && exec sleep 60; done\n"
                         "echo 'user version: 81'\n",
                         "Falha na manutenção: A reconstrução da base de dados não terminou em 1 segundo.",
-                        {"DADOS.FRM.BAK"}}),
+                        {"DADOS.FRM.BAK"},
+                        false}),
     [](const testing::TestParamInfo<CasoTempoLimite>& parametro) {
         return std::string(parametro.param.nome);
     });
