@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sisrep {
+class Conexao;
+}
+
+namespace sisrep::servidor {
+
+struct OpcoesDemo {
+    int produtos = 5000;
+    std::uint64_t semente = 1;
+    std::string versao = "1.01.021";
+};
+
+/// @brief Fills an empty store with a believable, deterministic demo data set (same seed, same
+/// data): company, the demo representative DEMO / 12345 and two colleagues, catalogue with
+/// applications, makers, suppliers, original codes, similar groups, kits, promotions, stock per
+/// branch and competitors, customers with bills and order history, carriers, freight, taxes for
+/// the 27 states, protocols, payment terms, cash-discount tiers, billing codes, notices, offers.
+class GeradorDemo {
+public:
+    GeradorDemo(Conexao& banco, OpcoesDemo opcoes);
+    void Gera();
+
+private:
+    std::uint64_t Proximo();
+    int Entre(int minimo, int maximo);
+    double Valor(double minimo, double maximo, int decimais = 2);
+    template <typename T, std::size_t N> const T& Um(const T (&lista)[N]) {
+        return lista[static_cast<std::size_t>(Entre(0, static_cast<int>(N) - 1))];
+    }
+    std::string DataIso(int diasAtras) const;
+
+    void Empresa();
+    void Vendedores();
+    void Tabelas();
+    void Estados();
+    void Produtos();
+    void Clientes();
+    void Historico();
+
+    Conexao& m_banco;
+    OpcoesDemo m_opcoes;
+    std::uint64_t m_estado;
+    long long m_hoje; // days since the epoch, local date of the generation
+};
+
+} // namespace sisrep::servidor

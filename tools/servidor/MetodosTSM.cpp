@@ -1,0 +1,202 @@
+#include "MetodosTSM.h"
+
+#include "ArgumentosTSM.h"
+#include "ConsultaTabela.h"
+#include "RelogioServidor.h"
+#include "common/Erro.h"
+#include "database/Conexao.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace sisrep::servidor {
+
+namespace {
+
+const char* const kSelecaoClientes = R"SQL(
+SELECT C.CL_SEQCLI, C.CL_FISJUR, C.CL_CGCPF, C.CL_RAZAO, C.CL_FANTASIA, C.CL_ATENCAO, C.CL_ENDERE, C.CL_BAIRRO,
+  C.CL_CIDADE, C.CL_ESTADO, C.CL_CEP, C.CL_FONE1, C.CL_FONECOB, C.CL_FAX, C.CL_EMAIL, C.CL_DATULTC, C.CL_VLRULTC,
+  C.CL_INSC_ES, C.CL_TRANS, C.CL_REPRES, V.VD_NOMVEN, C.CL_DESCONTO01, C.CL_DESCONTO02, C.CL_DESCONTO03,
+  C.CL_DESCONTO04, C.CL_DESCONTO05, C.CL_DESCONTO06, C.CL_DESCONTO07, C.CL_DESCONTO_OS01, C.CL_DESCONTO_OS02,
+  C.CL_DESCONTO_OS03, C.CL_DESCONTO_OS04, C.CL_DESCONTO_OS05, C.CL_DESCONTO_OS06, C.CL_DESCONTO_OS07, C.CL_CODFAT,
+  C.CL_TIPO, V.VD_EMAIL, C.CL_REGIME, C.CL_CLASSE, C.OP_SUBTRIB, C.LIMITE_CREDITO, C.CALCULA_IMPOSTO, C.CD_CODCID
+FROM CLIENTES C LEFT JOIN VENDEDORES V ON V.VD_CODVEN = C.CL_REPRES
+)SQL";
+
+} // namespace
+
+MetodosTSM::MetodosTSM(Conexao& banco) : m_banco(banco) {
+    Registra();
+}
+
+std::vector<ValorServidor> MetodosTSM::Executa(const MetodoServidor& metodo,
+                                               const std::vector<ValorServidor>& entradas) {
+    const auto implementacao = m_metodos.find(metodo.Nome());
+    if (implementacao == m_metodos.end())
+        throw ErroSisrep(fmt::format("Invalid server method name: {}", metodo.texto));
+    std::lock_guard trava(m_trava);
+    Transacao transacao(m_banco);
+    auto resultado = implementacao->second(entradas);
+    transacao.Confirma();
+    return resultado;
+}
+
+std::vector<ValorServidor> MetodosTSM::Lista(const std::string& sql, const std::string& nome,
+                                             const std::vector<ValorCampo>& parametros) {
+    TFDJSONDataSets lista;
+    lista.Adiciona(ConsultaTabela(m_banco, sql, nome, parametros));
+    return {std::move(lista)};
+}
+
+void MetodosTSM::Registra() {
+    const auto simples = [this](std::string sql, std::string nome, bool porVendedor) {
+        return [this, sql = std::move(sql), nome = std::move(nome), porVendedor](const Argumentos& a) {
+            if (porVendedor)
+                return Lista(sql, nome, {Numero(a, 0)});
+            return Lista(sql, nome);
+        };
+    };
+    m_metodos["AutenticaUsuarioJSON"] = [this](const Argumentos& a) { return Autentica(a, true); };
+    m_metodos["LiberaUsuarioJSON"] = [this](const Argumentos& a) { return Autentica(a, false); };
+    m_metodos["AtualizaProdutoJSON"] = [this](const Argumentos& a) { return Produtos(a); };
+    m_metodos["AtualizaItensConcorrenteJSON"] = [this](const Argumentos& a) { return ItensConcorrente(a); };
+    m_metodos["AtualizaOfertasJSON"] = [this](const Argumentos& a) { return Ofertas(a); };
+    m_metodos["ConsultaPedidosJSON"] = [this](const Argumentos& a) { return ConsultaPedidos(a); };
+    m_metodos["RecebePedidoJSON"] = [this](const Argumentos& a) { return RecebePedido(a); };
+    m_metodos["AtualizaAvisosProdutosJSON"] = [this](const Argumentos& a) { return AvisosProdutos(a); };
+    m_metodos["RecebeComunicacaoJSON"] = [this](const Argumentos& a) { return RecebeComunicacao(a); };
+    m_metodos["RetornaComunicacaoJSON"] = [this](const Argumentos& a) { return RetornaComunicacao(a); };
+    m_metodos["RecebeAgendaJSON"] = [this](const Argumentos& a) { return RecebeAgenda(a); };
+    m_metodos["BuscaCadastroAgendaNovoJSON"] = [this](const Argumentos& a) { return BuscaAgenda(a); };
+    m_metodos["BuscaCadastroNovoJSON"] = [this](const Argumentos& a) { return BuscaCadastro(a); };
+    m_metodos["PedidosAbertoJSON"] = [this](const Argumentos& a) { return PedidosAberto(a); };
+    m_metodos["IncluirouExcluirTabConvClienteProdJSON"] = [this](const Argumentos& a) {
+        return ConversaoCliente(a);
+    };
+    m_metodos["GravaDadosConexaoJSON"] = [this](const Argumentos& a) { return GravaConexao(a); };
+
+    m_metodos["AtualizaClienteJSON"] = simples(
+        std::string(kSelecaoClientes) + "WHERE C.CL_REPRES = ? ORDER BY C.CL_SEQCLI", "qrClientes", true);
+    m_metodos["AtualizaUltimasVendasJSON"] = [this](const Argumentos& a) {
+        // The last purchase of each product by each of the representative's customers.
+        TFDJSONDataSets lista;
+        lista.Adiciona(ConsultaTabela(m_banco, R"SQL(
+SELECT P.PD_CODCLI AS CLIENTE, P.PD_NUMPED AS PEDIDO, I.IT_CODPRO AS CODIGO, I.IT_QTDPED AS QTDE_PED,
+  I.IT_PRECO AS VALOR, MAX(P.PD_DATPED) AS DATA_COMPRA
+FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED
+WHERE P.PD_CODVEN = ? GROUP BY P.PD_CODCLI, I.IT_CODPRO ORDER BY P.PD_CODCLI, I.IT_CODPRO)SQL",
+                                      "qrUltimasVendas", {Numero(a, 0)}, {{"DATA_COMPRA", TipoCampo::Data}}));
+        return std::vector<ValorServidor>{std::move(lista)};
+    };
+    m_metodos["AtualizaConcorrenteJSON"] =
+        simples("SELECT CO_CODCON, CO_NOME, CO_MOSTRAR FROM CONCORRENTES ORDER BY CO_CODCON",
+                "qrConcorrentes", false);
+    m_metodos["AtualizaTransportadoraJSON"] =
+        simples("SELECT TR_CODTRAN, TR_NOMTRAN, ID_FILIAL FROM TRANSPORTADORAS ORDER BY TR_CODTRAN",
+                "qrTransportadoras", false);
+    m_metodos["AtualizaDocumentosJSON"] = simples(R"SQL(
+SELECT D.CR_NUMDOC, D.CR_DESDOB, D.CR_DATEMI, D.CR_DATVEN, D.CR_VLRDOC, D.CR_CODVEN, V.VD_NOMVEN, D.CR_CODCLI,
+  CASE WHEN D.CR_DATVEN < date('now', 'localtime') THEN 'S' ELSE 'N' END AS ATRASADO, D.CR_CONTROLE
+FROM DOCUMENTOS D LEFT JOIN VENDEDORES V ON V.VD_CODVEN = D.CR_CODVEN
+WHERE D.CR_CODVEN = ? ORDER BY D.CR_DATVEN, D.CR_NUMDOC)SQL",
+                                                  "qrDocumentos", true);
+    m_metodos["AtualizaDescontoAvJSON"] = simples(
+        "SELECT DE_ID, DE_DESCRICAO, DE_DESCONTO, DE_PRAZO, DE_VALOR FROM DESCONTOS_AV ORDER BY DE_ID",
+        "qrDescontoAv", false);
+    m_metodos["AtualizaHistoricoPedidosJSON"] = simples(R"SQL(
+SELECT P.PD_NUMPED, P.PD_DATPED, P.PD_FATURAM, P.PD_VLRTOT, P.PD_STATUS, P.PD_CREDITO, P.PD_DATADIG, P.PD_CODVEN,
+  V.VD_NOMVEN, P.PD_CODCLI
+FROM PEDIDOS P LEFT JOIN VENDEDORES V ON V.VD_CODVEN = P.PD_CODVEN
+WHERE P.PD_CODVEN = ? ORDER BY P.PD_NUMPED)SQL",
+                                                        "qrHistoricoPedidos", true);
+    m_metodos["AtualizaVendasJSON"] = simples(R"SQL(
+SELECT P.PD_CODCLI, C.CL_RAZAO, P.PD_VLRNF, P.PD_VLROS, P.PD_FATURAM, P.PD_CODVEN, V.VD_NOMVEN, P.PD_NUMPED
+FROM PEDIDOS P LEFT JOIN CLIENTES C ON C.CL_SEQCLI = P.PD_CODCLI LEFT JOIN VENDEDORES V ON V.VD_CODVEN = P.PD_CODVEN
+WHERE P.PD_CODVEN = ? AND P.PD_FATURAM >= date('now', 'localtime', '-6 months') ORDER BY P.PD_FATURAM)SQL",
+                                              "qrVendas", true);
+    m_metodos["AtualizaPrazoJSON"] =
+        simples("SELECT PZ_ID, PZ_PRAZO, PZ_VLRINICIAL, PZ_VLRFINAL, PZ_DESCRICAO, "
+                "PZ_VALORINICIALRETIRA, PZ_ACRESCIMO FROM PRAZOS ORDER BY PZ_ID",
+                "qrPrazos", false);
+    m_metodos["AtualizaCodigoFatJSON"] =
+        simples("SELECT CF_CODFAT, VALOR FROM CODIGOS_FATURAMENTO ORDER BY CF_CODFAT", "qrCodigosFat", false);
+    m_metodos["AtualizaAvisosJSON"] =
+        simples("SELECT AVISOREP FROM AVISOS ORDER BY rowid", "qrAvisos", false);
+    m_metodos["AtualizaEmpresaJSON"] = simples("SELECT * FROM EMPRESA LIMIT 1", "qrEmpresa", false);
+    m_metodos["AtualizaCodigoOriginalJSON"] = simples(
+        "SELECT OR_CODPRO, OR_ORIGINAL FROM CODIGOS_ORIGINAIS ORDER BY OR_CODPRO", "qrCodigoOriginal", false);
+    m_metodos["AtualizaEstadoJSON"] = simples("SELECT * FROM ESTADOS ORDER BY CL_ESTADO", "qrEstados", false);
+    m_metodos["AtualizaFornecedorJSON"] = simples(
+        "SELECT FR_FANTASIA, FR_FORCOD, FR_PREF, FR_CODPRO FROM FORNECEDORES_PRODUTO ORDER BY FR_CODPRO",
+        "qrFornecedores", false);
+    m_metodos["ConsultaFatProJSON"] = [this](const Argumentos& a) {
+        return Lista(R"SQL(
+SELECT P.PD_FATURAM, P.PD_NUMPED, P.PD_NUMNF, I.IT_CODPRO, I.IT_QTDENV, I.IT_QTDNF, I.IT_QTDOS
+FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED
+WHERE P.PD_CODCLI = ? AND I.IT_CODPRO = ? AND P.PD_FATURAM IS NOT NULL ORDER BY P.PD_FATURAM DESC)SQL",
+                     "qrFatPro", {Numero(a, 0), Texto(a, 1)});
+    };
+    m_metodos["AtualizaMarcasJSON"] =
+        simples("SELECT FORNECEDOR, IMAGEM FROM MARCAS ORDER BY FORNECEDOR", "qrMarcas", false);
+    m_metodos["AtualizaImagensJSON"] =
+        simples("SELECT NOME_ARQUIVO FROM IMAGENS ORDER BY ALTERACAO", "qrImagens", false);
+    m_metodos["DataViradaListaJSON"] =
+        simples("SELECT VALOR AS DATA_VIRADA FROM PARAMETROS WHERE NOME = 'DATA_VIRADA_LISTA'",
+                "qrDataVirada", false);
+    m_metodos["AtualizaPrecosPromocaoJSON"] = simples(
+        "SELECT PR_CODPRO AS CODPRO, PR_PRECO3 AS PRECO FROM PRODUTOS WHERE PR_PRECO3 > 0 ORDER BY PR_CODPRO",
+        "qrPromocao", false);
+    m_metodos["AtualizaEstoqueJSON"] =
+        simples("SELECT PR_CODPRO, PR_QTDPRO1 FROM PRODUTOS ORDER BY PR_CODPRO", "qrEstoque", false);
+    m_metodos["AtualizaProtocolosJSON"] = simples("SELECT * FROM PROTOCOLOS", "qrProtocolos", false);
+    m_metodos["AtualizaTabConvClienteProdJSON"] = simples(R"SQL(
+SELECT T.IDCLIENTE, T.CODPROD, T.CODCLINPROD FROM CONVCLIENTEPROD T JOIN CLIENTES C ON C.CL_SEQCLI = T.IDCLIENTE
+WHERE C.CL_REPRES = ? ORDER BY T.IDCLIENTE, T.CODPROD)SQL",
+                                                          "qrConvClienteProd", true);
+    m_metodos["VendasProdutosJSON"] = [this](const Argumentos& a) {
+        const auto& parametros = Json(a, 0);
+        const auto cliente = NumeroJson(parametros, "Cliente");
+        return Lista(R"SQL(
+SELECT I.IT_CODPRO, MAX(PR.PR_DESCRI) AS PR_DESCRI, SUM(I.IT_QTDENV) AS TOTAL
+FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED LEFT JOIN PRODUTOS PR ON PR.PR_CODPRO = I.IT_CODPRO
+WHERE P.PD_CODVEN = ? AND (? = 0 OR P.PD_CODCLI = ?) AND P.PD_FATURAM >= date('now', 'localtime', '-6 months')
+GROUP BY I.IT_CODPRO ORDER BY TOTAL DESC LIMIT 500)SQL",
+                     "qrVendasProdutos", {NumeroJson(parametros, "Vendedor"), cliente, cliente});
+    };
+    m_metodos["PrecisaAtualizar"] = [this](const Argumentos& a) {
+        // Needed when the price list turned over after the client's last refresh.
+        const auto& parametros = Json(a, 0);
+        const std::string data =
+            parametros.is_object() && parametros.contains("DATA") && parametros["DATA"].is_string()
+                ? parametros["DATA"].get<std::string>()
+                : "";
+        const auto iso = data.size() >= 10 ? CarimboIso(data.substr(0, 10), 0, 0, 0, 0) : std::string();
+        auto virada = m_banco.Prepara("SELECT VALOR FROM PARAMETROS WHERE NOME = 'DATA_VIRADA_LISTA'");
+        const std::string dataVirada = virada.Proxima() ? virada.TextoColuna(0) : "";
+        const bool precisa = iso.empty() || iso.substr(0, 10) < dataVirada.substr(0, 10);
+        return std::vector<ValorServidor>{precisa};
+    };
+    m_metodos["EstruturaKits"] = simples(
+        "SELECT CODIGO_KIT, CODIGO_COMPONENTE, QTDE FROM COMPONENTES ORDER BY CODIGO_KIT, CODIGO_COMPONENTE",
+        "qrKits", false);
+    m_metodos["AtualizaFretes"] =
+        simples("SELECT TRANSPORTADORA, CIDADE, UF, VALORFRETE, VALORMINIMO FROM FRETES ORDER BY UF, CIDADE",
+                "qrFretes", false);
+    m_metodos["VerificaSistemaClienteJSON"] = [this](const Argumentos& a) {
+        const auto cliente = NumeroJson(Json(a, 0), "CLIENTE");
+        auto consulta = m_banco.Prepara("SELECT TEM_SISTEMA FROM CLIENTES WHERE CL_SEQCLI = ?");
+        consulta.Inteiro(1, cliente);
+        nlohmann::ordered_json resposta;
+        if (consulta.Proxima()) {
+            resposta["TemSistema"] = consulta.TextoColuna(0) == "S";
+            resposta["Mensagem"] = "";
+        } else {
+            resposta["TemSistema"] = false;
+            resposta["Mensagem"] = fmt::format("Cliente {} não encontrado.", cliente);
+        }
+        return std::vector<ValorServidor>{std::move(resposta)};
+    };
+}
+
+} // namespace sisrep::servidor

@@ -1,0 +1,444 @@
+// The methods of MetodosTSM that take data in, or answer more than one plain query.
+#include "MetodosTSM.h"
+
+#include "ArgumentosTSM.h"
+#include "ConsultaTabela.h"
+#include "RelogioServidor.h"
+#include "common/Erro.h"
+#include "database/Conexao.h"
+#include "server/JsonAscii.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace sisrep::servidor {
+
+namespace {
+
+std::string TextoDoArray(const nlohmann::ordered_json& array, const char* chave) {
+    if (!array.is_array() || array.empty() || !array[0].is_object() || !array[0].contains(chave) ||
+        !array[0][chave].is_string())
+        return {};
+    return array[0][chave].get<std::string>();
+}
+
+void VerificaFragmentoSql(const std::string& fragmento) {
+    if (fragmento.find(';') != std::string::npos || fragmento.find("--") != std::string::npos)
+        throw ErroSisrep("Condição de consulta inválida.");
+}
+
+// Readers of received tables that tolerate a missing column (the client's tables vary).
+std::string CampoTexto(const Tabela& t, std::size_t linha, std::string_view campo) {
+    const auto indice = t.ProcuraCampo(campo);
+    return indice ? t.Texto(linha, *indice) : std::string();
+}
+
+double CampoReal(const Tabela& t, std::size_t linha, std::string_view campo) {
+    const auto indice = t.ProcuraCampo(campo);
+    return indice ? t.Real(linha, *indice) : 0.0;
+}
+
+std::int64_t CampoInteiro(const Tabela& t, std::size_t linha, std::string_view campo) {
+    const auto indice = t.ProcuraCampo(campo);
+    return indice ? t.Inteiro(linha, *indice) : 0;
+}
+
+/// "dd/mm/yyyy[ ...]" to "yyyy-mm-dd[ ...]"; other texts unchanged.
+std::string DataParaIso(const std::string& texto) {
+    if (texto.size() >= 10 && texto[2] == '/' && texto[5] == '/')
+        return texto.substr(6, 4) + "-" + texto.substr(3, 2) + "-" + texto.substr(0, 2) + texto.substr(10);
+    return texto;
+}
+
+std::vector<ValorServidor> UmaLista(Tabela tabela) {
+    TFDJSONDataSets lista;
+    lista.Adiciona(std::move(tabela));
+    return {std::move(lista)};
+}
+
+} // namespace
+
+std::vector<ValorServidor> MetodosTSM::Autentica(const Argumentos& a, bool comMensagem) {
+    auto usuario = ConsultaTabela(m_banco, R"SQL(
+SELECT VD_NOMVEN AS NOME, VD_CODVEN AS CODIGO, APAGA_INF_NOTEBOOK, VD_EMAIL AS EMAIL, SUPERVISOR, DESCONTO01,
+  DESCONTO02, DESCONTO03, DESCONTO04, DESCONTO05, DESCONTO06, DESCONTO07, CODFAT, ESTADO
+FROM VENDEDORES WHERE UPPER(LOGIN) = UPPER(?) AND SENHA = ?)SQL",
+                                  "qrUsuario", {Texto(a, 0), Texto(a, 1)});
+    std::vector<ValorServidor> saida;
+    if (comMensagem)
+        saida.emplace_back(std::string(usuario.Linhas() > 0 ? "" : "Usuário ou senha inválidos."));
+    saida.push_back(UmaLista(std::move(usuario)).front());
+    return saida;
+}
+
+std::vector<ValorServidor> MetodosTSM::Produtos(const Argumentos& a) {
+    const auto inicio = Agora();
+    const std::string data = Texto(a, 0);
+    Tabela produtos;
+    const std::string colunas = R"SQL(PR_CODPRO, PR_DESCRI2, PR_APLICACAO, PR_QTDPRO1, PR_ORIGINAL, PR_PRECO,
+  PR_PRECO3, PR_LIBERADO, PR_STATUS, PR_PAGCAT, PR_SIMILAR, PR_NOME_IMAGEM, LI_DESCONTO1, LI_DESCONTO2,
+  LI_DESCONTO3, LI_DESCONTO4, LI_DESCONTO5, LI_DESCONTOMX1, LI_DESCONTOMX2, LI_DESCONTOMX3, LI_DESCONTOMX4,
+  LI_DESCONTOMX5, PR_EMBALAGEM, FR_FANTASIA, FR_FORCOD, GRU_DESGRU, PR_UNIPRO, PR_SAIRLISTA, LI_DESCAV,
+  LI_ADICIONALESTADO, PR_DATA, PR_PESO, CADASTRO, PR_MONTADORA, LI_DESCONTOCLIENTE, PR_DESCRI, PR_DESCRICAOBUSCA,
+  PR_ORIGEM, PR_CLASFISCAL, PR_EXTIPI, PR_SUBTRIB, PR_IPI, PR_TIPO, PR_REDUCAO_ICMS2, PR_REDUCAO_ICMS,
+  PR_NEGOCIADO, LI_DESCONTOMANGA, PR_ID, IMPRIME_FOTO, ORDEM_CATALOGO, PR_PRECO2, PR_PRECO4, IDTABELA,
+  IDPROMOCAO, DESCONTOAVULSO)SQL";
+    if (data == "INICIAL") {
+        produtos =
+            ConsultaTabela(m_banco, "SELECT " + colunas + " FROM PRODUTOS ORDER BY PR_CODPRO", "qrProdutos");
+    } else {
+        const auto carimbo = CarimboIso(data, Numero(a, 3), Numero(a, 4), Numero(a, 5), Numero(a, 6));
+        if (carimbo.empty())
+            throw ErroSisrep(fmt::format("Data de atualização inválida: {}", data));
+        produtos = ConsultaTabela(
+            m_banco, "SELECT " + colunas + " FROM PRODUTOS WHERE ALTERACAO >= ? ORDER BY PR_CODPRO",
+            "qrProdutos", {carimbo});
+        // Products deleted since the stamp travel as rows whose description is "EXCLUIR".
+        auto excluidos = m_banco.Prepara(
+            "SELECT DISTINCT PR_CODPRO FROM PRODUTOS_EXCLUIDOS WHERE EXCLUSAO >= ? AND PR_CODPRO "
+            "NOT IN (SELECT PR_CODPRO FROM PRODUTOS) ORDER BY PR_CODPRO");
+        excluidos.Texto(1, carimbo);
+        const auto codigo = produtos.IndiceCampo("PR_CODPRO");
+        const auto descricao = produtos.IndiceCampo("PR_DESCRI");
+        const auto descricao2 = produtos.IndiceCampo("PR_DESCRI2");
+        while (excluidos.Proxima()) {
+            std::vector<ValorCampo> linha(produtos.Campos());
+            linha[codigo] = excluidos.TextoColuna(0);
+            linha[descricao] = std::string("EXCLUIR");
+            linha[descricao2] = std::string("EXCLUIR");
+            produtos.AdicionaLinha(linha);
+        }
+    }
+    std::vector<ValorServidor> saida{inicio.brasil};
+    saida.push_back(UmaLista(std::move(produtos)).front());
+    return saida;
+}
+
+std::vector<ValorServidor> MetodosTSM::ItensConcorrente(const Argumentos& a) {
+    const std::string data = Texto(a, 1);
+    const std::string sql = "SELECT IC_CODCON, IC_CODPRO, IC_CODPROCON, IC_DESCRICAO, IC_MOSTRAR FROM "
+                            "ITENS_CONCORRENTE";
+    if (data == "INICIAL")
+        return UmaLista(
+            ConsultaTabela(m_banco, sql + " ORDER BY IC_CODCON, IC_CODPRO", "qrItensConcorrente"));
+    const auto carimbo = CarimboIso(data, Numero(a, 2), Numero(a, 3), Numero(a, 4), Numero(a, 5));
+    if (carimbo.empty())
+        throw ErroSisrep(fmt::format("Data de atualização inválida: {}", data));
+    return UmaLista(ConsultaTabela(m_banco, sql + " WHERE ALTERACAO >= ? ORDER BY IC_CODCON, IC_CODPRO",
+                                   "qrItensConcorrente", {carimbo}));
+}
+
+std::vector<ValorServidor> MetodosTSM::Ofertas(const Argumentos&) {
+    TFDJSONDataSets lista;
+    lista.Adiciona(ConsultaTabela(m_banco,
+                                  "SELECT MO_ID, MO_TITULO, MO_VALIDADE FROM OFERTAS WHERE MO_VALIDADE >= "
+                                  "date('now', 'localtime') ORDER BY MO_ID",
+                                  "qrOfertas"));
+    lista.Adiciona(
+        ConsultaTabela(m_banco,
+                       "SELECT I.IM_IDOFERTA, I.IM_CODPRO FROM ITENS_OFERTA I JOIN OFERTAS O ON O.MO_ID = "
+                       "I.IM_IDOFERTA WHERE O.MO_VALIDADE >= date('now', 'localtime') ORDER BY "
+                       "I.IM_IDOFERTA, I.IM_CODPRO",
+                       "qrItensOfertas"));
+    return {std::move(lista)};
+}
+
+std::vector<ValorServidor> MetodosTSM::ConsultaPedidos(const Argumentos& a) {
+    const auto cliente = Numero(a, 0);
+    TFDJSONDataSets lista;
+    lista.Adiciona(ConsultaTabela(m_banco, R"SQL(
+SELECT PD_NUMPED AS PEDIDO, PD_DESDOB AS DESDOB, PD_VLRTOT AS VALOR, PD_DATPED AS DATA, PD_RECEBIDO AS DATA_RECEBIDO,
+  PD_DATADIG AS DATA_PROCESSADO, PD_CREDITO AS DATA_CREDITO, PD_CREDITO AS DATA_LIBERACAO_VENDAS,
+  CASE WHEN PD_FATURAM IS NOT NULL THEN PD_CREDITO END AS DATA_INICIO_SEP, PD_FATURAM AS DATA_FATURAMENTO,
+  PD_STATUS AS STATUS, CASE WHEN PD_FATURAM IS NOT NULL THEN 'S' ELSE 'N' END AS DATA_SEP,
+  CASE WHEN PD_FATURAM IS NOT NULL THEN 'S' ELSE 'N' END AS DATA_CONF, CAST(PD_NUMPED AS TEXT) AS SEQUENCIA
+FROM PEDIDOS WHERE PD_CODCLI = ? AND PD_DATPED >= date('now', 'localtime', '-12 months') ORDER BY PD_DATPED)SQL",
+                                  "qrPedidos", {cliente}, {{"DATA_INICIO_SEP", TipoCampo::Data}}));
+    lista.Adiciona(ConsultaTabela(m_banco, R"SQL(
+SELECT I.PD_NUMPED AS PEDIDO, P.PD_DESDOB AS DESDOB, I.IT_CODPRO AS CODIGO, I.IT_QTDPED AS QTDE_PED,
+  I.IT_QTDENV AS QTDE_ENV, PR.PR_DESCRI AS DESRICAO, PR.PR_APLICACAO AS APLICACAO, PR.PR_QTDPRO1 AS ESTOQUE,
+  I.IT_QTDPED - COALESCE(I.IT_QTDENV, 0) AS SALDO, PR.PR_EMBALAGEM AS EMBALAGEM, PR.PR_UNIPRO AS UNIDADE
+FROM ITENS_PEDIDO I JOIN PEDIDOS P ON P.PD_NUMPED = I.PD_NUMPED LEFT JOIN PRODUTOS PR ON PR.PR_CODPRO = I.IT_CODPRO
+WHERE P.PD_CODCLI = ? AND P.PD_DATPED >= date('now', 'localtime', '-12 months') ORDER BY I.PD_NUMPED, I.rowid)SQL",
+                                  "qrItensPedidos", {cliente}, {{"SALDO", TipoCampo::Real}}));
+    return {std::move(lista)};
+}
+
+std::vector<ValorServidor> MetodosTSM::RecebePedido(const Argumentos& a) {
+    const auto& lista = ListaArgumento(a, 3);
+    if (lista.Quantidade() != 2)
+        throw ErroSisrep("Pedido recebido sem o cabeçalho e os itens.");
+    const auto& cabecalho = lista.TabelaNaPosicao(0);
+    const auto& itens = lista.TabelaNaPosicao(1);
+    if (cabecalho.Linhas() != 1)
+        throw ErroSisrep("Pedido recebido sem o cabeçalho.");
+    if (itens.Linhas() == 0)
+        throw ErroSisrep("Pedido recebido sem itens.");
+    const auto agora = Agora();
+    const auto numero =
+        std::max<std::int64_t>(m_banco.ConsultaInteiro("SELECT MAX(PD_NUMPED) FROM PEDIDOS"), 500000) + 1;
+    auto insere = m_banco.Prepara(R"SQL(
+INSERT INTO PEDIDOS (PD_NUMPED, PD_DESDOB, PD_DATPED, PD_VLRTOT, PD_STATUS, PD_DATADIG, PD_CODVEN, PD_CODCLI,
+  PD_VLRNF, PD_VLROS, PD_RECEBIDO, PD_ESTACAO, PD_TIPO, PD_PAYLOAD)
+VALUES (?, 0, ?, ?, 'RECEBIDO', ?, ?, ?, 0, 0, ?, ?, ?, ?))SQL");
+    insere.Inteiro(1, numero)
+        .Texto(2, agora.dataIso)
+        .Real(3, CampoReal(cabecalho, 0, "VALOR"))
+        .Texto(4, agora.dataIso)
+        .Inteiro(5, Numero(a, 0))
+        .Inteiro(6, CampoInteiro(cabecalho, 0, "CODIGOCLIENTE"))
+        .Texto(7, agora.iso)
+        .Texto(8, Texto(a, 1))
+        .Texto(9, Texto(a, 2))
+        .Texto(10, EscreveJsonAscii(lista.ParaJson()));
+    insere.Executa();
+    auto item =
+        m_banco.Prepara("INSERT INTO ITENS_PEDIDO (PD_NUMPED, IT_CODPRO, IT_QTDPED, IT_QTDENV, IT_QTDNF, "
+                        "IT_QTDOS, IT_PRECO) VALUES (?, ?, ?, 0, ?, ?, ?)");
+    for (std::size_t i = 0; i < itens.Linhas(); ++i) {
+        item.Inteiro(1, numero)
+            .Texto(2, CampoTexto(itens, i, "CODIGOPRODUTO"))
+            .Real(3, CampoReal(itens, i, "QUANTIDADE"))
+            .Real(4, CampoReal(itens, i, "QUANTIDADENF"))
+            .Real(5, CampoReal(itens, i, "QUANTIDADEOS"))
+            .Real(6, CampoReal(itens, i, "VALORUNITARIO"));
+        item.Executa();
+    }
+    return {numero};
+}
+
+std::vector<ValorServidor> MetodosTSM::AvisosProdutos(const Argumentos& a) {
+    const auto& avisos = ListaArgumento(a, 2).TabelaNaPosicao(0);
+    auto insere = m_banco.Prepara(R"SQL(
+INSERT INTO AVISOS_PRODUTOS (VENDEDOR, ESTACAO, IDAVISOPRODUTO, STATUSPRODUTO, CODIGO_PRODUTO, HISTORICO, OBSERVACOES,
+  RECEBIDO) VALUES (?, ?, ?, ?, ?, ?, ?, ?))SQL");
+    const auto agora = Agora();
+    for (std::size_t i = 0; i < avisos.Linhas(); ++i) {
+        insere.Inteiro(1, Numero(a, 0))
+            .Texto(2, Texto(a, 1))
+            .Inteiro(3, CampoInteiro(avisos, i, "IDAVISOPRODUTO"))
+            .Texto(4, CampoTexto(avisos, i, "STATUSPRODUTO"))
+            .Texto(5, CampoTexto(avisos, i, "CODIGO_PRODUTO"))
+            .Texto(6, CampoTexto(avisos, i, "HISTORICO"))
+            .Texto(7, CampoTexto(avisos, i, "OBSERVACOES"))
+            .Texto(8, agora.iso);
+        insere.Executa();
+    }
+    return {true};
+}
+
+std::vector<ValorServidor> MetodosTSM::RecebeComunicacao(const Argumentos& a) {
+    const auto vendedor = Numero(a, 0);
+    const auto& mensagens = ListaArgumento(a, 1).TabelaNaPosicao(0);
+    const auto agora = Agora();
+    Tabela resposta("qrComunicacaoEnviada");
+    resposta.AdicionaCampo("ID", TipoCampo::Inteiro)
+        .AdicionaCampo("IDINTERNO", TipoCampo::Inteiro)
+        .AdicionaCampo("DATA_ENVIO", TipoCampo::Texto, 10)
+        .AdicionaCampo("HORA_ENVIO", TipoCampo::Texto, 8);
+    auto insere = m_banco.Prepara(R"SQL(
+INSERT INTO COMUNICACAO (IDINTERNO, VENDEDOR, ID_ORIGEM, TIPO, DATA, HORA, DATABUSCA, DATA_ENVIO, HORA_ENVIO, ASSUNTO,
+  OBSERVACOES, USUARIO_RETORNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))SQL");
+    for (std::size_t i = 0; i < mensagens.Linhas(); ++i) {
+        std::int64_t conversa = CampoInteiro(mensagens, i, "IDINTERNO");
+        insere.Inteiro(1, conversa)
+            .Inteiro(2, vendedor)
+            .Inteiro(3, CampoInteiro(mensagens, i, "ID"))
+            .Texto(4, "MENSAGEM")
+            .Texto(5, CampoTexto(mensagens, i, "DATA"))
+            .Texto(6, CampoTexto(mensagens, i, "HORA"))
+            .Texto(7, CampoTexto(mensagens, i, "DATABUSCA"))
+            .Texto(8, agora.data)
+            .Texto(9, agora.hora)
+            .Texto(10, CampoTexto(mensagens, i, "ASSUNTO"))
+            .Texto(11, CampoTexto(mensagens, i, "OBSERVACOES"))
+            .Nulo(12);
+        insere.Executa();
+        if (conversa <= 0) { // a new conversation is numbered by its first message
+            conversa = m_banco.UltimoId();
+            auto numera = m_banco.Prepara("UPDATE COMUNICACAO SET IDINTERNO = ID WHERE ID = ?");
+            numera.Inteiro(1, conversa).Executa();
+        }
+        // The demo's sales desk acknowledges every message; RetornaComunicacaoJSON delivers it.
+        insere.Inteiro(1, conversa)
+            .Inteiro(2, vendedor)
+            .Nulo(3)
+            .Texto(4, "RETORNO")
+            .Texto(5, agora.data)
+            .Texto(6, agora.hora)
+            .Texto(7, agora.dataIso.substr(0, 4) + agora.dataIso.substr(5, 2) + agora.dataIso.substr(8, 2))
+            .Texto(8, agora.data)
+            .Texto(9, agora.hora)
+            .Texto(10, "RE: " + CampoTexto(mensagens, i, "ASSUNTO"))
+            .Texto(11, "Mensagem recebida pela central de vendas. Retornaremos em breve.")
+            .Texto(12, "CENTRAL DE VENDAS");
+        insere.Executa();
+        resposta.AdicionaLinha({CampoInteiro(mensagens, i, "ID"), conversa, agora.data, agora.hora});
+    }
+    return UmaLista(std::move(resposta));
+}
+
+std::vector<ValorServidor> MetodosTSM::RetornaComunicacao(const Argumentos& a) {
+    const auto& pedidas = ListaArgumento(a, 1).TabelaNaPosicao(0);
+    std::string conversas;
+    for (std::size_t i = 0; i < pedidas.Linhas(); ++i)
+        conversas += (conversas.empty() ? "" : ",") + std::to_string(CampoInteiro(pedidas, i, "IDINTERNO"));
+    if (conversas.empty())
+        conversas = "0";
+    const std::string filtro =
+        fmt::format("TIPO = 'RETORNO' AND ENTREGUE = 'N' AND VENDEDOR = ? AND IDINTERNO IN ({})", conversas);
+    auto respostas =
+        ConsultaTabela(m_banco,
+                       "SELECT IDINTERNO, DATA, HORA, DATABUSCA, DATA_ENVIO, HORA_ENVIO, ASSUNTO, "
+                       "OBSERVACOES, USUARIO_RETORNO FROM COMUNICACAO WHERE " +
+                           filtro + " ORDER BY ID",
+                       "qrRespostas", {Numero(a, 0)});
+    auto entregue = m_banco.Prepara("UPDATE COMUNICACAO SET ENTREGUE = 'S' WHERE " + filtro);
+    entregue.Inteiro(1, Numero(a, 0)).Executa();
+    return UmaLista(std::move(respostas));
+}
+
+std::vector<ValorServidor> MetodosTSM::RecebeAgenda(const Argumentos& a) {
+    const auto& agenda = ListaArgumento(a, 1).TabelaNaPosicao(0);
+    if (agenda.Linhas() != 1)
+        throw ErroSisrep("Agendamento não recebido.");
+    std::int64_t id = CampoInteiro(agenda, 0, "AG_ID");
+    const bool existe = id > 0 && m_banco.ConsultaInteiro(
+                                      fmt::format("SELECT COUNT(*) FROM AGENDA WHERE AG_ID = {}", id)) > 0;
+    auto grava = m_banco.Prepara(existe ? R"SQL(
+UPDATE AGENDA SET AG_CODCLI = ?, AG_VENDEDOR = ?, AG_STATUS = ?, AG_DATA = ?, AG_DATA_BUSCA = ?, AG_MENSAGEM = ?,
+  AG_RETORNO = ?, AG_DATA_CADASTRO = COALESCE(?, AG_DATA_CADASTRO), AG_DATA_RETORNO = ? WHERE AG_ID = ?)SQL"
+                                        : R"SQL(
+INSERT INTO AGENDA (AG_CODCLI, AG_VENDEDOR, AG_STATUS, AG_DATA, AG_DATA_BUSCA, AG_MENSAGEM, AG_RETORNO,
+  AG_DATA_CADASTRO, AG_DATA_RETORNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))SQL");
+    grava.Inteiro(1, CampoInteiro(agenda, 0, "AG_CODCLI"))
+        .Inteiro(2, CampoInteiro(agenda, 0, "AG_VENDEDOR") > 0 ? CampoInteiro(agenda, 0, "AG_VENDEDOR")
+                                                               : Numero(a, 0))
+        .Texto(3, CampoTexto(agenda, 0, "AG_STATUS"))
+        .Texto(4, DataParaIso(CampoTexto(agenda, 0, "AG_DATA")))
+        .Texto(5, CampoTexto(agenda, 0, "AG_DATA_BUSCA"))
+        .Texto(6, CampoTexto(agenda, 0, "AG_MENSAGEM"))
+        .Texto(7, CampoTexto(agenda, 0, "AG_RETORNO"))
+        .Texto(8, DataParaIso(CampoTexto(agenda, 0, "AG_DATA_CADASTRO")))
+        .Texto(9, DataParaIso(CampoTexto(agenda, 0, "AG_DATA_RETORNO")));
+    if (existe)
+        grava.Inteiro(10, id);
+    grava.Executa();
+    if (!existe)
+        id = m_banco.UltimoId();
+    m_banco.Executa(fmt::format("UPDATE AGENDA SET AG_IDINTERNO = AG_ID WHERE AG_ID = {}", id));
+    return UmaLista(
+        ConsultaTabela(m_banco,
+                       "SELECT A.*, C.CL_RAZAO FROM AGENDA A LEFT JOIN CLIENTES C ON C.CL_SEQCLI = "
+                       "A.AG_CODCLI WHERE A.AG_ID = ?",
+                       "fdAgendamento", {id}));
+}
+
+std::vector<ValorServidor> MetodosTSM::BuscaAgenda(const Argumentos& a) {
+    std::string condicao = TextoDoArray(Json(a, 1), "Condicao");
+    std::string ordem = TextoDoArray(Json(a, 2), "Ordem");
+    VerificaFragmentoSql(condicao);
+    VerificaFragmentoSql(ordem);
+    if (condicao.empty())
+        condicao = "1 = 1";
+    if (ordem.empty())
+        ordem = "A.AG_DATA";
+    else if (ordem.find("ORDER BY") != std::string::npos || ordem.find("order by") != std::string::npos)
+        ordem =
+            ordem.substr(ordem.find("BY") != std::string::npos ? ordem.find("BY") + 2 : ordem.find("by") + 2);
+    return UmaLista(
+        ConsultaTabela(m_banco,
+                       fmt::format("SELECT A.*, C.CL_RAZAO FROM AGENDA A LEFT JOIN CLIENTES C ON "
+                                   "C.CL_SEQCLI = A.AG_CODCLI WHERE A.AG_VENDEDOR = ? AND ({}) ORDER BY {}",
+                                   condicao, ordem),
+                       "qrAgendamento", {Numero(a, 0)}));
+}
+
+std::vector<ValorServidor> MetodosTSM::BuscaCadastro(const Argumentos& a) {
+    std::string condicao = TextoDoArray(Json(a, 1), "Condicao");
+    VerificaFragmentoSql(condicao);
+    if (condicao.empty())
+        condicao = "1 = 1";
+    return UmaLista(ConsultaTabela(m_banco,
+                                   R"SQL(
+SELECT C.CL_SEQCLI, C.CL_RAZAO, C.CL_FANTASIA, C.CL_CGCPF, C.CL_CIDADE, C.CL_ESTADO, C.CL_FONE1, C.CL_REPRES,
+  V.VD_NOMVEN FROM CLIENTES C LEFT JOIN VENDEDORES V ON V.VD_CODVEN = C.CL_REPRES WHERE )SQL" +
+                                       condicao + " ORDER BY C.CL_RAZAO LIMIT 1000",
+                                   "qrCadastro"));
+}
+
+std::vector<ValorServidor> MetodosTSM::PedidosAberto(const Argumentos& a) {
+    const auto vendedor = [&] {
+        const auto& parametros = Json(a, 0);
+        if (parametros.is_object() && parametros.contains("CODIGO") && parametros["CODIGO"].is_number())
+            return std::llround(parametros["CODIGO"].get<double>());
+        return 0LL;
+    }();
+    const auto& pedidos = ListaArgumento(a, 1).TabelaNaPosicao(0);
+    Tabela resposta("qrPedidosAtualizados");
+    resposta.AdicionaCampo("IDPEDIDO", TipoCampo::Inteiro).AdicionaCampo("IDINTERNO", TipoCampo::Inteiro);
+    const auto agora = Agora();
+    for (std::size_t i = 0; i < pedidos.Linhas(); ++i) {
+        std::int64_t interno = CampoInteiro(pedidos, i, "IDINTERNO");
+        const bool existe =
+            interno > 0 && m_banco.ConsultaInteiro(fmt::format(
+                               "SELECT COUNT(*) FROM PEDIDOS_ABERTOS WHERE IDINTERNO = {}", interno)) > 0;
+        auto grava = m_banco.Prepara(
+            existe ? "UPDATE PEDIDOS_ABERTOS SET VENDEDOR = ?, IDPEDIDO = ?, CODIGOCLIENTE = ?, "
+                     "NOMECLIENTE = ?, TIPOATUALIZACAO = ?, VALORPEDIDO = ?, RECEBIDO = ? "
+                     "WHERE IDINTERNO = ?"
+                   : "INSERT INTO PEDIDOS_ABERTOS (VENDEDOR, IDPEDIDO, CODIGOCLIENTE, "
+                     "NOMECLIENTE, TIPOATUALIZACAO, VALORPEDIDO, RECEBIDO) VALUES (?, ?, ?, ?, "
+                     "?, ?, ?)");
+        grava.Inteiro(1, vendedor)
+            .Inteiro(2, CampoInteiro(pedidos, i, "IDPEDIDO"))
+            .Texto(3, CampoTexto(pedidos, i, "CODIGOCLIENTE"))
+            .Texto(4, CampoTexto(pedidos, i, "NOMECLIENTE"))
+            .Texto(5, CampoTexto(pedidos, i, "TIPOATUALIZACAO"))
+            .Real(6, CampoReal(pedidos, i, "VALORPEDIDO"))
+            .Texto(7, agora.iso);
+        if (existe)
+            grava.Inteiro(8, interno);
+        grava.Executa();
+        if (!existe)
+            interno = m_banco.UltimoId();
+        resposta.AdicionaLinha({CampoInteiro(pedidos, i, "IDPEDIDO"), interno});
+    }
+    return UmaLista(std::move(resposta));
+}
+
+std::vector<ValorServidor> MetodosTSM::ConversaoCliente(const Argumentos& a) {
+    const auto cliente = Numero(a, 0);
+    const std::string comando = Texto(a, 4);
+    if (comando == "I") {
+        auto grava =
+            m_banco.Prepara("INSERT OR REPLACE INTO CONVCLIENTEPROD (IDCLIENTE, CODPROD, CODCLINPROD) VALUES "
+                            "(?, ?, ?)");
+        grava.Inteiro(1, cliente).Texto(2, Texto(a, 2)).Texto(3, Texto(a, 3)).Executa();
+        return {true};
+    }
+    if (comando == "E") {
+        auto apaga = m_banco.Prepara("DELETE FROM CONVCLIENTEPROD WHERE IDCLIENTE = ? AND CODPROD = ?");
+        apaga.Inteiro(1, cliente).Texto(2, Texto(a, 2)).Executa();
+        return {m_banco.LinhasAlteradas() > 0};
+    }
+    return {false};
+}
+
+std::vector<ValorServidor> MetodosTSM::GravaConexao(const Argumentos& a) {
+    auto grava = m_banco.Prepara(R"SQL(
+INSERT INTO CONEXOES (VENDEDOR, VALORPEDIDO, CLIENTE, PEDIDOS, VERSAO, OBS, SERIAL, COMPUTADOR, IPLOCAL, IPEXTERNO,
+  USUARIOSYS, DOMINIO, TIPO, MOMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))SQL");
+    grava.Inteiro(1, Numero(a, 0))
+        .Real(2, std::get_if<double>(&a.at(1)) ? std::get<double>(a.at(1)) : 0.0)
+        .Inteiro(3, Numero(a, 2))
+        .Inteiro(4, Numero(a, 3));
+    for (int i = 4; i <= 12; ++i)
+        grava.Texto(i + 1, Texto(a, static_cast<std::size_t>(i)));
+    grava.Texto(14, Agora().iso);
+    grava.Executa();
+    return {};
+}
+
+} // namespace sisrep::servidor

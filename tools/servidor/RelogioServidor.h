@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sisrep::servidor {
+
+/// The server's own moment, local time, in the two forms it uses.
+struct Momento {
+    std::string iso;     ///< "yyyy-mm-dd hh:nn:ss.zzz", what the store keeps and compares
+    std::string brasil;  ///< "dd/mm/yyyy hh:nn:ss.zzz", what InicioAtualizacao carries
+    std::string data;    ///< "dd/mm/yyyy"
+    std::string hora;    ///< "hh:nn:ss"
+    std::string dataIso; ///< "yyyy-mm-dd"
+};
+
+Momento Agora();
+
+/// The ISO stamp "yyyy-mm-dd hh:nn:ss.zzz" of a client's "dd/mm/yyyy" and time parts; empty when
+/// the date is not a valid dd/mm/yyyy.
+std::string CarimboIso(std::string_view data, long long hora, long long minuto, long long segundo,
+                       long long milesimo);
+
+} // namespace sisrep::servidor

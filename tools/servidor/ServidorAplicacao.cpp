@@ -1,0 +1,261 @@
+#include "ServidorAplicacao.h"
+
+#include "MetodosTSM.h"
+#include "common/Erro.h"
+#include "server/Base64.h"
+#include "server/CatalogoTSM.h"
+#include "server/JsonAscii.h"
+#include "server/NumeroTexto.h"
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include <cctype>
+
+namespace sisrep::servidor {
+
+namespace {
+
+constexpr std::string_view kRaiz = "/datasnap/rest/";
+
+/// An error that answers with its own status and the error envelope.
+struct ErroHttp : std::runtime_error {
+    ErroHttp(int codigo, const std::string& mensagem) : std::runtime_error(mensagem), status(codigo) {}
+    int status;
+};
+
+std::string DecodificaPercentual(std::string_view texto) {
+    std::string saida;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '%' && i + 2 < texto.size() &&
+            std::isxdigit(static_cast<unsigned char>(texto[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(texto[i + 2]))) {
+            saida += static_cast<char>(std::stoi(std::string(texto.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            saida += texto[i];
+        }
+    }
+    return saida;
+}
+
+std::string EnvelopeErro(const std::string& mensagem) {
+    return EscreveJsonAscii(nlohmann::ordered_json{{"error", mensagem}});
+}
+
+ValorServidor DoCaminho(const ParametroMetodo& parametro, const std::string& texto) {
+    switch (parametro.tipo) {
+    case TipoParametro::Texto:
+        return texto;
+    case TipoParametro::Booleano:
+        return texto == "true" || texto == "True" || texto == "TRUE";
+    case TipoParametro::Real:
+        if (auto numero = LeDouble(texto))
+            return *numero;
+        break;
+    case TipoParametro::Inteiro:
+    case TipoParametro::Inteiro64:
+        if (auto numero = LeInteiro(texto))
+            return *numero;
+        break;
+    default:
+        break;
+    }
+    if (texto == "null")
+        return std::monostate{};
+    throw ErroHttp(400, fmt::format("Valor inválido para o parâmetro {}: {}", parametro.nome, texto));
+}
+
+ValorServidor DoCorpo(const ParametroMetodo& parametro, const nlohmann::ordered_json& valor) {
+    if (valor.is_null())
+        return std::monostate{};
+    switch (parametro.tipo) {
+    case TipoParametro::ListaDataSets:
+        return TFDJSONDataSets::DeJson(valor);
+    case TipoParametro::Json:
+    case TipoParametro::Tabela:
+        return valor;
+    case TipoParametro::Texto:
+        return valor.is_string() ? valor.get<std::string>() : valor.dump();
+    case TipoParametro::Booleano:
+        return valor.is_boolean() ? valor.get<bool>() : false;
+    case TipoParametro::Real:
+        if (valor.is_number())
+            return valor.get<double>();
+        break;
+    default:
+        if (valor.is_number())
+            return static_cast<std::int64_t>(valor.get<double>());
+        break;
+    }
+    throw ErroHttp(400, fmt::format("Valor inválido para o parâmetro {}.", parametro.nome));
+}
+
+nlohmann::ordered_json ParaJson(const ValorServidor& valor) {
+    if (const auto* lista = std::get_if<TFDJSONDataSets>(&valor))
+        return lista->ParaJson();
+    if (const auto* json = std::get_if<nlohmann::ordered_json>(&valor))
+        return *json;
+    if (const auto* texto = std::get_if<std::string>(&valor))
+        return *texto;
+    if (const auto* inteiro = std::get_if<std::int64_t>(&valor))
+        return *inteiro;
+    if (const auto* real = std::get_if<double>(&valor))
+        return *real;
+    if (const auto* logico = std::get_if<bool>(&valor))
+        return *logico;
+    return nullptr;
+}
+
+} // namespace
+
+struct ServidorAplicacao::Estado {
+    MetodosTSM& metodos;
+    std::string credencial; // "usuario:senha"
+    httplib::Server http;
+    std::mutex trava;
+    std::map<std::string, TipoFalha> falhas;
+
+    void Atende(const httplib::Request& requisicao, httplib::Response& resposta);
+    std::string Chama(const httplib::Request& requisicao, std::string& nomeMetodo);
+};
+
+ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha)
+    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}}) {
+    const auto atende = [this](const httplib::Request& requisicao, httplib::Response& resposta) {
+        m_estado->Atende(requisicao, resposta);
+    };
+    m_estado->http.Get(".*", atende);
+    m_estado->http.Post(".*", atende);
+    m_estado->http.set_keep_alive_max_count(1000);
+}
+
+ServidorAplicacao::~ServidorAplicacao() {
+    Para();
+}
+
+int ServidorAplicacao::Liga(const std::string& host, int porta) {
+    if (porta == 0)
+        return m_estado->http.bind_to_any_port(host);
+    return m_estado->http.bind_to_port(host, porta) ? porta : -1;
+}
+
+void ServidorAplicacao::Escuta() {
+    m_estado->http.listen_after_bind();
+}
+
+void ServidorAplicacao::Para() {
+    m_estado->http.stop();
+}
+
+void ServidorAplicacao::DefineFalha(const std::string& metodo, TipoFalha tipo) {
+    std::lock_guard trava(m_estado->trava);
+    m_estado->falhas[metodo] = tipo;
+}
+
+void ServidorAplicacao::LimpaFalhas() {
+    std::lock_guard trava(m_estado->trava);
+    m_estado->falhas.clear();
+}
+
+void ServidorAplicacao::Estado::Atende(const httplib::Request& requisicao, httplib::Response& resposta) {
+    std::string nome;
+    try {
+        const std::string autorizacao = requisicao.get_header_value("Authorization");
+        bool autorizado = false;
+        if (autorizacao.starts_with("Basic ")) {
+            try {
+                autorizado = DecodificaBase64(autorizacao.substr(6)) == credencial;
+            } catch (const ErroSisrep&) {
+            }
+        }
+        if (!autorizado) {
+            resposta.set_header("WWW-Authenticate", "Basic realm=\"sisrep-servidor\"");
+            throw ErroHttp(401, "Usuário ou senha do servidor inválidos.");
+        }
+        const std::string corpo = Chama(requisicao, nome);
+        std::optional<TipoFalha> falha;
+        {
+            std::lock_guard guarda(trava);
+            if (auto f = falhas.find(nome); f != falhas.end())
+                falha = f->second;
+        }
+        if (falha == TipoFalha::Erro500)
+            throw ErroHttp(500, fmt::format("Falha simulada em {}.", nome));
+        if (falha == TipoFalha::QuedaNaResposta) {
+            resposta.set_content_provider(corpo.size(), "application/json",
+                                          [corpo](std::size_t, std::size_t, httplib::DataSink& saida) {
+                                              saida.write(corpo.data(), corpo.size() / 2);
+                                              return false; // drops the connection
+                                          });
+            return;
+        }
+        resposta.status = 200;
+        resposta.set_content(corpo, "application/json");
+    } catch (const ErroHttp& erro) {
+        resposta.status = erro.status;
+        resposta.set_content(EnvelopeErro(erro.what()), "application/json");
+    } catch (const std::exception& erro) {
+        resposta.status = 500;
+        resposta.set_content(EnvelopeErro(erro.what()), "application/json");
+    }
+}
+
+std::string ServidorAplicacao::Estado::Chama(const httplib::Request& requisicao, std::string& nomeMetodo) {
+    std::string_view alvo = requisicao.target;
+    alvo = alvo.substr(0, alvo.find('?'));
+    if (!alvo.starts_with(kRaiz))
+        throw ErroHttp(404, fmt::format("Caminho desconhecido: {}", alvo));
+    alvo.remove_prefix(kRaiz.size());
+    std::vector<std::string> segmentos;
+    while (!alvo.empty()) {
+        const auto barra = alvo.find('/');
+        segmentos.push_back(DecodificaPercentual(alvo.substr(0, barra)));
+        alvo = barra == std::string_view::npos ? std::string_view() : alvo.substr(barra + 1);
+    }
+    if (segmentos.size() < 2)
+        throw ErroHttp(404,
+                       "Invalid server method name: " + (segmentos.empty() ? std::string() : segmentos[0]));
+    std::string metodo = segmentos[1];
+    std::erase(metodo, '"');
+    nomeMetodo = metodo;
+    if (segmentos[0] == "DSAdmin" && metodo == "GetPlatformName")
+        return EscreveJsonAscii(
+            nlohmann::ordered_json{{"result", nlohmann::ordered_json::array({"Linux (sisrep-servidor)"})}});
+    const MetodoServidor* descricao = segmentos[0] == "TSM" ? ProcuraMetodoTSM(metodo) : nullptr;
+    if (!descricao || !metodos.Conhece(metodo))
+        throw ErroHttp(404, fmt::format("Invalid server method name: {}.{}", segmentos[0], segmentos[1]));
+
+    std::vector<const ParametroMetodo*> entradas;
+    for (const auto& parametro : descricao->parametros)
+        if (parametro.direcao == DirecaoParametro::Entrada)
+            entradas.push_back(&parametro);
+    const std::size_t noCaminho = segmentos.size() - 2;
+    if (noCaminho > entradas.size())
+        throw ErroHttp(400, fmt::format("Argumentos a mais para {}.", metodo));
+    std::vector<ValorServidor> argumentos;
+    for (std::size_t i = 0; i < noCaminho; ++i)
+        argumentos.push_back(DoCaminho(*entradas[i], segmentos[i + 2]));
+    const std::size_t noCorpo = entradas.size() - noCaminho;
+    if (noCorpo > 0) {
+        const auto corpo = nlohmann::ordered_json::parse(requisicao.body, nullptr, false);
+        if (corpo.is_discarded())
+            throw ErroHttp(400, "Corpo da requisição não é JSON.");
+        if (noCorpo == 1) {
+            argumentos.push_back(DoCorpo(*entradas[noCaminho], corpo));
+        } else {
+            if (!corpo.is_object() || !corpo.contains("_parameters") || !corpo["_parameters"].is_array() ||
+                corpo["_parameters"].size() != noCorpo)
+                throw ErroHttp(400, fmt::format("Argumentos a menos para {}.", metodo));
+            for (std::size_t i = 0; i < noCorpo; ++i)
+                argumentos.push_back(DoCorpo(*entradas[noCaminho + i], corpo["_parameters"][i]));
+        }
+    }
+    const auto saidas = metodos.Executa(*descricao, argumentos);
+    nlohmann::ordered_json resultado = nlohmann::ordered_json::array();
+    for (const auto& valor : saidas)
+        resultado.push_back(ParaJson(valor));
+    return EscreveJsonAscii(nlohmann::ordered_json{{"result", std::move(resultado)}});
+}
+
+} // namespace sisrep::servidor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace sisrep::servidor {
+
+class MetodosTSM;
+
+/// How a method told to fail answers (for the client's failure tests).
+enum class TipoFalha {
+    Erro500,         ///< status 500 with the error envelope
+    QuedaNaResposta, ///< the connection drops in the middle of the answer
+};
+
+/// @brief The HTTP side of the reference application server: the REST paths of the server class,
+/// basic authentication with its own account, the argument and result envelopes.
+class ServidorAplicacao {
+public:
+    ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha);
+    ~ServidorAplicacao();
+    ServidorAplicacao(const ServidorAplicacao&) = delete;
+    ServidorAplicacao& operator=(const ServidorAplicacao&) = delete;
+
+    /// Binds to `host`; port 0 asks the system for a free one. Returns the port (-1 on failure).
+    int Liga(const std::string& host, int porta);
+    /// Serves until Para (blocks).
+    void Escuta();
+    void Para();
+
+    void DefineFalha(const std::string& metodo, TipoFalha tipo);
+    void LimpaFalhas();
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> m_estado;
+};
+
+} // namespace sisrep::servidor
