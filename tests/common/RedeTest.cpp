@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -163,6 +164,11 @@ struct CasoFalhaDownload {
     const char* nome;
     const char* motivo;
 };
+
+// ctest shows the case by its name instead of its bytes.
+void PrintTo(const CasoFalhaDownload& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
 
 class RedeFalhaDownload : public Rede, public testing::WithParamInterface<CasoFalhaDownload> {};
 

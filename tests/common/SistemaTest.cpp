@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <set>
 
 namespace sisrep {
@@ -44,6 +45,11 @@ struct CasoRota {
     std::string ipv6;
     bool esperado;
 };
+
+// ctest shows the case by its name instead of its bytes.
+void PrintTo(const CasoRota& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
 
 class RotaPadrao : public testing::TestWithParam<CasoRota> {};
 

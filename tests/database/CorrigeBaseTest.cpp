@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 
@@ -202,6 +203,11 @@ struct CasoTempoLimite {
     std::set<std::string> arquivosDepois;
     bool pelaVariavel; // the shell named by SISREP_SQLITE3 instead of the options
 };
+
+// ctest shows the case by its name instead of its bytes.
+void PrintTo(const CasoTempoLimite& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
 
 class CorrigeBaseTempoLimite : public testing::TestWithParam<CasoTempoLimite> {};
 
