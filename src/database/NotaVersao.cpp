@@ -1,0 +1,32 @@
+#include "database/NotaVersao.h"
+
+namespace sisrep {
+
+std::string TextoSql(std::string_view texto) {
+    std::string resultado;
+    resultado.reserve(texto.size() + 2);
+    resultado += '\'';
+    for (const char c : texto) {
+        resultado += c;
+        if (c == '\'')
+            resultado += '\'';
+    }
+    resultado += '\'';
+    return resultado;
+}
+
+std::string ComandoNotaVersao(std::string_view data, std::string_view titulo, std::string_view texto) {
+    std::string comando =
+        "INSERT INTO     TB_VERSOES (    VERSAO,    DATA,    TITULO,    HISTORICO ) VALUES ( ";
+    comando += TextoSql(kVersaoNotas);
+    comando += ", ";
+    comando += TextoSql(data);
+    comando += ", ";
+    comando += TextoSql(titulo);
+    comando += ", ";
+    comando += TextoSql(texto);
+    comando += ");";
+    return comando;
+}
+
+} // namespace sisrep

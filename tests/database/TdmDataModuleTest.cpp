@@ -1,0 +1,245 @@
+#include "database/TdmDataModule.h"
+
+#include "BaseDeTeste.h"
+#include "DescricaoEsquema.h"
+#include "common/Erro.h"
+#include "database/PassosMigracao.h"
+#include "support/PastaTemporaria.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace sisrep {
+namespace {
+
+using test::CriaBaseNaVersao;
+using test::PastaTemporaria;
+using test::TextoConsulta;
+
+constexpr const char* kCarimbo = "01/02/2024 10:00:00";
+
+void GravaUsuario(Conexao& conexao) {
+    conexao.Executa(
+        std::string("INSERT INTO TB_USUARIO (CODIGO, NOME, ATUALIZACAO) VALUES (7, 'Vendedor', '") +
+        kCarimbo + "')");
+}
+
+bool Contem(const std::vector<std::string>& comandos, std::string_view trecho) {
+    for (const auto& comando : comandos)
+        if (comando.find(trecho) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST(TdmDataModuleTest, SemDadosFrmFalhaComAMensagemDeSuporteSemCriarArquivo) {
+    PastaTemporaria pasta;
+    TdmDataModule modulo(pasta.Pasta());
+    try {
+        modulo.Cria();
+        ADD_FAILURE() << "deveria falhar sem DADOS.FRM";
+    } catch (const ErroSisrep& erro) {
+        EXPECT_STREQ(erro.what(),
+                     "Não foi possível localizar a base de dados. Favor entrar em contato com o suporte.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(pasta.Arquivo("DADOS.FRM")));
+    EXPECT_FALSE(modulo.Conectado());
+}
+
+TEST(TdmDataModuleTest, CompactacaoQueFalhaPedeReparoSemMexerNoArquivo) {
+    PastaTemporaria pasta;
+    const std::string lixo(4096, '\x5a');
+    {
+        std::ofstream arquivo(pasta.Arquivo("DADOS.FRM"), std::ios::binary);
+        arquivo << lixo;
+    }
+    TdmDataModule modulo(pasta.Pasta());
+    const auto resultado = modulo.Cria();
+    EXPECT_EQ(resultado.situacao, SituacaoModulo::CompactacaoFalhou);
+    EXPECT_NE(resultado.erroCompactacao.find("not a database"), std::string::npos)
+        << resultado.erroCompactacao;
+    EXPECT_FALSE(modulo.Conectado());
+    EXPECT_THROW(modulo.FDConnection(), ErroSisrep);
+    std::ifstream arquivo(pasta.Arquivo("DADOS.FRM"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(arquivo), {}), lixo);
+}
+
+TEST(TdmDataModuleTest, DaVersao1ChegaA81EDeixaAConexaoAberta) {
+    PastaTemporaria pasta;
+    CriaBaseNaVersao(pasta.Arquivo("DADOS.FRM"), 1);
+    TdmDataModule modulo(pasta.Pasta());
+    const auto resultado = modulo.Cria();
+    EXPECT_EQ(resultado.situacao, SituacaoModulo::Pronto);
+    EXPECT_EQ(resultado.versaoAnterior, 1);
+    EXPECT_EQ(resultado.versaoFinal, 81);
+    EXPECT_TRUE(resultado.avisos.empty());
+    ASSERT_TRUE(modulo.Conectado());
+    EXPECT_FALSE(modulo.FDConnection().EmTransacao());
+    EXPECT_EQ(modulo.FDConnection().VersaoEsquema(), 81);
+}
+
+// A file at the current version, or one written by a newer program, is only compacted and opened.
+TEST(TdmDataModuleTest, VersaoAtualOuMaiorNaoRodaPassoNemGravaVersao) {
+    for (const int versao : {81, 90}) {
+        SCOPED_TRACE(versao);
+        PastaTemporaria pasta;
+        CriaBaseNaVersao(pasta.Arquivo("DADOS.FRM"), 81);
+        {
+            Conexao conexao(pasta.Arquivo("DADOS.FRM"));
+            GravaUsuario(conexao);
+            conexao.GravaVersaoEsquema(versao);
+        }
+        TdmDataModule modulo(pasta.Pasta());
+        std::vector<std::string> comandos;
+        modulo.DefineRastreio([&comandos](std::string_view sql) { comandos.emplace_back(sql); });
+        const auto resultado = modulo.Cria();
+        EXPECT_EQ(resultado.versaoAnterior, versao);
+        EXPECT_EQ(resultado.versaoFinal, versao);
+        for (const auto& comando : comandos)
+            EXPECT_TRUE(comando == "BEGIN" || comando == "COMMIT" || comando == "PRAGMA user_version")
+                << comando;
+        EXPECT_EQ(TextoConsulta(modulo.FDConnection(), "SELECT ATUALIZACAO FROM TB_USUARIO"), kCarimbo);
+        EXPECT_EQ(modulo.FDConnection().VersaoEsquema(), versao);
+    }
+}
+
+TEST(TdmDataModuleTest, DaVersao78RodaSo79A81EEnfileiraOsPedidosAbertos) {
+    PastaTemporaria pasta;
+    CriaBaseNaVersao(pasta.Arquivo("DADOS.FRM"), 78);
+    {
+        Conexao conexao(pasta.Arquivo("DADOS.FRM"));
+        GravaUsuario(conexao);
+        conexao.Executa(R"(
+            INSERT INTO TB_CLIENTE (CODIGO, RAZAO) VALUES ('100', 'Auto Peças Silva Ltda');
+            INSERT INTO TB_CLIENTE (CODIGO, RAZAO) VALUES ('500', 'Primeiro cadastro');
+            INSERT INTO TB_CLIENTE (CODIGO, RAZAO) VALUES ('500', 'Cadastro repetido');
+            INSERT INTO TB_PEDIDO (IDPEDIDO, CODIGOCLIENTE, VALOR, STATUS_PEDIDO, RAZAO)
+                VALUES (1, '100', 250.5, 'Aberto', 'Nome no pedido');
+            INSERT INTO TB_PEDIDO (IDPEDIDO, CODIGOCLIENTE, VALOR, STATUS_PEDIDO, RAZAO)
+                VALUES (2, '200', 80, 'Aberto', 'Oficina do Zé');
+            INSERT INTO TB_PEDIDO (IDPEDIDO, CODIGOCLIENTE, VALOR, STATUS_PEDIDO) VALUES (3, '300', 10, 'Aberto');
+            INSERT INTO TB_PEDIDO (IDPEDIDO, CODIGOCLIENTE, VALOR, STATUS_PEDIDO) VALUES (4, '100', 99, 'Transmitido');
+            INSERT INTO TB_PEDIDO (IDPEDIDO, CODIGOCLIENTE, VALOR, STATUS_PEDIDO) VALUES (5, '500', 5, 'Aberto');
+        )");
+    }
+    TdmDataModule modulo(pasta.Pasta());
+    std::vector<std::string> comandos;
+    modulo.DefineRastreio([&comandos](std::string_view sql) { comandos.emplace_back(sql); });
+    const auto resultado = modulo.Cria();
+    EXPECT_EQ(resultado.versaoAnterior, 78);
+    EXPECT_EQ(resultado.versaoFinal, 81);
+
+    // Steps up to 78 add columns; none of them may run again.
+    EXPECT_FALSE(Contem(comandos, "ALTER TABLE"));
+    EXPECT_TRUE(Contem(comandos, "CREATE TABLE TB_PEDIDOSABERTO"));
+    EXPECT_TRUE(Contem(comandos, "PRAGMA user_version = 81"));
+
+    Conexao& conexao = modulo.FDConnection();
+    Comando fila =
+        conexao.Prepara("SELECT IDPEDIDO, CODIGOCLIENTE, VALORPEDIDO, NOMECLIENTE, IDINTERNO, ENVIADO, "
+                        "TIPOATUALIZACAO FROM TB_PEDIDOSABERTO ORDER BY IDPEDIDO");
+    std::vector<std::string> linhas;
+    while (fila.Proxima())
+        linhas.push_back(fmt::format("{}|{}|{}|{}|{}|{}|{}", fila.InteiroColuna(0), fila.TextoColuna(1),
+                                     fila.RealColuna(2), fila.TextoColuna(3), fila.InteiroColuna(4),
+                                     fila.TextoColuna(5), fila.TextoColuna(6)));
+    EXPECT_EQ(linhas, (std::vector<std::string>{
+                          "1|100|250.5|Auto Peças Silva Ltda|0|N|A",
+                          "2|200|80|Oficina do Zé|0|N|A",
+                          "3|300|10||0|N|A",
+                          "5|500|5|Primeiro cadastro|0|N|A",
+                      }));
+    EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), 3);
+    EXPECT_EQ(TextoConsulta(conexao, "SELECT ATUALIZACAO FROM TB_USUARIO"), "");
+}
+
+TEST(TdmDataModuleTest, PassoQueFalhaDesfazTudoDaExecucaoEMantemAVersao) {
+    PastaTemporaria pasta;
+    const std::string caminho = pasta.Arquivo("DADOS.FRM");
+    CriaBaseNaVersao(caminho, 45);
+    test::DescricaoEsquema antes;
+    {
+        Conexao conexao(caminho);
+        GravaUsuario(conexao);
+        // Step 50 adds this column; finding it already there makes the step fail.
+        conexao.Executa("ALTER TABLE TB_CLIENTE ADD NUMERO_TABELA INTEGER");
+        antes = test::DescreveBanco(conexao);
+    }
+    TdmDataModule modulo(pasta.Pasta());
+    try {
+        modulo.Cria();
+        ADD_FAILURE() << "o passo 50 deveria falhar";
+    } catch (const ErroSisrep& erro) {
+        EXPECT_STREQ(erro.what(),
+                     "Ocorreu o seguinte erro ao tentar comunicar com o banco de dados: duplicate "
+                     "column name: NUMERO_TABELA");
+        EXPECT_EQ(erro.detalhe(), "ALTER TABLE TB_CLIENTE ADD NUMERO_TABELA INTEGER");
+    }
+    EXPECT_FALSE(modulo.Conectado());
+    Conexao conexao(caminho);
+    EXPECT_EQ(conexao.VersaoEsquema(), 45);
+    EXPECT_EQ(test::DescreveBanco(conexao), antes);
+    EXPECT_EQ(TextoConsulta(conexao, "SELECT ATUALIZACAO FROM TB_USUARIO"), kCarimbo);
+}
+
+// The rebuild of step 39 commits as it goes, so a later failure in the same run cannot take back
+// what ran after it; the version stays where it was and the steps are tried again next time.
+TEST(TdmDataModuleTest, DepoisDoPasso39AFalhaNaoDesfazOsPassosSeguintes) {
+    PastaTemporaria pasta;
+    const std::string caminho = pasta.Arquivo("DADOS.FRM");
+    CriaBaseNaVersao(caminho, 38);
+    {
+        Conexao conexao(caminho);
+        conexao.Executa("ALTER TABLE TB_CLIENTE ADD NUMERO_TABELA INTEGER");
+    }
+    TdmDataModule modulo(pasta.Pasta());
+    EXPECT_THROW(modulo.Cria(), ErroSisrep);
+    Conexao conexao(caminho);
+    EXPECT_EQ(conexao.VersaoEsquema(), 38);
+    EXPECT_EQ(
+        TextoConsulta(conexao, "SELECT type FROM pragma_table_info('TB_PRODUTO') WHERE name = 'CODIGO'"),
+        "VARCHAR(20)");
+    EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name = 'TB_INDICECAT'"), 1);
+}
+
+TEST(TdmDataModuleTest, DaVersao0ParaEm80EONoInicioSeguinteRoda81) {
+    PastaTemporaria pasta;
+    CriaBaseNaVersao(pasta.Arquivo("DADOS.FRM"), 0);
+    {
+        TdmDataModule modulo(pasta.Pasta());
+        const auto resultado = modulo.Cria();
+        EXPECT_EQ(resultado.versaoAnterior, 0);
+        EXPECT_EQ(resultado.versaoFinal, 80);
+        Conexao& conexao = modulo.FDConnection();
+        EXPECT_EQ(conexao.VersaoEsquema(), 80);
+        conexao.Executa("INSERT INTO TB_PRAZOSCLIENTE (CLIENTE, PRAZO, PADRAO) VALUES ('100', 30, 'S')");
+    }
+    TdmDataModule modulo(pasta.Pasta());
+    const auto resultado = modulo.Cria();
+    EXPECT_EQ(resultado.versaoFinal, 81);
+    // Step 81 ran once more: it re-creates the customers' payment terms empty.
+    EXPECT_EQ(modulo.FDConnection().ConsultaInteiro("SELECT COUNT(*) FROM TB_PRAZOSCLIENTE"), 0);
+    EXPECT_EQ(modulo.FDConnection().VersaoEsquema(), 81);
+}
+
+TEST(TdmDataModuleTest, PreparaOsTextosDasConsultasNaCriacao) {
+    PastaTemporaria pasta;
+    CriaBaseNaVersao(pasta.Arquivo("DADOS.FRM"), 81);
+    TextosConsultas textos;
+    textos.qrProdutos = "SELECT\n1\n2\n3\n4\n5\nPRECO\n6\nFROM TB_PRODUTO\nWHERE\n(1=1)\nORDER BY CODIGO";
+    TdmDataModule modulo(pasta.Pasta(), textos);
+    modulo.Cria();
+    const auto linhasProdutos = LinhasConsulta(modulo.Consultas().qrProdutos);
+    EXPECT_EQ(linhasProdutos[6], kLinhaPromocaoNegociada);
+    const auto linhasSimilar = LinhasConsulta(modulo.Consultas().qrSimilar);
+    ASSERT_EQ(linhasSimilar.size(), 12u);
+    EXPECT_EQ(linhasSimilar[6], kLinhaPromocaoNegociada);
+    EXPECT_EQ(linhasSimilar[10], kCondicaoSimilar);
+    EXPECT_EQ(linhasSimilar[11], kOrdemSimilar);
+}
+
+} // namespace
+} // namespace sisrep
