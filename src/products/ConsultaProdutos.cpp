@@ -1,0 +1,281 @@
+#include "products/ConsultaProdutos.h"
+
+#include "common/Textos.h"
+#include "database/TextosConsultas.h"
+#include "products/CondicaoProdutos.h"
+#include "products/IndicesBuscaProdutos.h"
+#include "products/PrecoLiquido.h"
+#include "products/TextoConsultaProdutos.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <functional>
+#include <unordered_map>
+
+namespace sisrep {
+
+namespace {
+
+using Leitor = std::function<void(LinhaProduto&, const Comando&, int)>;
+
+Leitor Texto(std::string LinhaProduto::*campo) {
+    return [campo](LinhaProduto& l, const Comando& c, int i) { l.*campo = c.TextoColuna(i); };
+}
+Leitor Real(double LinhaProduto::*campo) {
+    return [campo](LinhaProduto& l, const Comando& c, int i) { l.*campo = c.RealColuna(i); };
+}
+Leitor Inteiro(std::int64_t LinhaProduto::*campo) {
+    return [campo](LinhaProduto& l, const Comando& c, int i) { l.*campo = c.InteiroColuna(i); };
+}
+
+// Column name (as the query names it) -> how it is stored in the row.
+const std::unordered_map<std::string, Leitor>& Leitores() {
+    static const std::unordered_map<std::string, Leitor> leitores = [] {
+        std::unordered_map<std::string, Leitor> m;
+        m["IDPRODUTO"] = Inteiro(&LinhaProduto::IDPRODUTO);
+        m["IDTABELA"] = Inteiro(&LinhaProduto::IDTABELA);
+        m["IDPROMOCAO"] = Inteiro(&LinhaProduto::IDPROMOCAO);
+        for (auto [nome, campo] : std::initializer_list<std::pair<const char*, std::string LinhaProduto::*>>{
+                 {"CODIGO", &LinhaProduto::CODIGO},
+                 {"DESCRICAO", &LinhaProduto::DESCRICAO},
+                 {"APLICACAO", &LinhaProduto::APLICACAO},
+                 {"LIBERADO", &LinhaProduto::LIBERADO},
+                 {"STATUS_PRODUTO", &LinhaProduto::STATUS_PRODUTO},
+                 {"DESCONTOCLIENTE", &LinhaProduto::DESCONTOCLIENTE},
+                 {"DESCONTOMANGA", &LinhaProduto::DESCONTOMANGA},
+                 {"PAGINA", &LinhaProduto::PAGINA},
+                 {"SIMILAR", &LinhaProduto::SIMILAR},
+                 {"IMAGEM", &LinhaProduto::IMAGEM},
+                 {"ORIGINAL", &LinhaProduto::ORIGINAL},
+                 {"FORNECEDOR", &LinhaProduto::FORNECEDOR},
+                 {"IDFORNECEDOR", &LinhaProduto::IDFORNECEDOR},
+                 {"GRUPO", &LinhaProduto::GRUPO},
+                 {"UNIDADE", &LinhaProduto::UNIDADE},
+                 {"SAIRLISTA", &LinhaProduto::SAIRLISTA},
+                 {"DESCONTOAV", &LinhaProduto::DESCONTOAV},
+                 {"PREVISAOENTREGA", &LinhaProduto::PREVISAOENTREGA},
+                 {"TEVEENTREGA", &LinhaProduto::TEVEENTREGA},
+                 {"ADICIONAL_ESTADO", &LinhaProduto::ADICIONAL_ESTADO},
+                 {"DATA_LANCAMENTO", &LinhaProduto::DATA_LANCAMENTO},
+                 {"DATA_LANCAMENTO_BUSCA", &LinhaProduto::DATA_LANCAMENTO_BUSCA},
+                 {"MONTADORA", &LinhaProduto::MONTADORA},
+                 {"DESCRICAO_RESUMIDA", &LinhaProduto::DESCRICAO_RESUMIDA},
+                 {"DESCRICAO_BUSCA", &LinhaProduto::DESCRICAO_BUSCA},
+                 {"NEGOCIADO", &LinhaProduto::NEGOCIADO},
+                 {"DESCRICAO_PRO", &LinhaProduto::DESCRICAO_PRO},
+                 {"INFOESTOQUE", &LinhaProduto::INFOESTOQUE},
+                 {"TEM_ESTOQUE_FILIAL", &LinhaProduto::TEM_ESTOQUE_FILIAL},
+                 {"TEM_ESTOQUE_PADRAO", &LinhaProduto::TEM_ESTOQUE_PADRAO},
+                 {"CODPRODCLIN", &LinhaProduto::CODPRODCLIN}})
+            m[nome] = Texto(campo);
+        for (auto [nome, campo] : std::initializer_list<std::pair<const char*, double LinhaProduto::*>>{
+                 {"ESTOQUE", &LinhaProduto::ESTOQUE},
+                 {"PRECO", &LinhaProduto::PRECO},
+                 {"PROMOCAO", &LinhaProduto::PROMOCAO},
+                 {"PRECO_ANTERIOR", &LinhaProduto::PRECO_ANTERIOR},
+                 {"PROMOCAO_ANTERIOR", &LinhaProduto::PROMOCAO_ANTERIOR},
+                 {"DESCONTOAVULSO", &LinhaProduto::DESCONTOAVULSO},
+                 {"EMBALAGEM", &LinhaProduto::EMBALAGEM},
+                 {"PESO", &LinhaProduto::PESO},
+                 {"DESCONTO_GRUPO", &LinhaProduto::DESCONTO_GRUPO}})
+            m[nome] = Real(campo);
+        for (std::size_t k = 0; k < 7; ++k) {
+            m[fmt::format("DESCONTO{:02}", k + 1)] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.DESCONTO[k] = c.RealColuna(i);
+            };
+            m[fmt::format("DESCONTOMX{:02}", k + 1)] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.DESCONTOMX[k] = c.RealColuna(i);
+            };
+        }
+        // The product's tax columns are also the tax calculation's.
+        m["ORIGEM"] = [](LinhaProduto& l, const Comando& c, int i) {
+            l.ORIGEM = l.Fiscal.ORIGEM = c.TextoColuna(i);
+        };
+        m["CALCULA_ST"] = [](LinhaProduto& l, const Comando& c, int i) {
+            l.CALCULA_ST = l.Fiscal.CALCULA_ST = c.TextoColuna(i);
+        };
+        m["IPI"] = [](LinhaProduto& l, const Comando& c, int i) { l.IPI = l.Fiscal.IPI = c.RealColuna(i); };
+        m["BASEICMS"] = [](LinhaProduto& l, const Comando& c, int i) {
+            l.BASEICMS = l.Fiscal.BASEICMS = c.RealColuna(i);
+        };
+        m["BASEICMSFIS"] = [](LinhaProduto& l, const Comando& c, int i) {
+            l.BASEICMSFIS = l.Fiscal.BASEICMSFIS = c.RealColuna(i);
+        };
+        for (std::size_t k = 0; k < kQuantidadeClasses; ++k) {
+            const std::string s(NomeClasseCliente(static_cast<TClasseCliente>(k)));
+            m["ST_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.PROT[k].ST = c.TextoColuna(i);
+            };
+            m["ST_GERAL_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.PROT[k].ST_GERAL = c.TextoColuna(i);
+            };
+            m["ICMS_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.PROT[k].ICMS = c.RealColuna(i);
+            };
+            m["ICMS_INTERNO_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.PROT[k].ICMS_INTERNO = c.RealColuna(i);
+            };
+            m["IVA_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.PROT[k].IVA = c.RealColuna(i);
+            };
+            m["REDUCAO_ICMS_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.PROT[k].REDUCAO_ICMS = c.RealColuna(i);
+            };
+            m["REDUCAO_ST_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.PROT[k].REDUCAO_ST = c.RealColuna(i);
+            };
+            m["EST_ST_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.EST[k].EST_ST = c.TextoColuna(i);
+            };
+            m["EST_ST_GERAL_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.EST[k].EST_ST_GERAL = c.TextoColuna(i);
+            };
+            m["EST_ICMS_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.EST[k].EST_ICMS = c.RealColuna(i);
+            };
+            m["EST_ICMS_IMP_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.EST[k].EST_ICMS_IMP = c.RealColuna(i);
+            };
+            m["EST_ICMS_INTERNO_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.EST[k].EST_ICMS_INTERNO = c.RealColuna(i);
+            };
+            m["EST_IVA_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.EST[k].EST_IVA = c.RealColuna(i);
+            };
+            m["EST_IVA_IMP_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.EST[k].EST_IVA_IMP = c.RealColuna(i);
+            };
+            m["EST_REDUCAO_ST_" + s] = [k](LinhaProduto& l, const Comando& c, int i) {
+                l.Fiscal.EST[k].EST_REDUCAO_ST = c.RealColuna(i);
+            };
+        }
+        return m;
+    }();
+    return leitores;
+}
+
+// A column alias may carry a type hint ("PROMOCAO::FLOAT"): the name is the part before it.
+std::string NomeCampo(std::string nome) {
+    const auto dica = nome.find("::");
+    if (dica != std::string::npos)
+        nome.resize(dica);
+    return Maiusculas(nome);
+}
+
+void Vincula(Comando& comando, const ParametrosQrProdutos& p) {
+    const auto existe = [&](const char* nome) {
+        return sqlite3_bind_parameter_index(comando.Handle(), nome) > 0;
+    };
+    if (existe(":ESTADO"))
+        comando.Texto(":ESTADO", p.ESTADO);
+    if (existe(":CLIENTE"))
+        comando.Texto(":CLIENTE", p.CLIENTE);
+    if (existe(":IDCLIENTE"))
+        comando.Real(":IDCLIENTE", p.IDCLIENTE);
+    if (existe(":ID_FILIAL")) {
+        if (p.ID_FILIAL)
+            comando.Inteiro(":ID_FILIAL", *p.ID_FILIAL);
+        else
+            comando.Nulo(":ID_FILIAL");
+    }
+    if (existe(":SIMILAR"))
+        comando.Texto(":SIMILAR", p.SIMILAR);
+    if (existe(":CODIGO"))
+        comando.Texto(":CODIGO", p.CODIGO);
+}
+
+} // namespace
+
+ConsultaProdutos::ConsultaProdutos(Conexao& conexao, ConfiguracaoPrecos configuracao)
+    : m_conexao(conexao), m_configuracao(std::move(configuracao)) {}
+
+ParametrosQrProdutos ConsultaProdutos::ParametrosDoFiltro(const FiltroProdutos& filtro) {
+    ParametrosQrProdutos p;
+    p.ESTADO = filtro.UF;
+    const std::string codigo = Apara(filtro.CodCliente);
+    long long numero = 0;
+    const auto [fim, erro] = std::from_chars(codigo.data(), codigo.data() + codigo.size(), numero);
+    if (erro != std::errc() || fim != codigo.data() + codigo.size())
+        numero = 0;
+    p.CLIENTE = fmt::format("{:06}", numero);
+    p.IDCLIENTE = static_cast<double>(numero);
+    return p;
+}
+
+std::vector<LinhaProduto> ConsultaProdutos::LeLinhas(Conexao& conexao, std::string_view texto,
+                                                     const ParametrosQrProdutos& parametros) {
+    Comando comando = conexao.Prepara(texto);
+    Vincula(comando, parametros);
+    std::vector<const Leitor*> leitores;
+    for (int i = 0; i < comando.Colunas(); ++i) {
+        const auto achado = Leitores().find(NomeCampo(comando.NomeColuna(i)));
+        leitores.push_back(achado == Leitores().end() ? nullptr : &achado->second);
+    }
+    std::vector<LinhaProduto> linhas;
+    while (comando.Proxima()) {
+        LinhaProduto& linha = linhas.emplace_back();
+        for (int i = 0; i < static_cast<int>(leitores.size()); ++i)
+            if (leitores[i] && !comando.Nula(i))
+                (*leitores[i])(linha, comando, i);
+    }
+    return linhas;
+}
+
+std::vector<LinhaProduto> ConsultaProdutos::AbreQrProdutos(Conexao& conexao, std::string_view condicao,
+                                                           const ParametrosQrProdutos& parametros,
+                                                           const ConfiguracaoPrecos& configuracao) {
+    auto linhas = LeLinhas(conexao, SubstituiCondicao(TextoQrProdutos(), condicao), parametros);
+    for (LinhaProduto& linha : linhas)
+        CalculaPrecosConsulta(linha, configuracao);
+    return linhas;
+}
+
+ResultadoPesquisaProdutos ConsultaProdutos::Pesquisa(const FiltroProdutos& filtro, ModoCondicao modo) {
+    const CondicaoProdutos condicao(filtro);
+    ResultadoPesquisaProdutos resultado;
+    resultado.UsouIndices = modo == ModoCondicao::Automatico && condicao.ComIndices() != condicao.Literal() &&
+                            IndicesBuscaProdutosAtivos(m_conexao);
+    const std::string texto = SubstituiCondicao(
+        TextoQrProdutos(), resultado.UsouIndices ? condicao.ComIndices() : condicao.Literal());
+    auto linhas = LeLinhas(m_conexao, texto, ParametrosDoFiltro(filtro));
+    resultado.LinhasConsulta = linhas.size();
+    for (LinhaProduto& linha : linhas) {
+        CalculaPrecosCatalogo(linha, m_perfil, m_configuracao);
+        if (!filtro.SemST || linha.ValorST == 0)
+            resultado.Linhas.push_back(std::move(linha));
+    }
+    return resultado;
+}
+
+std::vector<LinhaProduto> ConsultaProdutos::Similares(const LinhaProduto& produto,
+                                                      const FiltroProdutos& filtro) {
+    ParametrosQrProdutos parametros = ParametrosDoFiltro(filtro);
+    parametros.SIMILAR = produto.SIMILAR;
+    parametros.CODIGO = produto.CODIGO;
+    auto linhas = LeLinhas(m_conexao, TextoQrSimilar(), parametros);
+    for (LinhaProduto& linha : linhas)
+        CalculaPrecosCatalogo(linha, m_perfil, m_configuracao);
+    return linhas;
+}
+
+double ConsultaProdutos::DescontoEstado(Conexao& conexao, std::string_view uf) {
+    if (uf.empty())
+        return 0;
+    Comando comando =
+        conexao.Prepara("SELECT\n   DESCONTO \n FROM\n   TB_ESTADO \n WHERE \n   SIGLA = :SIGLA");
+    comando.Texto(":SIGLA", uf);
+    return comando.Proxima() ? comando.RealColuna(0) : 0;
+}
+
+DadosFiscaisEmpresa ConsultaProdutos::LeDadosFiscaisEmpresa(Conexao& conexao) {
+    DadosFiscaisEmpresa empresa;
+    Comando comando = conexao.Prepara("SELECT REGIME, ESTADO FROM TB_EMPRESA LIMIT 1");
+    if (comando.Proxima()) {
+        empresa.REGIME = comando.TextoColuna(0);
+        empresa.ESTADO = comando.TextoColuna(1);
+    }
+    return empresa;
+}
+
+} // namespace sisrep

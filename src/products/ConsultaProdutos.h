@@ -1,0 +1,83 @@
+#pragma once
+
+#include "database/Conexao.h"
+#include "products/FiltroProdutos.h"
+#include "products/LinhaProduto.h"
+#include "products/PerfilConsultaProdutos.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sisrep {
+
+/// Parameters of `qrProdutos` and `qrSimilar`.
+struct ParametrosQrProdutos {
+    std::string ESTADO;                    ///< the state of the tax rows; empty binds null
+    std::string CLIENTE = "000000";        ///< customer code with six digits (negotiated prices)
+    double IDCLIENTE = 0;                  ///< customer code as a number (the customer's own codes)
+    std::optional<std::int64_t> ID_FILIAL; ///< branch; the catalogue leaves it null
+    std::string SIMILAR;                   ///< qrSimilar only
+    std::string CODIGO;                    ///< qrSimilar only
+};
+
+/// How the search condition is written.
+enum class ModoCondicao {
+    Automatico, ///< through the search indexes when they are active, else literally
+    Literal,    ///< always the literal condition (no index of ours)
+};
+
+/// @brief What a catalogue search found.
+struct ResultadoPesquisaProdutos {
+    std::size_t LinhasConsulta = 0;   ///< rows the query returned; 0 is "Nenhum produto encontrado."
+    std::vector<LinhaProduto> Linhas; ///< rows shown: with "Sem ST" only those whose ValorST is 0
+    bool UsouIndices = false;         ///< the condition went through the search indexes
+};
+
+inline constexpr const char* kMensagemNenhumProduto = "Nenhum produto encontrado.";
+inline constexpr const char* kSufixoProdutosEncontrados = " produtos encontrados.";
+
+/// @brief Runs the shared product query for the catalogue and its variants and computes the rows'
+/// prices, taxes and stock indication under `Perfil`. Each call opens and closes its statement, so the
+/// database is never held between calls. Errors of the query throw ErroBanco; a launch date that is
+/// no date throws ErroDataInvalida.
+class ConsultaProdutos {
+public:
+    ConsultaProdutos(Conexao& conexao, ConfiguracaoPrecos configuracao);
+
+    PerfilConsultaProdutos& Perfil() { return m_perfil; }
+    const ConfiguracaoPrecos& Configuracao() const { return m_configuracao; }
+
+    /// The catalogue search of `filtro` (the caller empties `BuscaPropaganda` afterwards).
+    ResultadoPesquisaProdutos Pesquisa(const FiltroProdutos& filtro,
+                                       ModoCondicao modo = ModoCondicao::Automatico);
+    /// The similar products of `produto` (qrSimilar), with the state and customer of `filtro`.
+    std::vector<LinhaProduto> Similares(const LinhaProduto& produto, const FiltroProdutos& filtro);
+
+    /// The parameters a search passes for `filtro`: ESTADO = its state, CLIENTE and IDCLIENTE from
+    /// its customer code (0 when that is no number).
+    static ParametrosQrProdutos ParametrosDoFiltro(const FiltroProdutos& filtro);
+    /// Runs a product query text (qrProdutos with any condition line, or qrSimilar) and reads its rows;
+    /// no computed column is filled.
+    static std::vector<LinhaProduto> LeLinhas(Conexao& conexao, std::string_view texto,
+                                              const ParametrosQrProdutos& parametros);
+    /// `qrProdutos` with `condicao` as its condition line, as the order screens read it: the shared
+    /// queries' computed columns (CalculaPrecosConsulta).
+    static std::vector<LinhaProduto> AbreQrProdutos(Conexao& conexao, std::string_view condicao,
+                                                    const ParametrosQrProdutos& parametros,
+                                                    const ConfiguracaoPrecos& configuracao);
+    /// The state discount (`AdicionalEstado`) of `uf`; 0 for the empty entry or an unknown state.
+    static double DescontoEstado(Conexao& conexao, std::string_view uf);
+    /// The company's regime and state (TB_EMPRESA), for the ST at home.
+    static DadosFiscaisEmpresa LeDadosFiscaisEmpresa(Conexao& conexao);
+
+private:
+    Conexao& m_conexao;
+    ConfiguracaoPrecos m_configuracao;
+    PerfilConsultaProdutos m_perfil;
+};
+
+} // namespace sisrep

@@ -1,0 +1,310 @@
+#include "products/IndicesBuscaProdutos.h"
+
+#include "common/FiltrosSql.h"
+#include "common/Utf8.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <stdexcept>
+
+namespace sisrep {
+
+namespace {
+
+// Characters the catalogue ignores in codes; the same list as its conditions.
+constexpr std::string_view kIgnoradosCodigo = ".,/- ";
+constexpr std::string_view kIgnoradosDescricao = ".,/-)(";
+
+struct TextoIndexado {
+    IndiceBusca indice;
+    const char* tabelaFts;
+    // The SQL expression of the searched text over the row, columns prefixed with `p` ("NEW." in triggers).
+    std::function<std::string(const std::string& p)> expressao;
+};
+
+// One source table: its rows are numbered in a side table (`linha`) whose ids are the FTS rowids,
+// because the keyless tables may renumber their own rowids on VACUUM.
+struct Origem {
+    const char* tabela;
+    const char* chave;
+    const char* linha;
+    const char* colunasAlteracao; // UPDATE OF list; empty = any update
+    const char* indiceChave;      // an index of ours on the key column, or nullptr
+    std::vector<TextoIndexado> textos;
+};
+
+std::string SemCaracteres(const std::string& coluna, std::string_view ignorar) {
+    return FiltroSemCaracteres(coluna, "", ignorar, false);
+}
+
+const std::vector<Origem>& Origens() {
+    static const std::vector<Origem> origens = {
+        {"TB_PRODUTO",
+         "IDPRODUTO",
+         "BUSCA_PRODUTO_LINHA",
+         "IDPRODUTO, CODIGO, DESCRICAO, APLICACAO, DESCRICAO_RESUMIDA, DESCRICAO_BUSCA, MONTADORA, ORIGINAL, "
+         "IDFORNECEDOR",
+         nullptr,
+         {{IndiceBusca::Codigo, "BUSCA_CODIGO", [](const std::string& p) { return p + "CODIGO"; }},
+          {IndiceBusca::Descricao, "BUSCA_DESCRICAO",
+           [](const std::string& p) {
+               return SemCaracteres("(COALESCE(" + p + "DESCRICAO_BUSCA,'')||COALESCE(" + p +
+                                        "DESCRICAO,'')||COALESCE(" + p + "APLICACAO,'')||COALESCE(" + p +
+                                        "DESCRICAO_RESUMIDA,''))",
+                                    kIgnoradosDescricao);
+           }},
+          {IndiceBusca::Montadora, "BUSCA_MONTADORA",
+           [](const std::string& p) {
+               return "(COALESCE(" + p + "DESCRICAO_BUSCA,'')||COALESCE(" + p + "DESCRICAO,'')||COALESCE(" +
+                      p + "APLICACAO,'')||COALESCE(" + p + "MONTADORA,'')||COALESCE(" + p +
+                      "DESCRICAO_RESUMIDA,''))";
+           }},
+          {IndiceBusca::Original, "BUSCA_ORIGINAL",
+           [](const std::string& p) { return SemCaracteres(p + "ORIGINAL", kIgnoradosCodigo); }},
+          {IndiceBusca::IdFornecedor, "BUSCA_IDFORNECEDOR",
+           [](const std::string& p) { return SemCaracteres(p + "IDFORNECEDOR", kIgnoradosCodigo); }}}},
+        {"TB_CODIGO_ORIGINAL",
+         "CODIGO",
+         "BUSCA_CODIGO_ORIGINAL_LINHA",
+         "",
+         "IDX_BUSCA_CODIGO_ORIGINAL_CODIGO",
+         {{IndiceBusca::CodigoOriginal, "BUSCA_CODIGO_ORIGINAL",
+           [](const std::string& p) { return SemCaracteres(p + "ORIGINAL", kIgnoradosCodigo); }}}},
+        {"TB_FORNECEDOR_PRODUTO",
+         "CODIGOPRODUTO",
+         "BUSCA_FORNECEDOR_PRODUTO_LINHA",
+         "",
+         "IDX_BUSCA_FORNECEDOR_PRODUTO_CODIGO",
+         {{IndiceBusca::FornecedorProduto, "BUSCA_FORNECEDOR_PRODUTO",
+           [](const std::string& p) { return SemCaracteres(p + "CODIGOFORNECEDOR", kIgnoradosCodigo); }}}},
+        {"TB_ITENS_CONCORRENTES",
+         "CODIGOPRODUTO",
+         "BUSCA_ITENS_CONCORRENTES_LINHA",
+         "",
+         "IDX_BUSCA_ITENS_CONCORRENTES_CODIGO",
+         {{IndiceBusca::ItensConcorrentes, "BUSCA_ITENS_CONCORRENTES",
+           [](const std::string& p) {
+               return SemCaracteres(p + "CODIGO_PRO_CONCORRENTE", kIgnoradosCodigo);
+           }}}},
+    };
+    return origens;
+}
+
+std::string NomeGatilho(const Origem& o, const char* sufixo) {
+    return std::string("BUSCA_") + o.tabela + sufixo;
+}
+
+// Every object name with its kind, for the existence check.
+std::vector<std::pair<std::string, std::string>> Objetos() {
+    std::vector<std::pair<std::string, std::string>> objetos;
+    for (const Origem& o : Origens()) {
+        objetos.emplace_back("table", o.linha);
+        for (const TextoIndexado& t : o.textos)
+            objetos.emplace_back("table", t.tabelaFts);
+        for (const char* sufixo : {"_INS", "_UPD", "_DEL"})
+            objetos.emplace_back("trigger", NomeGatilho(o, sufixo));
+        if (o.indiceChave)
+            objetos.emplace_back("index", o.indiceChave);
+    }
+    return objetos;
+}
+
+// The statements that add the texts of row NEW: one side row, then one FTS row per text.
+std::string ComandosInclusao(const Origem& o) {
+    std::string sql = std::string("INSERT INTO ") + o.linha + " (CHAVE) VALUES (NEW." + o.chave + ");\n";
+    for (const TextoIndexado& t : o.textos)
+        sql += std::string("INSERT INTO ") + t.tabelaFts + " (rowid, TEXTO) VALUES (last_insert_rowid(), " +
+               t.expressao("NEW.") + ");\n";
+    return sql;
+}
+
+std::string ComandosLimpeza(const Origem& o) {
+    std::string sql = std::string("DELETE FROM ") + o.linha + ";\n";
+    for (const TextoIndexado& t : o.textos)
+        sql += std::string("INSERT INTO ") + t.tabelaFts + " (" + t.tabelaFts + ") VALUES ('delete-all');\n";
+    return sql;
+}
+
+void RemoveObjetos(Conexao& conexao) {
+    for (const Origem& o : Origens()) {
+        for (const char* sufixo : {"_INS", "_UPD", "_DEL"})
+            conexao.Executa("DROP TRIGGER IF EXISTS " + NomeGatilho(o, sufixo));
+        for (const TextoIndexado& t : o.textos)
+            conexao.Executa(std::string("DROP TABLE IF EXISTS ") + t.tabelaFts);
+        conexao.Executa(std::string("DROP TABLE IF EXISTS ") + o.linha);
+        if (o.indiceChave)
+            conexao.Executa(std::string("DROP INDEX IF EXISTS ") + o.indiceChave);
+    }
+}
+
+void CriaObjetos(Conexao& conexao) {
+    for (const Origem& o : Origens()) {
+        conexao.Executa(std::string("CREATE TABLE ") + o.linha + " (ID INTEGER PRIMARY KEY, CHAVE)");
+        for (const TextoIndexado& t : o.textos)
+            conexao.Executa(std::string("CREATE VIRTUAL TABLE ") + t.tabelaFts +
+                            " USING fts5(TEXTO, tokenize='trigram', detail=none, content='')");
+        if (o.indiceChave)
+            conexao.Executa(std::string("CREATE INDEX ") + o.indiceChave + " ON " + o.tabela + " (" +
+                            o.chave + ")");
+        const std::string inclusao = ComandosInclusao(o);
+        conexao.Executa("CREATE TRIGGER " + NomeGatilho(o, "_INS") + " AFTER INSERT ON " + o.tabela +
+                        " BEGIN\n" + inclusao + "END");
+        const std::string alteracao = *o.colunasAlteracao ? std::string(" OF ") + o.colunasAlteracao : "";
+        conexao.Executa("CREATE TRIGGER " + NomeGatilho(o, "_UPD") + " AFTER UPDATE" + alteracao + " ON " +
+                        o.tabela + " BEGIN\n" + inclusao + "END");
+        conexao.Executa("CREATE TRIGGER " + NomeGatilho(o, "_DEL") + " AFTER DELETE ON " + o.tabela +
+                        " WHEN NOT EXISTS (SELECT 1 FROM " + o.tabela + ") BEGIN\n" + ComandosLimpeza(o) +
+                        "END");
+    }
+}
+
+void PreencheObjetos(Conexao& conexao) {
+    for (const Origem& o : Origens()) {
+        conexao.Executa(ComandosLimpeza(o));
+        // The source rowids are unique right now, which is all the side ids need to be.
+        conexao.Executa(std::string("INSERT INTO ") + o.linha + " (ID, CHAVE) SELECT rowid, " + o.chave +
+                        " FROM " + o.tabela);
+        for (const TextoIndexado& t : o.textos)
+            conexao.Executa(std::string("INSERT INTO ") + t.tabelaFts + " (rowid, TEXTO) SELECT rowid, " +
+                            t.expressao("") + " FROM " + o.tabela);
+    }
+}
+
+const TextoIndexado& Texto(IndiceBusca indice, const Origem** origem) {
+    for (const Origem& o : Origens())
+        for (const TextoIndexado& t : o.textos)
+            if (t.indice == indice) {
+                *origem = &o;
+                return t;
+            }
+    throw std::logic_error("índice de busca desconhecido");
+}
+
+// Splits a LIKE pattern at its wildcards and collects the trigrams of the runs.
+void Trigramas(std::string_view padrao, std::set<std::u32string>& saida) {
+    std::u32string trecho;
+    auto fecha = [&] {
+        for (std::size_t i = 0; i + 3 <= trecho.size(); ++i)
+            saida.insert(trecho.substr(i, 3));
+        trecho.clear();
+    };
+    const std::u16string texto = ParaUtf16(padrao);
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        char32_t c = texto[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < texto.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (texto[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (c == U'%' || c == U'_')
+            fecha();
+        else
+            trecho += c;
+    }
+    fecha();
+}
+
+std::string Utf32ParaUtf8(const std::u32string& texto) {
+    std::u16string u16;
+    for (const char32_t c : texto) {
+        if (c >= 0x10000) {
+            u16 += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            u16 += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            u16 += static_cast<char16_t>(c);
+        }
+    }
+    return ParaUtf8(u16);
+}
+
+// A savepoint, so that the routines also run inside the caller's transaction (the migrations').
+class PontoSalvamento {
+public:
+    explicit PontoSalvamento(Conexao& conexao) : m_conexao(conexao) {
+        m_conexao.Executa("SAVEPOINT BUSCA_PRODUTOS");
+    }
+    ~PontoSalvamento() {
+        if (m_ativo)
+            sqlite3_exec(m_conexao.Handle(), "ROLLBACK TO BUSCA_PRODUTOS; RELEASE BUSCA_PRODUTOS", nullptr,
+                         nullptr, nullptr);
+    }
+    PontoSalvamento(const PontoSalvamento&) = delete;
+    PontoSalvamento& operator=(const PontoSalvamento&) = delete;
+    void Confirma() {
+        m_conexao.Executa("RELEASE BUSCA_PRODUTOS");
+        m_ativo = false;
+    }
+
+private:
+    Conexao& m_conexao;
+    bool m_ativo = true;
+};
+
+} // namespace
+
+void CriaIndicesBuscaProdutos(Conexao& conexao) {
+    if (IndicesBuscaProdutosAtivos(conexao))
+        return;
+    PontoSalvamento transacao(conexao);
+    RemoveObjetos(conexao);
+    CriaObjetos(conexao);
+    PreencheObjetos(conexao);
+    transacao.Confirma();
+}
+
+void ReconstroiIndicesBuscaProdutos(Conexao& conexao) {
+    if (!IndicesBuscaProdutosAtivos(conexao)) {
+        CriaIndicesBuscaProdutos(conexao);
+        return;
+    }
+    PontoSalvamento transacao(conexao);
+    PreencheObjetos(conexao);
+    transacao.Confirma();
+}
+
+void RemoveIndicesBuscaProdutos(Conexao& conexao) {
+    PontoSalvamento transacao(conexao);
+    RemoveObjetos(conexao);
+    transacao.Confirma();
+}
+
+bool IndicesBuscaProdutosAtivos(Conexao& conexao) {
+    const auto objetos = Objetos();
+    Comando consulta = conexao.Prepara("SELECT type, name FROM sqlite_master WHERE name LIKE 'BUSCA%' OR "
+                                       "name LIKE 'IDX_BUSCA%'");
+    std::set<std::pair<std::string, std::string>> existentes;
+    while (consulta.Proxima())
+        existentes.emplace(consulta.TextoColuna(0), consulta.TextoColuna(1));
+    return std::all_of(objetos.begin(), objetos.end(),
+                       [&](const auto& objeto) { return existentes.count(objeto) > 0; });
+}
+
+std::string ConsultaTrigramas(const std::vector<std::string>& padroes) {
+    std::set<std::u32string> trigramas;
+    for (const std::string& padrao : padroes)
+        Trigramas(padrao, trigramas);
+    std::string consulta;
+    for (const std::u32string& trigrama : trigramas) {
+        std::string termo;
+        for (const char c : Utf32ParaUtf8(trigrama)) {
+            if (c == '"')
+                termo += '"';
+            termo += c;
+        }
+        consulta += (consulta.empty() ? "\"" : " AND \"") + termo + "\"";
+    }
+    return consulta;
+}
+
+std::optional<std::string> SubconsultaCandidatos(IndiceBusca indice,
+                                                 const std::vector<std::string>& padroes) {
+    const std::string consulta = ConsultaTrigramas(padroes);
+    if (consulta.empty())
+        return std::nullopt;
+    const Origem* origem = nullptr;
+    const TextoIndexado& texto = Texto(indice, &origem);
+    return std::string("SELECT CHAVE FROM ") + origem->linha + " WHERE ID IN (SELECT rowid FROM " +
+           texto.tabelaFts + " WHERE " + texto.tabelaFts + " MATCH " + TextoSql(consulta) + ")";
+}
+
+} // namespace sisrep

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "database/Conexao.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sisrep {
+
+/// The search texts that the catalogue's own indexes cover.
+enum class IndiceBusca {
+    Codigo,            ///< TB_PRODUTO.CODIGO
+    Descricao,         ///< the joined description texts without punctuation (words of "Produto")
+    Montadora,         ///< the joined description texts with the vehicle maker ("Montadora:")
+    Original,          ///< TB_PRODUTO.ORIGINAL without ".,/- "
+    IdFornecedor,      ///< TB_PRODUTO.IDFORNECEDOR without ".,/- "
+    CodigoOriginal,    ///< TB_CODIGO_ORIGINAL.ORIGINAL without ".,/- " (per product code)
+    FornecedorProduto, ///< TB_FORNECEDOR_PRODUTO.CODIGOFORNECEDOR without ".,/- " (per product code)
+    ItensConcorrentes, ///< TB_ITENS_CONCORRENTES.CODIGO_PRO_CONCORRENTE without ".,/- " (per product code)
+};
+
+// @brief Search indexes of our own over the catalogue tables, so that the "%text%" searches of the
+// catalogue do not scan the tables with nested REPLACE calls.
+//
+// Each search text is a contentless FTS5 trigram table. Triggers on the catalogue tables add the
+// text of every inserted or updated row, and clear the index when its table is emptied, so the
+// index always holds every current row (stale texts of deleted rows may linger until the next
+// rebuild; they only add candidates). The catalogue therefore uses an index only to pick candidate
+// products and still applies its literal conditions to them: the result is exactly the literal one.
+// Nothing here changes the schema version.
+
+/// Creates whatever is missing of the search indexes and, when anything was missing, fills them from
+/// the tables; does nothing when all are in place. One transaction. Run after the migrations.
+void CriaIndicesBuscaProdutos(Conexao& conexao);
+/// Refills the indexes from the tables (drops the stale texts); for the end of a synchronisation.
+void ReconstroiIndicesBuscaProdutos(Conexao& conexao);
+/// Drops every object of the search indexes (the catalogue falls back to its literal conditions).
+void RemoveIndicesBuscaProdutos(Conexao& conexao);
+/// True when every table, trigger and index of the search indexes exists.
+bool IndicesBuscaProdutosAtivos(Conexao& conexao);
+
+/// A sub-select giving a superset of the rows whose text matches every LIKE pattern of `padroes`:
+/// product ids (`IDPRODUTO`) for the TB_PRODUTO texts, product codes for the other three. Nothing
+/// when no pattern has a run of three characters without wildcards (the index cannot help then).
+std::optional<std::string> SubconsultaCandidatos(IndiceBusca indice, const std::vector<std::string>& padroes);
+
+/// The FTS5 query (trigrams joined by AND) for LIKE patterns; empty when none has three characters.
+std::string ConsultaTrigramas(const std::vector<std::string>& padroes);
+
+} // namespace sisrep

@@ -1,0 +1,134 @@
+#include "products/TextoConsultaProdutos.h"
+
+#include "database/TextosConsultas.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace sisrep {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kClasses = {"ATACADO_SIMPLES", "ATACADO", "FISICA",
+                                                      "VAREJO_SIMPLES", "VAREJO"};
+
+std::string MontaTexto() {
+    std::vector<std::string> linhas = {
+        "SELECT",
+        "  TB_PRODUTO.IDPRODUTO,",
+        "  TB_PRODUTO.CODIGO,",
+        "  TB_PRODUTO.DESCRICAO,",
+        "  TB_PRODUTO.APLICACAO,",
+        "  TB_PRODUTO.ESTOQUE,",
+        "  TB_PRODUTO.PRECO, TB_PRODUTO.PROMOCAO,",
+        "  TB_PRODUTO.PRECO_ANTERIOR, TB_PRODUTO.PROMOCAO_ANTERIOR,",
+        "  TB_PRODUTO.LIBERADO,",
+        "  TB_PRODUTO.STATUS_PRODUTO,",
+        "  TB_PRODUTO.DESCONTO01, TB_PRODUTO.DESCONTO02, TB_PRODUTO.DESCONTO03, TB_PRODUTO.DESCONTO04,",
+        "  TB_PRODUTO.DESCONTO05, TB_PRODUTO.DESCONTO06, TB_PRODUTO.DESCONTO07,",
+        "  TB_PRODUTO.DESCONTOMX01, TB_PRODUTO.DESCONTOMX02, TB_PRODUTO.DESCONTOMX03, "
+        "TB_PRODUTO.DESCONTOMX04,",
+        "  TB_PRODUTO.DESCONTOMX05, TB_PRODUTO.DESCONTOMX06, TB_PRODUTO.DESCONTOMX07,",
+        "  TB_PRODUTO.DESCONTOCLIENTE, TB_PRODUTO.DESCONTOMANGA,",
+        "  TB_PRODUTO.IDTABELA, TB_PRODUTO.IDPROMOCAO, TB_PRODUTO.DESCONTOAVULSO,",
+        "  TB_PRODUTO.PAGINA,",
+        "  TB_PRODUTO.SIMILAR,",
+        "  TB_PRODUTO.IMAGEM,",
+        "  TB_PRODUTO.ORIGINAL,",
+        "  TB_PRODUTO.EMBALAGEM,",
+        "  TB_PRODUTO.FORNECEDOR,",
+        "  TB_PRODUTO.IDFORNECEDOR,",
+        "  TB_PRODUTO.GRUPO,",
+        "  TB_PRODUTO.UNIDADE,",
+        "  TB_PRODUTO.SAIRLISTA,",
+        "  TB_PRODUTO.DESCONTOAV,",
+        "  TB_PRODUTO.PREVISAOENTREGA,",
+        "  TB_PRODUTO.TEVEENTREGA,",
+        "  TB_PRODUTO.PESO,",
+        "  TB_PRODUTO.ADICIONAL_ESTADO,",
+        "  TB_PRODUTO.DATA_LANCAMENTO,",
+        "  TB_PRODUTO.DATA_LANCAMENTO_BUSCA,",
+        "  TB_PRODUTO.MONTADORA,",
+        "  TB_PRODUTO.DESCRICAO_RESUMIDA,",
+        "  TB_PRODUTO.DESCRICAO_BUSCA,",
+        "  TB_PRODUTO.ORIGEM,",
+        "  TB_PRODUTO.CALCULA_ST,",
+        "  TB_PRODUTO.IPI,",
+        "  TB_PRODUTO.BASEICMS,",
+        "  TB_PRODUTO.BASEICMSFIS,",
+        "  TB_PRODUTO.NEGOCIADO,",
+        "  TB_PRODUTO.DESCRICAO || ' ' || TB_PRODUTO.APLICACAO DESCRICAO_PRO,",
+        "  TB_PRODUTO.DESCONTO_GRUPO,",
+        "  TB_PRODUTO.INFOESTOQUE,",
+        "  TB_PRODUTO.TEM_ESTOQUE_FILIAL,",
+        "  TB_PRODUTO.TEM_ESTOQUE_PADRAO,",
+    };
+    for (const std::string_view c : kClasses) {
+        const std::string s(c);
+        linhas.push_back("  PROT.ST_" + s + ", PROT.ST_GERAL_" + s + ", PROT.ICMS_" + s +
+                         ", PROT.ICMS_INTERNO_" + s + ",");
+        linhas.push_back("  PROT.IVA_" + s + ", PROT.REDUCAO_ICMS_" + s + ", PROT.REDUCAO_ST_" + s + ",");
+    }
+    linhas.push_back("  PROT.ST_SEMPRE,");
+    for (const std::string_view c : kClasses) {
+        const std::string s(c);
+        linhas.push_back("  EST.ST_" + s + " AS EST_ST_" + s + ", EST.ST_GERAL_" + s + " AS EST_ST_GERAL_" +
+                         s + ",");
+        linhas.push_back("  EST.ICMS_" + s + " AS EST_ICMS_" + s + ", EST.ICMS_IMP_" + s +
+                         " AS EST_ICMS_IMP_" + s + ", EST.ICMS_INTERNO_" + s + " AS EST_ICMS_INTERNO_" + s +
+                         ",");
+        linhas.push_back("  EST.IVA_" + s + " AS EST_IVA_" + s + ", EST.IVA_IMP_" + s + " AS EST_IVA_IMP_" +
+                         s + ", EST.REDUCAO_ST_" + s + " AS EST_REDUCAO_ST_" + s + ",");
+    }
+    linhas.insert(
+        linhas.end(),
+        {
+            "  TB_CONVCLIENTEPROD.CODPRODCLIN",
+            "FROM   TB_PRODUTO",
+            "  LEFT JOIN TB_PROTOCOLOS PROT ON (PROT.TIPO = TB_PRODUTO.TIPO) AND (PROT.CLASFISCAL = "
+            "TB_PRODUTO.CLASFISCAL) AND (PROT.ORIGEM = TB_PRODUTO.ORIGEM) AND (PROT.EXTIPI = "
+            "TB_PRODUTO.EXTIPI) AND (PROT.UF = :ESTADO)",
+            "  LEFT JOIN TB_ESTADO EST ON (EST.SIGLA = :ESTADO)",
+            "  LEFT JOIN TB_NEGOCIADO ON (TB_PRODUTO.CODIGO = TB_NEGOCIADO.PRODUTO) AND "
+            "(TB_NEGOCIADO.CLIENTE = :CLIENTE)",
+            "  LEFT JOIN TB_CONVCLIENTEPROD ON (TB_PRODUTO.CODIGO = TB_CONVCLIENTEPROD.CODPROD) AND "
+            "(TB_CONVCLIENTEPROD.IDCLIENTE = :IDCLIENTE)",
+            "  LEFT JOIN TB_ESTOQUES_FILIAIS ON (TB_PRODUTO.CODIGO = TB_ESTOQUES_FILIAIS.CODIGO) AND "
+            "(TB_ESTOQUES_FILIAIS.FILIAL = :ID_FILIAL)",
+            "WHERE",
+            std::string(kCondicaoProdutosInicial),
+            "ORDER BY TB_PRODUTO.CODIGO",
+        });
+    std::string texto;
+    for (const std::string& linha : linhas)
+        texto += linha + "\n";
+    return texto;
+}
+
+const TextosConsultas& Preparados() {
+    static const TextosConsultas textos = [] {
+        TextosConsultas t;
+        t.qrProdutos = TextoQrProdutosArmazenado();
+        PreparaTextosConsultas(t);
+        return t;
+    }();
+    return textos;
+}
+
+} // namespace
+
+const std::string& TextoQrProdutosArmazenado() {
+    static const std::string texto = MontaTexto();
+    return texto;
+}
+
+const std::string& TextoQrProdutos() {
+    return Preparados().qrProdutos;
+}
+
+const std::string& TextoQrSimilar() {
+    return Preparados().qrSimilar;
+}
+
+} // namespace sisrep

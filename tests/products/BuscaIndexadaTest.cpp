@@ -1,0 +1,198 @@
+#include "BancoProdutos.h"
+
+#include "products/ConsultaProdutos.h"
+#include "products/IndicesBuscaProdutos.h"
+#include "support/GeradorProdutos.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace sisrep {
+namespace {
+
+using Chave = std::tuple<std::int64_t, std::string, double>;
+
+std::vector<Chave> Chaves(const ResultadoPesquisaProdutos& r) {
+    std::vector<Chave> chaves;
+    for (const LinhaProduto& l : r.Linhas)
+        chaves.emplace_back(l.IDPRODUTO, l.CODPRODCLIN, l.PROMOCAO);
+    return chaves;
+}
+
+struct Busca {
+    const char* nome;
+    FiltroProdutos filtro;
+    bool usaIndice; // the index can narrow this search
+};
+
+FiltroProdutos F(void (*ajusta)(FiltroProdutos&)) {
+    FiltroProdutos f;
+    ajusta(f);
+    return f;
+}
+
+const std::vector<Busca>& Buscas() {
+    static const std::vector<Busca> buscas = {
+        {"duas palavras", F([](FiltroProdutos& f) { f.Descricao = "FILTRO AR"; }), true},
+        {"palavras com parênteses", F([](FiltroProdutos& f) { f.Descricao = "FILTRO (AR)"; }), true},
+        {"minúsculas e aspas", F([](FiltroProdutos& f) { f.Descricao = "bomba d'agua"; }), true},
+        {"minúsculas no cadastro", F([](FiltroProdutos& f) { f.Descricao = "MANGUEIRA SUP"; }), true},
+        {"curinga do usuário", F([](FiltroProdutos& f) { f.Descricao = "%GOL%16V%"; }), true},
+        {"sublinhado é curinga", F([](FiltroProdutos& f) { f.Descricao = "PAST_LHA"; }), true},
+        {"dois brancos seguidos", F([](FiltroProdutos& f) { f.Descricao = "RADIADOR  GOL"; }), true},
+        {"ano com barra", F([](FiltroProdutos& f) { f.Descricao = "2010/2015"; }), true},
+        {"palavras curtas", F([](FiltroProdutos& f) { f.Descricao = "AR KA"; }), false},
+        {"montadora acentuada", F([](FiltroProdutos& f) { f.Montadora = "CITROËN"; }), true},
+        {"montadora e motor", F([](FiltroProdutos& f) { f.Montadora = "vw 1.6 16V"; }), true},
+        {"código", F([](FiltroProdutos& f) { f.Codigo = "0042"; }), true},
+        {"código do cliente", F([](FiltroProdutos& f) {
+             f.Codigo = "CLI-0";
+             f.CodCliente = "123";
+         }),
+         true},
+        {"referência pontuada", F([](FiltroProdutos& f) { f.Original = "12.34"; }), true},
+        {"referência com letras", F([](FiltroProdutos& f) { f.Original = "ab 77"; }), true},
+        {"referência curta", F([](FiltroProdutos& f) { f.Original = "1-2"; }), false},
+        {"código do fornecedor", F([](FiltroProdutos& f) { f.IdFornecedor = "1.23"; }), true},
+        {"código do fornecedor com barra", F([](FiltroProdutos& f) { f.IdFornecedor = "9/87"; }), true},
+        {"fornecedor e código", F([](FiltroProdutos& f) {
+             f.Fornecedor = "BOSCH";
+             f.IdFornecedor = "1 23";
+         }),
+         true},
+        {"código do concorrente", F([](FiltroProdutos& f) { f.CodConversao = "45-6"; }), true},
+        {"concorrente e código", F([](FiltroProdutos& f) {
+             f.Conversao = "O'REILLY";
+             f.CodConversao = "AB1";
+         }),
+         true},
+        {"descrição e caixas", F([](FiltroProdutos& f) {
+             f.Descricao = "FILTRO";
+             f.Disponivel = true;
+             f.IgnorarForaLinha = true;
+         }),
+         true},
+        {"referência e descrição e datas", F([](FiltroProdutos& f) {
+             f.Original = "12";
+             f.Descricao = "FREIO";
+             f.DataFim = "31/12/2030";
+         }),
+         true},
+        {"negociado do cliente", F([](FiltroProdutos& f) {
+             f.Descricao = "PASTILHA";
+             f.CodCliente = "123";
+             f.UF = "MG";
+         }),
+         true},
+    };
+    return buscas;
+}
+
+class BuscaIndexadaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_banco = new test::BancoProdutos();
+        test::OpcoesGerador opcoes;
+        opcoes.produtos = 12000;
+        test::GeraCatalogo(s_banco->Banco(), opcoes);
+        CriaIndicesBuscaProdutos(s_banco->Banco());
+    }
+    static void TearDownTestSuite() {
+        delete s_banco;
+        s_banco = nullptr;
+    }
+
+    // Every search gives, row for row, what the literal conditions give.
+    static void ComparaTodas(const char* etapa) {
+        ConsultaProdutos consulta(s_banco->Banco(), ConfiguracaoPrecos{});
+        int comLinhas = 0;
+        for (const Busca& busca : Buscas()) {
+            const auto literal = consulta.Pesquisa(busca.filtro, ModoCondicao::Literal);
+            const auto indexada = consulta.Pesquisa(busca.filtro, ModoCondicao::Automatico);
+            EXPECT_FALSE(literal.UsouIndices);
+            EXPECT_EQ(indexada.UsouIndices, busca.usaIndice) << etapa << ": " << busca.nome;
+            EXPECT_EQ(Chaves(indexada), Chaves(literal)) << etapa << ": " << busca.nome;
+            comLinhas += literal.Linhas.empty() ? 0 : 1;
+        }
+        // The comparison means something only when the searches find rows.
+        EXPECT_GE(comLinhas, static_cast<int>(Buscas().size()) - 2) << etapa;
+    }
+
+    static test::BancoProdutos* s_banco;
+};
+
+test::BancoProdutos* BuscaIndexadaTest::s_banco = nullptr;
+
+TEST_F(BuscaIndexadaTest, MesmasLinhasQueAsCondicoesLiterais) {
+    ASSERT_TRUE(IndicesBuscaProdutosAtivos(s_banco->Banco()));
+    ComparaTodas("carga inicial");
+}
+
+TEST_F(BuscaIndexadaTest, GatilhosMantemOsIndicesAposAlteracoes) {
+    Conexao& c = s_banco->Banco();
+    // Rows written after the indexes exist, changed in place, deleted, and a table emptied and refilled,
+    // as the synchronisation does.
+    c.Executa(
+        "INSERT INTO TB_PRODUTO (CODIGO, DESCRICAO, APLICACAO, ORIGINAL, IDFORNECEDOR, LIBERADO, ESTOQUE, "
+        "PRECO) VALUES ('NOVO1', 'FILTRO DE AR ESPORTIVO', 'GOL', '12.34X', '12345', 'S', 3, 10)");
+    c.Executa("UPDATE TB_PRODUTO SET APLICACAO = 'RADIADOR GOL 2010/2015 1.6 16V', ORIGINAL = 'ab-77' WHERE "
+              "IDPRODUTO IN (SELECT IDPRODUTO FROM TB_PRODUTO ORDER BY IDPRODUTO LIMIT 40)");
+    c.Executa("DELETE FROM TB_PRODUTO WHERE IDPRODUTO % 9 = 0");
+    c.Executa("DELETE FROM TB_FORNECEDOR_PRODUTO WHERE rowid % 5 = 0");
+    c.Executa("UPDATE TB_FORNECEDOR_PRODUTO SET CODIGOFORNECEDOR = '9/87-1' WHERE rowid % 7 = 0");
+    c.Executa("DELETE FROM TB_CODIGO_ORIGINAL");
+    c.Executa("INSERT INTO TB_CODIGO_ORIGINAL (CODIGO, ORIGINAL) SELECT CODIGO, 'X-12.34' FROM TB_PRODUTO "
+              "WHERE IDPRODUTO % 11 = 0");
+    c.Executa("INSERT INTO TB_ITENS_CONCORRENTES (CODIGOCONCORRENTE, CODIGOPRODUTO, CODIGO_PRO_CONCORRENTE) "
+              "SELECT 4, CODIGO, 'AB1-45-6' FROM TB_PRODUTO WHERE IDPRODUTO % 13 = 0");
+    ASSERT_TRUE(IndicesBuscaProdutosAtivos(c));
+    ComparaTodas("após alterações");
+
+    // VACUUM may renumber the rowids of the tables without a key.
+    c.Executa("VACUUM");
+    ComparaTodas("após VACUUM");
+
+    ReconstroiIndicesBuscaProdutos(c);
+    ComparaTodas("após reconstrução");
+}
+
+TEST_F(BuscaIndexadaTest, SemOsObjetosVoltaAsCondicoesLiterais) {
+    Conexao& c = s_banco->Banco();
+    c.Executa("DROP TRIGGER BUSCA_TB_FORNECEDOR_PRODUTO_INS");
+    EXPECT_FALSE(IndicesBuscaProdutosAtivos(c));
+    // Written while the index is incomplete: the search must not trust it.
+    c.Executa(
+        "INSERT INTO TB_FORNECEDOR_PRODUTO (FORNECEDOR, CODIGOFORNECEDOR, CODIGOPRODUTO) SELECT 'NOVO', "
+        "'777.888', CODIGO FROM TB_PRODUTO WHERE IDPRODUTO % 17 = 0");
+    ConsultaProdutos consulta(c, ConfiguracaoPrecos{});
+    FiltroProdutos filtro;
+    filtro.IdFornecedor = "777888";
+    const auto resultado = consulta.Pesquisa(filtro);
+    EXPECT_FALSE(resultado.UsouIndices);
+    EXPECT_GT(resultado.Linhas.size(), 0u);
+
+    CriaIndicesBuscaProdutos(c);
+    ASSERT_TRUE(IndicesBuscaProdutosAtivos(c));
+    const auto reconstruido = consulta.Pesquisa(filtro);
+    EXPECT_TRUE(reconstruido.UsouIndices);
+    EXPECT_EQ(Chaves(reconstruido), Chaves(resultado));
+
+    RemoveIndicesBuscaProdutos(c);
+    EXPECT_FALSE(IndicesBuscaProdutosAtivos(c));
+    EXPECT_EQ(c.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%BUSCA%'"), 0);
+    CriaIndicesBuscaProdutos(c);
+    ComparaTodas("recriados");
+}
+
+TEST(ConsultaTrigramas, TrechosEntreCuringasComTresCaracteres) {
+    EXPECT_EQ(ConsultaTrigramas({"%AB%"}), "");
+    EXPECT_EQ(ConsultaTrigramas({"%ABCD%"}), "\"ABC\" AND \"BCD\"");
+    EXPECT_EQ(ConsultaTrigramas({"%AB_CDE%", "%\"XY%"}), "\"\"\"XY\" AND \"CDE\"");
+    EXPECT_EQ(ConsultaTrigramas({"%ÇÃO%"}), "\"ÇÃO\"");
+}
+
+} // namespace
+} // namespace sisrep
