@@ -1,0 +1,114 @@
+#include "app/ui/InicioAplicacao.h"
+
+#include "app/InicioSistema.h"
+#include "app/InstanciaUnica.h"
+#include "app/SessaoSistema.h"
+#include "app/ui/untApres.h"
+#include "app/ui/untPrincipal.h"
+#include "common/Configuracoes.h"
+#include "common/Erro.h"
+#include "common/PastaSistema.h"
+#include "common/Sistema.h"
+#include "common/ui/Dialogos.h"
+#include "common/ui/EstiloAplicacao.h"
+#include "database/TdmDataModule.h"
+#include "database/ui/untCorrigeBaseDados.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+namespace sisrep {
+
+namespace {
+
+constexpr int kEsperaApresentacaoMs = 1500;
+
+void Espera(int milissegundos) {
+    QEventLoop laco;
+    QTimer::singleShot(milissegundos, &laco, &QEventLoop::quit);
+    laco.exec();
+}
+
+void PreencheIdentidade(TSessaoSistema& sessao) {
+    sessao.ExtensaoImagem = ".jpg";
+    sessao.AtualizandoImagens = false;
+    sessao.AtualizandoPedidos = false;
+    sessao.TipoSistema = TTipoSistema{};
+    DefinePastas(sessao, PastaSistema());
+    sessao.Computador = NomeComputador();
+    sessao.IpLocal = IpLocalMaquina();
+    sessao.UsuarioSys = UsuarioWindows();
+    sessao.Dominio = DominioUsuario();
+}
+
+// The repair window; after a successful repair the program starts again on the rebuilt file.
+int ReparaBase(TSessaoSistema& sessao, InstanciaUnica& instancia) {
+    TfrmCorrigeBaseDados reparo(sessao.PastaSistema);
+    reparo.exec();
+    if (reparo.Sucesso()) {
+        instancia.Libera();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        return EXIT_SUCCESS;
+    }
+    return EXIT_FAILURE;
+}
+
+} // namespace
+
+int ExecutaSisrep(int argc, char** argv) {
+    QApplication aplicacao(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sisrep"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brelond - Sistema de representantes"));
+    ui::InstalaTraducaoQt();
+    ui::AplicaEstilo(aplicacao);
+
+    TSessaoSistema& sessao = SessaoSistema();
+    InstanciaUnica instancia(PastaSistema(), QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    if (!instancia.Obtida()) {
+        ui::MensagemInformacao(nullptr, QString::fromUtf8(kMensagemJaAberto));
+        return EXIT_FAILURE;
+    }
+
+    auto apresentacao = std::make_unique<TfrmApres>();
+    apresentacao->show();
+    QCoreApplication::processEvents();
+    Espera(kEsperaApresentacaoMs);
+    PreencheIdentidade(sessao);
+
+    TdmDataModule modulo(sessao.PastaSistema);
+    try {
+        const ResultadoCriacaoModulo resultado = modulo.Cria();
+        if (resultado.situacao == SituacaoModulo::CompactacaoFalhou) {
+            apresentacao.reset();
+            return ReparaBase(sessao, instancia);
+        }
+        for (const std::string& aviso : resultado.avisos)
+            ui::MensagemInformacao(nullptr, QString::fromStdString(aviso));
+    } catch (const ErroSisrep& erro) {
+        apresentacao.reset();
+        ui::MensagemErro(nullptr, QString::fromUtf8(erro.what()));
+        return EXIT_FAILURE;
+    }
+    Conexao& conexao = modulo.FDConnection();
+    sessao.ServidorPreferido = 1;
+    apresentacao.reset();
+
+    if (const auto usuario = LeUsuario(conexao))
+        sessao.DataAtualizacao = usuario->Atualizacao;
+    CarregaEmpresa(conexao, sessao);
+    if (const auto usuario = LeUsuario(conexao))
+        AplicaUsuario(sessao, *usuario);
+    CorrigeNomeArquivoRepresentante(sessao.PastaSistema);
+
+    TfrmPrincipal principal(conexao, sessao);
+    principal.show();
+    return QApplication::exec();
+}
+
+} // namespace sisrep
