@@ -1,19 +1,8 @@
 #include "database/NotaVersao.h"
 
-namespace sisrep {
+#include "common/FiltrosSql.h"
 
-std::string TextoSql(std::string_view texto) {
-    std::string resultado;
-    resultado.reserve(texto.size() + 2);
-    resultado += '\'';
-    for (const char c : texto) {
-        resultado += c;
-        if (c == '\'')
-            resultado += '\'';
-    }
-    resultado += '\'';
-    return resultado;
-}
+namespace sisrep {
 
 std::string ComandoNotaVersao(std::string_view data, std::string_view titulo, std::string_view texto) {
     std::string comando =
