@@ -39,7 +39,6 @@ const json& Casos() {
 
 void CarregaBase(Conexao& conexao, const json& base) {
     Transacao transacao(conexao);
-    test::CriaTabelasPedidos(conexao);
     Comando empresa = conexao.Prepara("INSERT INTO TB_EMPRESA (REGIME, ESTADO) VALUES (?, ?)");
     empresa.Texto(1, base["Empresa"]["REGIME"].get<std::string>())
         .Texto(2, base["Empresa"]["ESTADO"].get<std::string>());
@@ -219,7 +218,7 @@ TEST_P(CasosPedidos, TotaisConferemComOsCalculadosAParte) {
     SCOPED_TRACE(caso["Nome"].get<std::string>());
 
     test::PastaTemporaria pasta;
-    Conexao conexao(pasta.Arquivo("DADOS.FRM"), true);
+    Conexao conexao(test::CriaBancoPedidos(pasta));
     CarregaBase(conexao, base);
     const auto id = GravaPedidoDoCaso(conexao, caso);
 

@@ -31,8 +31,7 @@ public:
 
 class PedidoBanco : public ::testing::Test {
 protected:
-    PedidoBanco() : m_conexao(m_pasta.Arquivo("DADOS.FRM"), true) {
-        test::CriaTabelasPedidos(m_conexao);
+    PedidoBanco() : m_conexao(test::CriaBancoPedidos(m_pasta)) {
         m_conexao.Executa(
             "INSERT INTO TB_EMPRESA (REGIME, ESTADO) VALUES ('DISTRIBUICAO', 'SP');"
             "INSERT INTO TB_ESTADO (SIGLA, DESCONTO) VALUES ('MG', 2), ('SP', 0);"
