@@ -148,6 +148,10 @@ void ServidorAplicacao::Para() {
     m_estado->http.stop();
 }
 
+bool ServidorAplicacao::Rodando() const {
+    return m_estado->http.is_running();
+}
+
 void ServidorAplicacao::DefineFalha(const std::string& metodo, TipoFalha tipo) {
     std::lock_guard trava(m_estado->trava);
     m_estado->falhas[metodo] = tipo;

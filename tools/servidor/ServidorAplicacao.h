@@ -29,6 +29,8 @@ public:
     /// Serves until Para (blocks).
     void Escuta();
     void Para();
+    /// True while Escuta serves.
+    bool Rodando() const;
 
     void DefineFalha(const std::string& metodo, TipoFalha tipo);
     void LimpaFalhas();
