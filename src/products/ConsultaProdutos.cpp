@@ -236,8 +236,12 @@ ResultadoPesquisaProdutos ConsultaProdutos::Pesquisa(const FiltroProdutos& filtr
     ResultadoPesquisaProdutos resultado;
     resultado.UsouIndices = modo == ModoCondicao::Automatico && condicao.ComIndices() != condicao.Literal() &&
                             IndicesBuscaProdutosAtivos(m_conexao);
-    const std::string texto = SubstituiCondicao(
-        TextoQrProdutos(), resultado.UsouIndices ? condicao.ComIndices() : condicao.Literal());
+    // Through the indexes the order is written "+TB_PRODUTO.CODIGO" (same order): otherwise the planner
+    // walks the whole code index to skip the sort instead of fetching the few candidates.
+    const std::string texto =
+        resultado.UsouIndices
+            ? SubstituiCondicaoOrdem(TextoQrProdutos(), condicao.ComIndices(), "ORDER BY +TB_PRODUTO.CODIGO")
+            : SubstituiCondicao(TextoQrProdutos(), condicao.Literal());
     auto linhas = LeLinhas(m_conexao, texto, ParametrosDoFiltro(filtro));
     resultado.LinhasConsulta = linhas.size();
     for (LinhaProduto& linha : linhas) {

@@ -141,9 +141,11 @@ void RemoveObjetos(Conexao& conexao) {
 void CriaObjetos(Conexao& conexao) {
     for (const Origem& o : Origens()) {
         conexao.Executa(std::string("CREATE TABLE ") + o.linha + " (ID INTEGER PRIMARY KEY, CHAVE)");
+        // Only candidates are read from the index: no positions (detail=none), no sizes (columnsize=0)
+        // and no copy of the text (content='') keep it small.
         for (const TextoIndexado& t : o.textos)
             conexao.Executa(std::string("CREATE VIRTUAL TABLE ") + t.tabelaFts +
-                            " USING fts5(TEXTO, tokenize='trigram', detail=none, content='')");
+                            " USING fts5(TEXTO, tokenize='trigram', detail=none, content='', columnsize=0)");
         if (o.indiceChave)
             conexao.Executa(std::string("CREATE INDEX ") + o.indiceChave + " ON " + o.tabela + " (" +
                             o.chave + ")");
