@@ -3,6 +3,7 @@
 #include "app/InicioSistema.h"
 #include "app/InstanciaUnica.h"
 #include "app/SessaoSistema.h"
+#include "app/ui/untAcesso.h"
 #include "app/ui/untApres.h"
 #include "app/ui/untPrincipal.h"
 #include "common/Configuracoes.h"
@@ -13,6 +14,7 @@
 #include "common/ui/EstiloAplicacao.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
+#include "server/DadosConexao.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -99,14 +101,38 @@ int ExecutaSisrep(int argc, char** argv) {
     sessao.ServidorPreferido = 1;
     apresentacao.reset();
 
+    DadosConexao dados;
+    try {
+        dados = LeDadosConexao(sessao.PastaSistema);
+    } catch (const ErroSisrep& erro) {
+        ui::MensagemErro(nullptr, QString::fromUtf8(erro.what()));
+        return EXIT_FAILURE;
+    }
+
     if (const auto usuario = LeUsuario(conexao))
         sessao.DataAtualizacao = usuario->Atualizacao;
+    {
+        TfrmAcesso acesso(conexao, dados, sessao);
+        acesso.exec();
+        // The self-update window is not part of this version: the user installs the new one.
+        if (acesso.AtualizacaoOferecida() || !sessao.Logado)
+            return EXIT_SUCCESS;
+    }
+
     CarregaEmpresa(conexao, sessao);
-    if (const auto usuario = LeUsuario(conexao))
+    bool iniciaAtualizacao = false;
+    if (const auto usuario = LeUsuario(conexao)) {
+        const MotivoAtualizacao motivo =
+            DecideAtualizacao(*usuario, sessao.LimiteAcessos, DataHoje(), ConectadoInternet());
+        if (motivo == MotivoAtualizacao::AcessosExcedidos)
+            ui::MensagemInformacao(nullptr, QString::fromUtf8(kMensagemAcessosExcedidos));
+        iniciaAtualizacao = motivo != MotivoAtualizacao::Nenhum;
         AplicaUsuario(sessao, *usuario);
+    }
     CorrigeNomeArquivoRepresentante(sessao.PastaSistema);
 
     TfrmPrincipal principal(conexao, sessao);
+    principal.DefineIniciaAtualizacao(iniciaAtualizacao);
     principal.show();
     return QApplication::exec();
 }

@@ -30,6 +30,10 @@ void MensagemAtencao(QWidget* pai, const QString& texto) {
     Mostra(pai, QMessageBox::Warning, QStringLiteral("Atenção"), texto);
 }
 
+void MensagemConfirmacao(QWidget* pai, const QString& texto) {
+    Mostra(pai, QMessageBox::Question, QStringLiteral("Confirmar"), texto);
+}
+
 bool Confirma(QWidget* pai, const QString& texto) {
     QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmar"), texto, QMessageBox::NoButton, pai);
     QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);

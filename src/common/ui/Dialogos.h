@@ -10,6 +10,8 @@ namespace sisrep::ui {
 void MensagemErro(QWidget* pai, const QString& texto);
 void MensagemInformacao(QWidget* pai, const QString& texto);
 void MensagemAtencao(QWidget* pai, const QString& texto);
+/// A question-style notice with only "&Ok".
+void MensagemConfirmacao(QWidget* pai, const QString& texto);
 /// "&Sim" / "&Não"; true on "&Sim".
 bool Confirma(QWidget* pai, const QString& texto);
 

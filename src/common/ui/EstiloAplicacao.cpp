@@ -55,6 +55,18 @@ private:
 
 void EnterProprio(QWidget* campo) { campo->setProperty(kPropriedadeEnter, true); }
 
+void Maiusculas(QLineEdit* campo) {
+    QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& texto) {
+        const QString maiusculo = texto.toUpper();
+        if (maiusculo == texto)
+            return;
+        const int posicao = campo->cursorPosition();
+        campo->setText(maiusculo);
+        campo->setCursorPosition(posicao);
+        emit campo->textEdited(maiusculo);
+    });
+}
+
 void AplicaEstilo(QApplication& aplicacao) {
     aplicacao.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette paleta = aplicacao.style()->standardPalette();

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QLineEdit;
 class QWidget;
 
 namespace sisrep::ui {
@@ -13,5 +14,8 @@ void AplicaEstilo(QApplication& aplicacao);
 /// Marks a field whose Enter does its own work (a search field runs its search): the
 /// Enter-as-Tab rule leaves it alone.
 void EnterProprio(QWidget* campo);
+
+/// Typed letters become upper case, as in every code and search field of the program.
+void Maiusculas(QLineEdit* campo);
 
 } // namespace sisrep::ui

@@ -2,6 +2,7 @@
 
 #include "app/SessaoSistema.h"
 #include "common/Formatacao.h"
+#include "common/ui/EstiloAplicacao.h"
 #include "customers/ui/ModeloBuscaCadastro.h"
 #include "database/Conexao.h"
 
@@ -28,15 +29,10 @@ TfrmBuscaCadastro::TfrmBuscaCadastro(Conexao& conexao, ConfiguracaoBusca busca, 
     m_edBusca->setObjectName(QStringLiteral("edBusca"));
     m_edBusca->setMaxLength(30);
     m_edBusca->installEventFilter(this);
+    ui::Maiusculas(m_edBusca);
     connect(m_edBusca, &QLineEdit::textEdited, this, [this](const QString& texto) {
-        // Typed letters become upper case, as every search field of the program does.
-        const QString maiusculo = texto.toUpper();
-        if (maiusculo != texto) {
-            const int posicao = m_edBusca->cursorPosition();
-            m_edBusca->setText(maiusculo);
-            m_edBusca->setCursorPosition(posicao);
-        }
-        Pesquisa(maiusculo);
+        if (texto == texto.toUpper())
+            Pesquisa(texto);
     });
 
     m_modelo = new ModeloBuscaCadastro(this);
