@@ -238,7 +238,7 @@ TEST_F(ServidorAplicacaoTest, CadaMetodoDeListaResponde) {
         const auto& recebida = ListaRecebida(lista, caso.tabelas);
         EXPECT_TRUE(recebida.TabelaNaPosicao(0).ProcuraCampo(caso.campo));
     }
-    EXPECT_GT(ListaRecebida(c.AtualizaClienteJSON(123, "VENDEDOR")).TabelaNaPosicao(0).Linhas(), 100u);
+    EXPECT_EQ(ListaRecebida(c.AtualizaClienteJSON(123, "VENDEDOR")).TabelaNaPosicao(0).Linhas(), 30u);
     EXPECT_EQ(ListaRecebida(c.AtualizaEstadoJSON(123, "V")).TabelaNaPosicao(0).Linhas(), 27u);
     EXPECT_THROW(c.BuscaCadastroNovoJSON(123, Nj::array({Nj{{"Condicao", "1=1; DELETE FROM CLIENTES"}}})),
                  ErroServidor);

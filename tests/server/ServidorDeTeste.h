@@ -26,6 +26,7 @@ public:
         m_banco.Executa(servidor::EsquemaServidorSql());
         servidor::OpcoesDemo opcoes;
         opcoes.produtos = produtos;
+        opcoes.clientes = 40;
         opcoes.semente = 7;
         servidor::GeradorDemo(m_banco, opcoes).Gera();
         m_metodos = std::make_unique<servidor::MetodosTSM>(m_banco);

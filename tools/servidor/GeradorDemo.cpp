@@ -312,6 +312,15 @@ double GeradorDemo::Valor(double minimo, double maximo, int decimais) {
     return std::round(bruto * fator) / fator;
 }
 
+int GeradorDemo::TotalClientes() const {
+    return std::max(m_opcoes.clientes, 4);
+}
+
+std::int64_t GeradorDemo::Representante(int cliente) const {
+    const int total = TotalClientes();
+    return cliente <= total * 3 / 4 ? 123 : cliente <= total * 7 / 8 ? 124 : 125;
+}
+
 std::string GeradorDemo::DataIso(int diasAtras) const {
     int ano = 0, mes = 0, dia = 0;
     DataCivil(m_hoje - diasAtras, ano, mes, dia);
@@ -725,9 +734,8 @@ void GeradorDemo::Clientes() {
     for (const char* c : {"CL_CODFAT", "CL_TIPO", "CL_REGIME", "CL_CLASSE", "OP_SUBTRIB", "LIMITE_CREDITO",
                           "CALCULA_IMPOSTO", "CD_CODCID", "TEM_SISTEMA"})
         colunas.emplace_back(c);
-    // 300 customers of the demo representative, 50 of each colleague.
-    for (int n = 1; n <= 400; ++n) {
-        const std::int64_t representante = n <= 300 ? 123 : n <= 350 ? 124 : 125;
+    for (int n = 1; n <= TotalClientes(); ++n) {
+        const std::int64_t representante = Representante(n);
         const bool paulista = Entre(1, 100) <= 45;
         const Uf& uf = paulista ? kEstados[24] : Um(kEstados);
         const std::string cidade =
@@ -805,7 +813,7 @@ void GeradorDemo::Clientes() {
         i.Insere("AGENDA",
                  {"AG_IDINTERNO", "AG_CODCLI", "AG_VENDEDOR", "AG_STATUS", "AG_DATA", "AG_DATA_BUSCA",
                   "AG_MENSAGEM", "AG_RETORNO", "AG_DATA_CADASTRO"},
-                 {I(a), I(Entre(1, 300)), I(123), Texto(a <= 4 ? "ABERTO" : "FECHADO"),
+                 {I(a), I(Entre(1, TotalClientes() * 3 / 4)), I(123), Texto(a <= 4 ? "ABERTO" : "FECHADO"),
                   DataIso(3 - a * 2) + " 00:00:00.000",
                   DataIso(3 - a * 2).substr(0, 4) + DataIso(3 - a * 2).substr(5, 2) +
                       DataIso(3 - a * 2).substr(8, 2),
@@ -819,8 +827,8 @@ void GeradorDemo::Historico() {
     const int produtos = std::max(m_opcoes.produtos, 1);
     std::int64_t numero = 400001;
     std::int64_t notaFiscal = 70001;
-    for (int cliente = 1; cliente <= 400; ++cliente) {
-        const std::int64_t representante = cliente <= 300 ? 123 : cliente <= 350 ? 124 : 125;
+    for (int cliente = 1; cliente <= TotalClientes(); ++cliente) {
+        const std::int64_t representante = Representante(cliente);
         for (int p = Entre(4, 12); p > 0; --p) {
             const int dias = Entre(0, 365);
             const bool faturado = dias > 3;

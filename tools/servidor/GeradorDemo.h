@@ -11,6 +11,7 @@ namespace sisrep::servidor {
 
 struct OpcoesDemo {
     int produtos = 5000;
+    int clientes = 400; ///< three quarters belong to the demo representative
     std::uint64_t semente = 1;
     std::string versao = "1.01.021";
 };
@@ -33,6 +34,8 @@ private:
         return lista[static_cast<std::size_t>(Entre(0, static_cast<int>(N) - 1))];
     }
     std::string DataIso(int diasAtras) const;
+    int TotalClientes() const;
+    std::int64_t Representante(int cliente) const;
 
     void Empresa();
     void Vendedores();

@@ -128,6 +128,8 @@ ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, s
     m_estado->http.Get(".*", atende);
     m_estado->http.Post(".*", atende);
     m_estado->http.set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
+    m_estado->http.set_tcp_nodelay(true);
 }
 
 ServidorAplicacao::~ServidorAplicacao() {

@@ -22,8 +22,8 @@ using namespace sisrep::servidor;
 
 constexpr const char* kUso =
     "Uso: sisrep-servidor [--porta N] [--host ENDERECO] [--dados PASTA | --banco ARQUIVO]\n"
-    "                     [--usuario U] [--senha S] [--gerar-demo] [--produtos N] [--semente N]\n"
-    "                     [--versao V] [--falhar METODO] [--derrubar METODO]\n";
+    "                     [--usuario U] [--senha S] [--gerar-demo] [--produtos N] [--clientes N]\n"
+    "                     [--semente N] [--versao V] [--falhar METODO] [--derrubar METODO]\n";
 
 struct Opcoes {
     int porta = kPortaPadraoServidor;
@@ -73,6 +73,8 @@ Opcoes LeOpcoes(int argc, char** argv) {
             opcoes.gerarDemo = true;
         else if (opcao == "--produtos")
             opcoes.demo.produtos = Inteiro(valor(), "--produtos");
+        else if (opcao == "--clientes")
+            opcoes.demo.clientes = Inteiro(valor(), "--clientes");
         else if (opcao == "--semente")
             opcoes.demo.semente = static_cast<std::uint64_t>(Inteiro(valor(), "--semente"));
         else if (opcao == "--versao")
