@@ -3,6 +3,8 @@
 #include "orders/PerfilFiscalCliente.h"
 
 #include <cstddef>
+#include <unordered_map>
+#include <vector>
 
 namespace sisrep {
 
@@ -19,78 +21,104 @@ std::string DoisDigitos(std::size_t n) {
 
 } // namespace
 
+// Every column Le reads, in the order it reads them; the statement's index of each is found once.
+static const std::vector<std::string>& NomesLidos() {
+    static const std::vector<std::string> nomes = [] {
+        std::vector<std::string> n{"CODIGO", "DESCRICAO", "APLICACAO", "PRECO", "PROMOCAO"};
+        for (std::size_t i = 1; i <= 7; ++i) {
+            n.push_back("DESCONTO" + DoisDigitos(i));
+            n.push_back("DESCONTOMX" + DoisDigitos(i));
+        }
+        for (const char* c :
+             {"DESCONTOAV", "ADICIONAL_ESTADO", "DESCONTOMANGA", "DESCONTOCLIENTE", "DESCONTO_GRUPO",
+              "EMBALAGEM", "LIBERADO", "STATUS_PRODUTO", "IDTABELA", "IDPROMOCAO", "DESCONTOAVULSO", "PESO",
+              "CALCULA_ST", "ORIGEM", "BASEICMS", "BASEICMSFIS", "IPI"})
+            n.emplace_back(c);
+        for (int i = 0; i < kQuantidadeClasses; ++i) {
+            const std::string sufixo = "_" + std::string(NomeClasseCliente(static_cast<TClasseCliente>(i)));
+            for (const char* c : kColunasProtocolo)
+                n.push_back(c + sufixo);
+            for (const char* c : kColunasEstado)
+                n.push_back(std::string("EST_") + c + sufixo);
+        }
+        return n;
+    }();
+    return nomes;
+}
+
 LeitorProdutoPedido::LeitorProdutoPedido(const Comando& consulta) {
+    std::unordered_map<std::string, int> colunas;
     for (int i = 0; i < consulta.Colunas(); ++i)
-        m_colunas.emplace(consulta.NomeColuna(i), i); // the first of two equal names wins
-}
-
-int LeitorProdutoPedido::Coluna(const std::string& nome) const {
-    const auto it = m_colunas.find(nome);
-    return it == m_colunas.end() ? -1 : it->second;
-}
-
-double LeitorProdutoPedido::Real(const Comando& linha, const std::string& nome) const {
-    const int c = Coluna(nome);
-    return c < 0 ? 0 : linha.RealColuna(c);
-}
-
-std::string LeitorProdutoPedido::Texto(const Comando& linha, const std::string& nome) const {
-    const int c = Coluna(nome);
-    return c < 0 ? std::string() : linha.TextoColuna(c);
+        colunas.emplace(consulta.NomeColuna(i), i); // the first of two equal names wins
+    for (const auto& nome : NomesLidos()) {
+        const auto it = colunas.find(nome);
+        m_indices.push_back(it == colunas.end() ? -1 : it->second);
+    }
 }
 
 DadosProdutoPedido LeitorProdutoPedido::Le(const Comando& linha) const {
+    std::size_t k = 0;
+    auto real = [&] {
+        const int c = m_indices[k++];
+        return c < 0 ? 0.0 : linha.RealColuna(c);
+    };
+    auto texto = [&] {
+        const int c = m_indices[k++];
+        return c < 0 ? std::string() : linha.TextoColuna(c);
+    };
+    auto inteiro = [&] {
+        const int c = m_indices[k++];
+        return c < 0 ? std::int64_t{0} : linha.InteiroColuna(c);
+    };
+
     DadosProdutoPedido p;
-    p.CODIGO = Texto(linha, "CODIGO");
-    p.DESCRICAO = Texto(linha, "DESCRICAO");
-    p.APLICACAO = Texto(linha, "APLICACAO");
-    p.PRECO = Real(linha, "PRECO");
-    p.PROMOCAO = Real(linha, "PROMOCAO");
+    p.CODIGO = texto();
+    p.DESCRICAO = texto();
+    p.APLICACAO = texto();
+    p.PRECO = real();
+    p.PROMOCAO = real();
     for (std::size_t i = 0; i < 7; ++i) {
-        p.DESCONTO[i] = Real(linha, "DESCONTO" + DoisDigitos(i + 1));
-        p.DESCONTOMX[i] = Real(linha, "DESCONTOMX" + DoisDigitos(i + 1));
+        p.DESCONTO[i] = real();
+        p.DESCONTOMX[i] = real();
     }
-    p.DESCONTOAV = Texto(linha, "DESCONTOAV");
-    p.ADICIONAL_ESTADO = Texto(linha, "ADICIONAL_ESTADO");
-    p.DESCONTOMANGA = Texto(linha, "DESCONTOMANGA");
-    p.DESCONTOCLIENTE = Texto(linha, "DESCONTOCLIENTE");
-    p.DESCONTO_GRUPO = Real(linha, "DESCONTO_GRUPO");
-    p.EMBALAGEM = Real(linha, "EMBALAGEM");
-    p.LIBERADO = Texto(linha, "LIBERADO");
-    p.STATUS_PRODUTO = Texto(linha, "STATUS_PRODUTO");
-    if (const int c = Coluna("IDTABELA"); c >= 0)
-        p.IDTABELA = linha.InteiroColuna(c);
-    if (const int c = Coluna("IDPROMOCAO"); c >= 0)
-        p.IDPROMOCAO = linha.InteiroColuna(c);
-    p.DESCONTOAVULSO = Real(linha, "DESCONTOAVULSO");
-    p.PESO = Real(linha, "PESO");
+    p.DESCONTOAV = texto();
+    p.ADICIONAL_ESTADO = texto();
+    p.DESCONTOMANGA = texto();
+    p.DESCONTOCLIENTE = texto();
+    p.DESCONTO_GRUPO = real();
+    p.EMBALAGEM = real();
+    p.LIBERADO = texto();
+    p.STATUS_PRODUTO = texto();
+    p.IDTABELA = inteiro();
+    p.IDPROMOCAO = inteiro();
+    p.DESCONTOAVULSO = real();
+    p.PESO = real();
 
     DadosFiscaisProduto& f = p.Fiscal;
-    f.CALCULA_ST = Texto(linha, "CALCULA_ST");
-    f.ORIGEM = Texto(linha, "ORIGEM");
-    f.BASEICMS = Real(linha, "BASEICMS");
-    f.BASEICMSFIS = Real(linha, "BASEICMSFIS");
-    f.IPI = Real(linha, "IPI");
+    f.CALCULA_ST = texto();
+    f.ORIGEM = texto();
+    f.BASEICMS = real();
+    f.BASEICMSFIS = real();
+    f.IPI = real();
     for (int i = 0; i < kQuantidadeClasses; ++i) {
         const auto classe = static_cast<TClasseCliente>(i);
-        const std::string sufixo = "_" + std::string(NomeClasseCliente(classe));
         ColunasProtocoloST& prot = f.Protocolo(classe);
-        prot.ST = Texto(linha, "ST" + sufixo);
-        prot.ST_GERAL = Texto(linha, "ST_GERAL" + sufixo);
-        prot.ICMS = Real(linha, "ICMS" + sufixo);
-        prot.ICMS_INTERNO = Real(linha, "ICMS_INTERNO" + sufixo);
-        prot.IVA = Real(linha, "IVA" + sufixo);
-        prot.REDUCAO_ICMS = Real(linha, "REDUCAO_ICMS" + sufixo);
-        prot.REDUCAO_ST = Real(linha, "REDUCAO_ST" + sufixo);
+        prot.ST = texto();
+        prot.ST_GERAL = texto();
+        prot.ICMS = real();
+        prot.ICMS_INTERNO = real();
+        prot.IVA = real();
+        prot.REDUCAO_ST = real();
+        prot.REDUCAO_ICMS = real();
         ColunasEstadoST& est = f.Estado(classe);
-        est.EST_ST = Texto(linha, "EST_ST" + sufixo);
-        est.EST_ST_GERAL = Texto(linha, "EST_ST_GERAL" + sufixo);
-        est.EST_ICMS = Real(linha, "EST_ICMS" + sufixo);
-        est.EST_ICMS_IMP = Real(linha, "EST_ICMS_IMP" + sufixo);
-        est.EST_ICMS_INTERNO = Real(linha, "EST_ICMS_INTERNO" + sufixo);
-        est.EST_IVA = Real(linha, "EST_IVA" + sufixo);
-        est.EST_IVA_IMP = Real(linha, "EST_IVA_IMP" + sufixo);
-        est.EST_REDUCAO_ST = Real(linha, "EST_REDUCAO_ST" + sufixo);
+        est.EST_ST = texto();
+        est.EST_ST_GERAL = texto();
+        est.EST_ICMS = real();
+        est.EST_ICMS_IMP = real();
+        est.EST_ICMS_INTERNO = real();
+        est.EST_IVA = real();
+        est.EST_IVA_IMP = real();
+        est.EST_REDUCAO_ST = real();
     }
     return p;
 }

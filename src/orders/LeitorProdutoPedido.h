@@ -4,7 +4,7 @@
 #include "orders/DadosProdutoPedido.h"
 
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace sisrep {
 
@@ -27,11 +27,7 @@ public:
     static std::string JuncoesFiscais(const std::string& produto);
 
 private:
-    int Coluna(const std::string& nome) const;
-    double Real(const Comando& linha, const std::string& nome) const;
-    std::string Texto(const Comando& linha, const std::string& nome) const;
-
-    std::unordered_map<std::string, int> m_colunas;
+    std::vector<int> m_indices; ///< the statement's column of each name read, -1 when absent
 };
 
 } // namespace sisrep
