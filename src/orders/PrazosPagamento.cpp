@@ -102,4 +102,12 @@ std::vector<DescontoAVista> DescontosAVistaPermitidos(Conexao& conexao, std::int
     return faixas;
 }
 
+bool DescontoAVistaAindaPermitido(Conexao& conexao, std::int64_t idPedido, std::int64_t codigo,
+                                  bool validaEntrada) {
+    for (const auto& faixa : DescontosAVistaPermitidos(conexao, idPedido, validaEntrada))
+        if (faixa.CODIGO == codigo)
+            return true;
+    return false;
+}
+
 } // namespace sisrep

@@ -45,6 +45,11 @@ std::vector<PrazoPagamento> PrazosPermitidos(Conexao& conexao, std::int64_t idPe
 std::vector<DescontoAVista> DescontosAVistaPermitidos(Conexao& conexao, std::int64_t idPedido,
                                                       bool validaEntrada);
 
+/// False when the order's total has fallen below the minimum of the chosen tier `codigo` (or the
+/// tier no longer exists): the order entry then drops the choice.
+bool DescontoAVistaAindaPermitido(Conexao& conexao, std::int64_t idPedido, std::int64_t codigo,
+                                  bool validaEntrada);
+
 /// Instalments of a condition text: its "/"-separated parts; 1 for "AV" or an empty text.
 int NumeroParcelas(std::string_view prazo);
 /// The mean of the day values, rounded to whole days; 0 for "AV" or an empty text.

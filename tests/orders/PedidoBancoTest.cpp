@@ -6,6 +6,7 @@
 #include "orders/RecalcularFrete.h"
 #include "orders/TotaisFornecedor.h"
 #include "orders/TotalizaPedido.h"
+#include "orders/VerificaPedido.h"
 
 #include "orders/BancoPedidosTeste.h"
 #include "support/PastaTemporaria.h"
@@ -212,6 +213,14 @@ TEST_F(PedidoBanco, PrazosEFaixasAVistaPeloTotalDoPedido) {
         faixas.push_back(d.CODIGO);
     EXPECT_EQ(faixas, (std::vector<std::int64_t>{1, 3}));
 
+    // Deleting an item below the 800 minimum removes the chosen tier; the 0 one stays.
+    EXPECT_TRUE(DescontoAVistaAindaPermitido(m_conexao, pedido, 3, false));
+    m_conexao.Executa("DELETE FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'A1'");
+    EXPECT_FALSE(DescontoAVistaAindaPermitido(m_conexao, pedido, 3, false));
+    EXPECT_TRUE(DescontoAVistaAindaPermitido(m_conexao, pedido, 1, false));
+    EXPECT_FALSE(DescontoAVistaAindaPermitido(m_conexao, pedido, 9, false));
+    Item(pedido, "A1", 40, 10);
+
     // Counting delivered products only, A2 drops out and so does the 800 tier.
     m_conexao.Executa("UPDATE TB_PRODUTO SET TEVEENTREGA = 'N' WHERE CODIGO = 'A2'");
     EXPECT_DOUBLE_EQ(TotalProdutosPedido(m_conexao, pedido, true), 400);
@@ -319,6 +328,17 @@ TEST_F(PedidoBanco, FalhaNaAtualizacaoDosPedidosDesfazTudoENaoLancaErro) {
     EXPECT_NE(progresso.linhas[1].find("disco cheio"), std::string::npos);
     EXPECT_DOUBLE_EQ(Valor("SELECT VALORNF FROM TB_ITENS_PEDIDO WHERE IDPEDIDO = 1"), 9.5);
     EXPECT_FALSE(m_conexao.EmTransacao());
+}
+
+TEST_F(PedidoBanco, StatusMudadoPorOutraJanelaImpedeAEscrita) {
+    const auto pedido = Pedido();
+    EXPECT_TRUE(VerificaPedido(m_conexao, pedido).Aberto);
+    EXPECT_EQ(VerificaPedido(m_conexao, pedido).Mensagem, "");
+    m_conexao.Executa("UPDATE TB_PEDIDO SET STATUS_PEDIDO = 'Transmitido'");
+    const SituacaoPedido situacao = VerificaPedido(m_conexao, pedido);
+    EXPECT_FALSE(situacao.Aberto);
+    EXPECT_EQ(situacao.Mensagem, "Pedido não está mais em aberto. Novo Status: Transmitido");
+    EXPECT_EQ(VerificaPedido(m_conexao, 999).Mensagem, "Pedido não localizado.");
 }
 
 } // namespace
