@@ -4,6 +4,7 @@
 #include "database/TdmDataModule.h"
 #include "support/PastaTemporaria.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -11,10 +12,16 @@
 
 namespace sisrep::test {
 
-/// Puts a DADOS.FRM at the current schema version into `pasta` and returns its path. The file is
-/// installed and migrated once per test program, as the installer and start-up do, then copied:
-/// migrating takes seconds, a copy does not.
+/// Puts a DADOS.FRM at the current schema version into `pasta` and returns its path. Under ctest
+/// the file comes from `SISREP_BANCO_MODELO`, made once by `sisrep-cli banco instalar/atualizar`;
+/// run alone, a test program installs and migrates its own once. Migrating takes seconds, a copy
+/// does not.
 inline std::string CopiaBancoAtual(const std::string& pasta) {
+    const std::string destino = pasta + "DADOS.FRM";
+    if (const char* pronto = std::getenv("SISREP_BANCO_MODELO"); pronto && std::filesystem::exists(pronto)) {
+        std::filesystem::copy_file(pronto, destino, std::filesystem::copy_options::overwrite_existing);
+        return destino;
+    }
     static const auto modelo = [] {
         auto temporaria = std::make_unique<PastaTemporaria>();
         InstalaBaseDados(temporaria->Pasta());
@@ -23,7 +30,6 @@ inline std::string CopiaBancoAtual(const std::string& pasta) {
             throw std::runtime_error("a base de teste não ficou pronta");
         return temporaria;
     }();
-    const std::string destino = pasta + "DADOS.FRM";
     std::filesystem::copy_file(modelo->Pasta() + "DADOS.FRM", destino,
                                std::filesystem::copy_options::overwrite_existing);
     return destino;
