@@ -11,6 +11,6 @@ std::string Comprime(std::string_view dados);
 
 /// Inflates a zlib stream; a damaged or truncated stream, data after its end, or a result above
 /// `limite` bytes is an ErroSisrep.
-std::string Descomprime(std::string_view dados, std::size_t limite = std::size_t{1} << 31);
+std::string Descomprime(std::string_view dados, std::size_t limite = std::size_t{512} << 20);
 
 } // namespace sisrep
