@@ -51,8 +51,9 @@ TfrmAcesso::TfrmAcesso(Conexao& local, DadosConexao dados, TSessaoSistema& sessa
     m_btLogin->setObjectName(QStringLiteral("btLogin"));
     m_btFechar = new QPushButton(QStringLiteral("&Sair"), this);
     m_btFechar->setObjectName(QStringLiteral("btFechar"));
-    m_btLogin->setAutoDefault(false);
-    m_btFechar->setAutoDefault(false);
+    // Enter on a focused button presses it; Enter in a field moves on (the application's rule).
+    m_btLogin->setAutoDefault(true);
+    m_btFechar->setAutoDefault(true);
     connect(m_btLogin, &QPushButton::clicked, this, &TfrmAcesso::Acessa);
     connect(m_btFechar, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,0 +1,119 @@
+#include "app/SessaoSistema.h"
+#include "app/ui/untAcesso.h"
+#include "common/TCriptografa.h"
+#include "common/ui/EstiloAplicacao.h"
+#include "database/Conexao.h"
+#include "support/BancoAtual.h"
+#include "support/PastaTemporaria.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace sisrep;
+
+namespace {
+
+// Reads and closes the next message box.
+void LeMensagem(QString* texto) {
+    QTimer::singleShot(50, [texto] {
+        if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *texto = caixa->text();
+            caixa->buttons().first()->click();
+        }
+    });
+}
+
+DadosConexao ServidorAusente() {
+    DadosConexao dados;
+    dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
+    dados.portaA = dados.portaB = CriptografaTexto("1");
+    dados.usuario = dados.senha = CriptografaTexto("x");
+    return dados;
+}
+
+} // namespace
+
+class AcessoUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ui::AplicaEstilo(*qApp); }
+
+    void init() {
+        m_pasta = std::make_unique<test::PastaTemporaria>();
+        m_conexao = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
+        m_sessao = TSessaoSistema{};
+    }
+    void cleanup() {
+        m_conexao.reset();
+        m_pasta.reset();
+    }
+
+    void usuarioGuardadoSemInternetSoPeloTeclado() {
+        GravaUsuario();
+        TfrmAcesso janela(*m_conexao, ServidorAusente(), m_sessao);
+        janela.DefineVerificaConexao([] { return false; });
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QCOMPARE(janela.CampoLogin()->text(), QStringLiteral("ANA"));
+        QCOMPARE(QApplication::focusWidget(), janela.CampoSenha());
+        QTest::keyClicks(janela.CampoSenha(), QStringLiteral("ab12c"));
+        QCOMPARE(janela.CampoSenha()->text(), QStringLiteral("AB12C"));
+        QTest::keyClick(janela.CampoSenha(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), janela.BotaoAcessar());
+        QTest::keyClick(janela.BotaoAcessar(), Qt::Key_Return);
+        QTRY_COMPARE(janela.result(), int(QDialog::Accepted));
+        QVERIFY(m_sessao.Logado);
+        QCOMPARE(m_conexao->ConsultaInteiro("SELECT ACESSOS FROM TB_USUARIO"), 2);
+    }
+
+    void senhaErradaSemInternetMostraOMotivo() {
+        GravaUsuario();
+        TfrmAcesso janela(*m_conexao, ServidorAusente(), m_sessao);
+        janela.DefineVerificaConexao([] { return false; });
+        janela.show();
+        QTest::keyClicks(janela.CampoSenha(), QStringLiteral("99999"));
+        QString mensagem;
+        LeMensagem(&mensagem);
+        QTest::mouseClick(janela.BotaoAcessar(), Qt::LeftButton);
+        QTRY_COMPARE(mensagem, QStringLiteral("Nome de usuário ou senha inválidos."));
+        QVERIFY(janela.isVisible());
+        QVERIFY(janela.BotaoAcessar()->isEnabled());
+        QVERIFY(!m_sessao.Logado);
+    }
+
+    void semUsuarioESemInternetRecusaAntesDeVerificar() {
+        TfrmAcesso janela(*m_conexao, ServidorAusente(), m_sessao);
+        janela.DefineVerificaConexao([] { return false; });
+        janela.show();
+        QCOMPARE(QApplication::focusWidget(), janela.CampoLogin());
+        QTest::keyClicks(janela.CampoLogin(), QStringLiteral("demo"));
+        QTest::keyClicks(janela.CampoSenha(), QStringLiteral("12345"));
+        QString mensagem;
+        LeMensagem(&mensagem);
+        QTest::mouseClick(janela.BotaoAcessar(), Qt::LeftButton);
+        QCOMPARE(mensagem, QStringLiteral("Necessário conexão com a internet para liberação do acesso e atualização "
+                                          "da base de dados."));
+        QVERIFY(janela.CampoLogin()->isEnabled()) << "o trabalho não começou";
+        QVERIFY(m_sessao.Login.empty());
+    }
+
+private:
+    void GravaUsuario() {
+        m_conexao->Prepara("INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, ACESSOS) VALUES "
+                           "(7, 'ANA', 'ANA', :SENHA, '01/12/2026', 1)")
+            .Texto(":SENHA", CriptografaTexto("AB12C"))
+            .Executa();
+    }
+
+    std::unique_ptr<test::PastaTemporaria> m_pasta;
+    std::unique_ptr<Conexao> m_conexao;
+    TSessaoSistema m_sessao;
+};
+
+QTEST_MAIN(AcessoUiTest)
+#include "AcessoUiTest.moc"
