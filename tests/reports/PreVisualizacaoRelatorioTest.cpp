@@ -1,0 +1,123 @@
+#include "ApoioRelatorios.h"
+#include "RelatorioExemplo.h"
+
+#include "reports/PreVisualizacaoRelatorio.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace sisrep;
+
+// Drives the modal preview with the keyboard, on the offscreen platform.
+class PreVisualizacaoRelatorioTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Runs `acao` on the next modal window that opens (a dialog started with exec()).
+    template <typename F> void NaProximaJanelaModal(QWidget* dona, F acao) {
+        auto* tentativa = new QTimer(this);
+        tentativa->setInterval(20);
+        connect(tentativa, &QTimer::timeout, this, [=] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal == dona)
+                return;
+            tentativa->stop();
+            tentativa->deleteLater();
+            acao(modal);
+        });
+        tentativa->start();
+    }
+
+private slots:
+    void abreNavegaEFechaComEsc() {
+        PreVisualizacaoRelatorio visualizacao(test::RelatorioVendas(40));
+        visualizacao.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&visualizacao));
+        QTRY_VERIFY(visualizacao.Paginas() >= 3);
+        auto* pagina = visualizacao.findChild<QLabel*>(QStringLiteral("lbPagina"));
+        QVERIFY(pagina);
+        QCOMPARE(pagina->text(), QStringLiteral("Página 1 de %1").arg(visualizacao.Paginas()));
+        QTest::keyClick(&visualizacao, Qt::Key_PageDown);
+        QCOMPARE(visualizacao.PaginaAtual(), 2);
+        QCOMPARE(pagina->text(), QStringLiteral("Página 2 de %1").arg(visualizacao.Paginas()));
+        QTest::keyClick(&visualizacao, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(visualizacao.PaginaAtual(), visualizacao.Paginas());
+        QTest::keyClick(&visualizacao, Qt::Key_Escape);
+        QTRY_VERIFY(!visualizacao.isVisible());
+        QCOMPARE(visualizacao.result(), int(QDialog::Rejected));
+    }
+
+    // Ctrl+S opens the save dialog with PDF chosen; a typed ".xlsx" asks for the spreadsheet.
+    void exportaPeloTeclado_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("assinatura");
+        QTest::newRow("PDF por padrão") << QStringLiteral("vendas") << QByteArray("%PDF");
+        QTest::newRow("planilha pela extensão") << QStringLiteral("vendas.xlsx") << QByteArray("PK");
+    }
+    void exportaPeloTeclado() {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, assinatura);
+        QTemporaryDir pasta;
+        PreVisualizacaoRelatorio visualizacao(test::RelatorioVendas(3));
+        visualizacao.DefinePastaExportacao(pasta.path());
+        visualizacao.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&visualizacao));
+        QString filtro;
+        NaProximaJanelaModal(&visualizacao, [&](QWidget* janela) {
+            auto* dialogo = qobject_cast<QFileDialog*>(janela);
+            QVERIFY(dialogo);
+            filtro = dialogo->selectedNameFilter();
+            auto* campo = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(campo);
+            campo->selectAll();
+            QTest::keyClicks(campo, nome);
+            QTest::keyClick(campo, Qt::Key_Return);
+        });
+        QTest::keyClick(&visualizacao, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(filtro, QStringLiteral("Documento PDF (*.pdf)"));
+        const QString arquivo =
+            pasta.filePath(nome.contains(QLatin1Char('.')) ? nome : nome + QStringLiteral(".pdf"));
+        QVERIFY2(QFile::exists(arquivo), qPrintable(arquivo));
+        QVERIFY(test::LeArquivo(arquivo).startsWith(assinatura));
+        auto* situacao = visualizacao.findChild<QLabel*>(QStringLiteral("lbSituacao"));
+        QVERIFY(situacao);
+        QCOMPARE(situacao->text(),
+                 QStringLiteral("Relatório exportado para ") + QDir::toNativeSeparators(arquivo));
+        visualizacao.reject();
+    }
+
+    void definicaoInvalidaMostraErro() {
+        DefinicaoRelatorio definicao = test::RelatorioVendas(1);
+        definicao.colunas[0].campo = QStringLiteral("NAOEXISTE");
+        QString texto;
+        NaProximaJanelaModal(nullptr, [&](QWidget* janela) {
+            auto* caixa = qobject_cast<QMessageBox*>(janela);
+            QVERIFY(caixa);
+            texto = caixa->text();
+            caixa->accept();
+        });
+        MostraRelatorio(definicao);
+        QCOMPARE(texto,
+                 QStringLiteral(
+                     "Erro na visualização do relatório: Campo do relatório não encontrado: NAOEXISTE"));
+    }
+
+    void mostraRelatorioModal() {
+        bool aberta = false;
+        NaProximaJanelaModal(nullptr, [&](QWidget* janela) {
+            aberta = qobject_cast<PreVisualizacaoRelatorio*>(janela) != nullptr && janela->isModal();
+            QTest::keyClick(janela, Qt::Key_Escape);
+        });
+        MostraRelatorio(test::RelatorioVendas(2));
+        QVERIFY(aberta);
+    }
+};
+
+QTEST_MAIN(PreVisualizacaoRelatorioTest)
+#include "PreVisualizacaoRelatorioTest.moc"
