@@ -98,7 +98,7 @@ private slots:
         QTest::mouseClick(janela.BotaoAcessar(), Qt::LeftButton);
         QCOMPARE(mensagem, QStringLiteral("Necessário conexão com a internet para liberação do acesso e atualização "
                                           "da base de dados."));
-        QVERIFY(janela.CampoLogin()->isEnabled()) << "o trabalho não começou";
+        QVERIFY2(janela.CampoLogin()->isEnabled(), "o trabalho não começou");
         QVERIFY(m_sessao.Login.empty());
     }
 
