@@ -5,7 +5,7 @@
 #include "orders/RecalcularFrete.h"
 #include "orders/TotalizaPedido.h"
 
-#include "orders/BancoPedidosTeste.h"
+#include "support/BancoAtual.h"
 #include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -218,7 +218,8 @@ TEST_P(CasosPedidos, TotaisConferemComOsCalculadosAParte) {
     SCOPED_TRACE(caso["Nome"].get<std::string>());
 
     test::PastaTemporaria pasta;
-    Conexao conexao(test::CriaBancoPedidos(pasta));
+    Conexao conexao(test::CopiaBancoAtual(pasta.Pasta()));
+    conexao.Executa("PRAGMA synchronous = OFF");
     CarregaBase(conexao, base);
     const auto id = GravaPedidoDoCaso(conexao, caso);
 

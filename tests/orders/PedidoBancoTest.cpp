@@ -8,7 +8,7 @@
 #include "orders/TotalizaPedido.h"
 #include "orders/VerificaPedido.h"
 
-#include "orders/BancoPedidosTeste.h"
+#include "support/BancoAtual.h"
 #include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ public:
 
 class PedidoBanco : public ::testing::Test {
 protected:
-    PedidoBanco() : m_conexao(test::CriaBancoPedidos(m_pasta)) {
+    PedidoBanco() : m_conexao(test::CopiaBancoAtual(m_pasta.Pasta())) {
+        m_conexao.Executa("PRAGMA synchronous = OFF");
         m_conexao.Executa(
             "INSERT INTO TB_EMPRESA (REGIME, ESTADO) VALUES ('DISTRIBUICAO', 'SP');"
             "INSERT INTO TB_ESTADO (SIGLA, DESCONTO) VALUES ('MG', 2), ('SP', 0);"
