@@ -140,13 +140,18 @@ void Pesquisa(benchmark::State& state, Busca busca, ModoCondicao modo) {
 
 void CargaComGatilhos(benchmark::State& state) {
     // What the search indexes cost a full catalogue load of the synchronisation: the same 100 000
-    // products written again while the triggers keep the indexes.
+    // products written again while the triggers queue them, then the queue moved into the indexes.
     Catalogo& dados = Dados();
+    double segundosPendentes = 0;
     for (auto _ : state) {
         const auto inicio = Relogio::now();
         test::GeraCatalogo(*dados.conexao, test::OpcoesGerador{});
+        const auto indexacao = Relogio::now();
+        CriaIndicesBuscaProdutos(*dados.conexao);
+        segundosPendentes = Segundos(indexacao);
         state.SetIterationTime(Segundos(inicio));
     }
+    state.counters["indexacao_pendentes_s"] = segundosPendentes;
     state.counters["geracao_sem_indices_s"] = dados.segundosGeracao;
     state.counters["criacao_indices_s"] = dados.segundosIndices;
     state.counters["MB_sem_indices"] = dados.bytesSemIndices / 1e6;

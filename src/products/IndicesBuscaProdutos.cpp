@@ -24,11 +24,13 @@ struct TextoIndexado {
 };
 
 // One source table: its rows are numbered in a side table (`linha`) whose ids are the FTS rowids,
-// because the keyless tables may renumber their own rowids on VACUUM.
+// because the keyless tables may renumber their own rowids on VACUUM. Rows written since the last
+// update of the index wait, by key, in `pendente`.
 struct Origem {
     const char* tabela;
     const char* chave;
     const char* linha;
+    const char* pendente;
     const char* colunasAlteracao; // UPDATE OF list; empty = any update
     const char* indiceChave;      // an index of ours on the key column, or nullptr
     std::vector<TextoIndexado> textos;
@@ -43,6 +45,7 @@ const std::vector<Origem>& Origens() {
         {"TB_PRODUTO",
          "IDPRODUTO",
          "BUSCA_PRODUTO_LINHA",
+         "BUSCA_PRODUTO_PENDENTE",
          "IDPRODUTO, CODIGO, DESCRICAO, APLICACAO, DESCRICAO_RESUMIDA, DESCRICAO_BUSCA, MONTADORA, ORIGINAL, "
          "IDFORNECEDOR",
          nullptr,
@@ -67,6 +70,7 @@ const std::vector<Origem>& Origens() {
         {"TB_CODIGO_ORIGINAL",
          "CODIGO",
          "BUSCA_CODIGO_ORIGINAL_LINHA",
+         "BUSCA_CODIGO_ORIGINAL_PENDENTE",
          "",
          "IDX_BUSCA_CODIGO_ORIGINAL_CODIGO",
          {{IndiceBusca::CodigoOriginal, "BUSCA_CODIGO_ORIGINAL",
@@ -74,6 +78,7 @@ const std::vector<Origem>& Origens() {
         {"TB_FORNECEDOR_PRODUTO",
          "CODIGOPRODUTO",
          "BUSCA_FORNECEDOR_PRODUTO_LINHA",
+         "BUSCA_FORNECEDOR_PRODUTO_PENDENTE",
          "",
          "IDX_BUSCA_FORNECEDOR_PRODUTO_CODIGO",
          {{IndiceBusca::FornecedorProduto, "BUSCA_FORNECEDOR_PRODUTO",
@@ -81,6 +86,7 @@ const std::vector<Origem>& Origens() {
         {"TB_ITENS_CONCORRENTES",
          "CODIGOPRODUTO",
          "BUSCA_ITENS_CONCORRENTES_LINHA",
+         "BUSCA_ITENS_CONCORRENTES_PENDENTE",
          "",
          "IDX_BUSCA_ITENS_CONCORRENTES_CODIGO",
          {{IndiceBusca::ItensConcorrentes, "BUSCA_ITENS_CONCORRENTES",
@@ -100,6 +106,7 @@ std::vector<std::pair<std::string, std::string>> Objetos() {
     std::vector<std::pair<std::string, std::string>> objetos;
     for (const Origem& o : Origens()) {
         objetos.emplace_back("table", o.linha);
+        objetos.emplace_back("table", o.pendente);
         for (const TextoIndexado& t : o.textos)
             objetos.emplace_back("table", t.tabelaFts);
         for (const char* sufixo : {"_INS", "_UPD", "_DEL"})
@@ -110,17 +117,14 @@ std::vector<std::pair<std::string, std::string>> Objetos() {
     return objetos;
 }
 
-// The statements that add the texts of row NEW: one side row, then one FTS row per text.
+// A written row only queues its key: FTS5 flushes its pending terms at every statement that writes it
+// inside a transaction, which made row-by-row loads about ten times slower.
 std::string ComandosInclusao(const Origem& o) {
-    std::string sql = std::string("INSERT INTO ") + o.linha + " (CHAVE) VALUES (NEW." + o.chave + ");\n";
-    for (const TextoIndexado& t : o.textos)
-        sql += std::string("INSERT INTO ") + t.tabelaFts + " (rowid, TEXTO) VALUES (last_insert_rowid(), " +
-               t.expressao("NEW.") + ");\n";
-    return sql;
+    return std::string("INSERT INTO ") + o.pendente + " (CHAVE) VALUES (NEW." + o.chave + ");\n";
 }
 
 std::string ComandosLimpeza(const Origem& o) {
-    std::string sql = std::string("DELETE FROM ") + o.linha + ";\n";
+    std::string sql = std::string("DELETE FROM ") + o.pendente + ";\nDELETE FROM " + o.linha + ";\n";
     for (const TextoIndexado& t : o.textos)
         sql += std::string("INSERT INTO ") + t.tabelaFts + " (" + t.tabelaFts + ") VALUES ('delete-all');\n";
     return sql;
@@ -133,6 +137,7 @@ void RemoveObjetos(Conexao& conexao) {
         for (const TextoIndexado& t : o.textos)
             conexao.Executa(std::string("DROP TABLE IF EXISTS ") + t.tabelaFts);
         conexao.Executa(std::string("DROP TABLE IF EXISTS ") + o.linha);
+        conexao.Executa(std::string("DROP TABLE IF EXISTS ") + o.pendente);
         if (o.indiceChave)
             conexao.Executa(std::string("DROP INDEX IF EXISTS ") + o.indiceChave);
     }
@@ -141,6 +146,7 @@ void RemoveObjetos(Conexao& conexao) {
 void CriaObjetos(Conexao& conexao) {
     for (const Origem& o : Origens()) {
         conexao.Executa(std::string("CREATE TABLE ") + o.linha + " (ID INTEGER PRIMARY KEY, CHAVE)");
+        conexao.Executa(std::string("CREATE TABLE ") + o.pendente + " (CHAVE)");
         // Only candidates are read from the index: no positions (detail=none), no sizes (columnsize=0)
         // and no copy of the text (content='') keep it small.
         for (const TextoIndexado& t : o.textos)
@@ -170,6 +176,28 @@ void PreencheObjetos(Conexao& conexao) {
         for (const TextoIndexado& t : o.textos)
             conexao.Executa(std::string("INSERT INTO ") + t.tabelaFts + " (rowid, TEXTO) SELECT rowid, " +
                             t.expressao("") + " FROM " + o.tabela);
+    }
+}
+
+// Moves the queued rows into the index: every current row of a queued key gets a side row and its texts.
+void IndexaPendentes(Conexao& conexao) {
+    for (const Origem& o : Origens()) {
+        if (conexao.ConsultaInteiro(std::string("SELECT EXISTS (SELECT 1 FROM ") + o.pendente + ")") == 0)
+            continue;
+        conexao.Executa("DROP TABLE IF EXISTS temp.BUSCA_NOVAS");
+        conexao.Executa(std::string("CREATE TEMP TABLE BUSCA_NOVAS AS SELECT rowid AS R, ") + o.chave +
+                        " AS CHAVE_NOVA FROM " + o.tabela + " WHERE " + o.chave + " IN (SELECT CHAVE FROM " +
+                        o.pendente + ")");
+        const std::string base =
+            std::to_string(conexao.ConsultaInteiro(std::string("SELECT IFNULL(MAX(ID), 0) FROM ") + o.linha));
+        conexao.Executa(std::string("INSERT INTO ") + o.linha + " (ID, CHAVE) SELECT " + base +
+                        " + N.rowid, N.CHAVE_NOVA FROM temp.BUSCA_NOVAS N");
+        for (const TextoIndexado& t : o.textos)
+            conexao.Executa(std::string("INSERT INTO ") + t.tabelaFts + " (rowid, TEXTO) SELECT " + base +
+                            " + N.rowid, " + t.expressao(std::string(o.tabela) + ".") +
+                            " FROM temp.BUSCA_NOVAS N JOIN " + o.tabela + " ON " + o.tabela + ".rowid = N.R");
+        conexao.Executa("DROP TABLE temp.BUSCA_NOVAS");
+        conexao.Executa(std::string("DELETE FROM ") + o.pendente);
     }
 }
 
@@ -245,12 +273,15 @@ private:
 } // namespace
 
 void CriaIndicesBuscaProdutos(Conexao& conexao) {
-    if (IndicesBuscaProdutosAtivos(conexao))
-        return;
+    const bool ativos = IndicesBuscaProdutosAtivos(conexao);
     PontoSalvamento transacao(conexao);
-    RemoveObjetos(conexao);
-    CriaObjetos(conexao);
-    PreencheObjetos(conexao);
+    if (ativos) {
+        IndexaPendentes(conexao);
+    } else {
+        RemoveObjetos(conexao);
+        CriaObjetos(conexao);
+        PreencheObjetos(conexao);
+    }
     transacao.Confirma();
 }
 
@@ -306,7 +337,8 @@ std::optional<std::string> SubconsultaCandidatos(IndiceBusca indice,
     const Origem* origem = nullptr;
     const TextoIndexado& texto = Texto(indice, &origem);
     return std::string("SELECT CHAVE FROM ") + origem->linha + " WHERE ID IN (SELECT rowid FROM " +
-           texto.tabelaFts + " WHERE " + texto.tabelaFts + " MATCH " + TextoSql(consulta) + ")";
+           texto.tabelaFts + " WHERE " + texto.tabelaFts + " MATCH " + TextoSql(consulta) +
+           ") UNION ALL SELECT CHAVE FROM " + origem->pendente;
 }
 
 } // namespace sisrep

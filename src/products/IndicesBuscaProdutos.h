@@ -24,15 +24,16 @@ enum class IndiceBusca {
 // @brief Search indexes of our own over the catalogue tables, so that the "%text%" searches of the
 // catalogue do not scan the tables with nested REPLACE calls.
 //
-// Each search text is a contentless FTS5 trigram table. Triggers on the catalogue tables add the
-// text of every inserted or updated row, and clear the index when its table is emptied, so the
-// index always holds every current row (stale texts of deleted rows may linger until the next
-// rebuild; they only add candidates). The catalogue therefore uses an index only to pick candidate
-// products and still applies its literal conditions to them: the result is exactly the literal one.
-// Nothing here changes the schema version.
+// Each search text is a contentless FTS5 trigram table. Triggers on the catalogue tables queue the key
+// of every inserted or updated row, and clear the index when its table is emptied; a search takes the
+// queued rows as candidates too, so the index always covers every current row (stale texts of deleted
+// rows may linger until the next rebuild; they only add candidates). The catalogue therefore uses an
+// index only to pick candidate products and still applies its literal conditions to them: the result
+// is exactly the literal one. Nothing here changes the schema version.
 
-/// Creates whatever is missing of the search indexes and, when anything was missing, fills them from
-/// the tables; does nothing when all are in place. One transaction. Run after the migrations.
+/// Creates the search indexes and fills them from the tables when any of their objects is missing;
+/// otherwise moves the queued rows into them. One savepoint (it may run inside the caller's
+/// transaction). Run after the migrations and at the end of a synchronisation.
 void CriaIndicesBuscaProdutos(Conexao& conexao);
 /// Refills the indexes from the tables (drops the stale texts); for the end of a synchronisation.
 void ReconstroiIndicesBuscaProdutos(Conexao& conexao);

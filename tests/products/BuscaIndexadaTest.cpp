@@ -149,7 +149,13 @@ TEST_F(BuscaIndexadaTest, GatilhosMantemOsIndicesAposAlteracoes) {
     c.Executa("INSERT INTO TB_ITENS_CONCORRENTES (CODIGOCONCORRENTE, CODIGOPRODUTO, CODIGO_PRO_CONCORRENTE) "
               "SELECT 4, CODIGO, 'AB1-45-6' FROM TB_PRODUTO WHERE IDPRODUTO % 13 = 0");
     ASSERT_TRUE(IndicesBuscaProdutosAtivos(c));
+    EXPECT_GT(c.ConsultaInteiro("SELECT COUNT(*) FROM BUSCA_PRODUTO_PENDENTE"), 0);
     ComparaTodas("após alterações");
+
+    CriaIndicesBuscaProdutos(c);
+    EXPECT_EQ(c.ConsultaInteiro("SELECT COUNT(*) FROM BUSCA_PRODUTO_PENDENTE"), 0);
+    EXPECT_EQ(c.ConsultaInteiro("SELECT COUNT(*) FROM BUSCA_FORNECEDOR_PRODUTO_PENDENTE"), 0);
+    ComparaTodas("após indexar as pendentes");
 
     // VACUUM may renumber the rowids of the tables without a key.
     c.Executa("VACUUM");
