@@ -60,7 +60,7 @@ private slots:
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QCOMPARE(janela.CampoLogin()->text(), QStringLiteral("ANA"));
-        QCOMPARE(QApplication::focusWidget(), janela.CampoSenha());
+        QTRY_COMPARE(QApplication::focusWidget(), janela.CampoSenha());
         QTest::keyClicks(janela.CampoSenha(), QStringLiteral("ab12c"));
         QCOMPARE(janela.CampoSenha()->text(), QStringLiteral("AB12C"));
         QTest::keyClick(janela.CampoSenha(), Qt::Key_Return);
@@ -90,7 +90,8 @@ private slots:
         TfrmAcesso janela(*m_conexao, ServidorAusente(), m_sessao);
         janela.DefineVerificaConexao([] { return false; });
         janela.show();
-        QCOMPARE(QApplication::focusWidget(), janela.CampoLogin());
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QTRY_COMPARE(QApplication::focusWidget(), janela.CampoLogin());
         QTest::keyClicks(janela.CampoLogin(), QStringLiteral("demo"));
         QTest::keyClicks(janela.CampoSenha(), QStringLiteral("12345"));
         QString mensagem;
