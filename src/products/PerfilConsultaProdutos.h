@@ -6,6 +6,8 @@
 
 namespace sisrep {
 
+struct TSessaoSistema;
+
 /// @brief The customer profile under which the catalogue computes its prices; the order screen's
 /// product lookup sets it from the order's customer, the catalogue keeps the defaults.
 struct PerfilConsultaProdutos {
@@ -27,5 +29,8 @@ struct ConfiguracaoPrecos {
     std::string MostraEstoqueReal = "S";
     DadosFiscaisEmpresa Empresa; ///< the company's regime and state (ST at home)
 };
+
+/// The company settings the session record holds, with the company's regime and state (TB_EMPRESA).
+ConfiguracaoPrecos ConfiguracaoPrecosDaSessao(const TSessaoSistema& sessao, DadosFiscaisEmpresa empresa);
 
 } // namespace sisrep
