@@ -30,7 +30,7 @@ public:
             if (item.indice < 0)
                 CabecalhoColunas(item.y, item.altura);
             else
-                Item(m_seq[static_cast<std::size_t>(item.indice)], item.y, item.altura);
+                Item(m_seq[static_cast<std::size_t>(item.indice)], item.y, item.altura, item.continuacao);
         }
         Rodape();
     }
@@ -164,14 +164,16 @@ private:
         m_p.restore();
     }
 
-    void CabecalhoGrupo(const ItemSequencia& item, double y, double altura) {
+    void CabecalhoGrupo(const ItemSequencia& item, double y, double altura, bool continuacao) {
         const double recuo = item.nivel * m_med.Mm(3);
         const double tamanho = m_med.TamanhoDetalhe() + 1;
         const QFont fonte = m_med.Fonte(tamanho, true);
         m_p.setFont(fonte);
         const double largura = m_med.Largura() - recuo - 2 * m_med.FolgaHorizontal();
         Linhas(QRectF(recuo + m_med.FolgaHorizontal(), y + m_med.Mm(1) + m_med.FolgaVertical(), largura, 0),
-               {m_med.Encurta(item.texto, fonte, largura)}, Qt::AlignLeft, m_med.AlturaLinha(tamanho));
+               {m_med.Encurta(continuacao ? item.texto + QStringLiteral(" (continuação)") : item.texto, fonte,
+                              largura)},
+               Qt::AlignLeft, m_med.AlturaLinha(tamanho));
         m_p.save();
         m_p.setPen(QPen(kCinzaGrade, m_med.Mm(0.15)));
         m_p.drawLine(QPointF(recuo, y + altura - m_med.Mm(0.2)),
@@ -244,7 +246,7 @@ private:
             Regua(y + altura - m_med.Mm(1.2), 0.2);
     }
 
-    void Item(const ItemSequencia& item, double y, double altura) {
+    void Item(const ItemSequencia& item, double y, double altura, bool continuacao) {
         switch (item.tipo) {
         case ItemSequencia::Tipo::BandaTitulo:
         case ItemSequencia::Tipo::BandaResumo: {
@@ -264,7 +266,7 @@ private:
             break;
         }
         case ItemSequencia::Tipo::CabecalhoGrupo:
-            CabecalhoGrupo(item, y, altura);
+            CabecalhoGrupo(item, y, altura, continuacao);
             break;
         case ItemSequencia::Tipo::Detalhe:
             Detalhe(item, y, altura);

@@ -21,6 +21,8 @@ std::vector<PaginaRelatorio> PaginacaoRelatorio::Pagina(const DefinicaoRelatorio
     double y = inicio;
     bool temCabecalho = false;
     bool temLinhas = false;
+    // Sequence index of the header of the group open at each level, -1 when none is.
+    std::vector<int> abertos(definicao.grupos.size(), -1);
 
     std::vector<double> alturas;
     alturas.reserve(sequencia.size());
@@ -59,8 +61,30 @@ std::vector<PaginaRelatorio> PaginacaoRelatorio::Pagina(const DefinicaoRelatorio
             y += cabecalhoColunas;
             temCabecalho = true;
         }
+        const bool segue =
+            item.tipo == ItemSequencia::Tipo::Detalhe || item.tipo == ItemSequencia::Tipo::RodapeGrupo;
+        if (segue && !temLinhas) {
+            const std::size_t niveis = item.tipo == ItemSequencia::Tipo::Detalhe
+                                           ? abertos.size()
+                                           : static_cast<std::size_t>(item.nivel) + 1;
+            for (std::size_t nivel = 0; nivel < niveis && nivel < abertos.size(); ++nivel) {
+                const int cabecalho = abertos[nivel];
+                if (cabecalho < 0)
+                    continue;
+                const double altura = alturas[static_cast<std::size_t>(cabecalho)];
+                paginas.back().itens.push_back({cabecalho, y, altura, true});
+                y += altura;
+            }
+        }
         paginas.back().itens.push_back({static_cast<int>(i), y, alturas[i]});
         temLinhas = temLinhas || Tabular(item.tipo);
+        if (item.tipo == ItemSequencia::Tipo::CabecalhoGrupo ||
+            item.tipo == ItemSequencia::Tipo::RodapeGrupo) {
+            const auto nivel = static_cast<std::size_t>(item.nivel);
+            std::fill(abertos.begin() + static_cast<std::ptrdiff_t>(nivel), abertos.end(), -1);
+            if (item.tipo == ItemSequencia::Tipo::CabecalhoGrupo)
+                abertos[nivel] = static_cast<int>(i);
+        }
         y += alturas[i];
     }
     return paginas;

@@ -13,6 +13,8 @@ struct ItemPagina {
     int indice = -1;
     double y = 0;
     double altura = 0;
+    /// A group header repeated at the top of a page that goes on with its group.
+    bool continuacao = false;
 };
 
 struct PaginaRelatorio {
@@ -23,7 +25,8 @@ struct PaginaRelatorio {
 /// before it paints "Página N de M".
 ///
 /// A band never splits; the column header opens every page that holds rows; a group header keeps
-/// its first row with it; a group marked `novaPagina` starts a page.
+/// its first row with it; a group marked `novaPagina` starts a page; a page that goes on with a
+/// group repeats its header, marked as a continuation.
 class PaginacaoRelatorio {
 public:
     static std::vector<PaginaRelatorio> Pagina(const DefinicaoRelatorio& definicao,

@@ -60,6 +60,11 @@ TEST(MotorRelatorio, RelatorioLongoRepeteCabecalhoENumeraCadaPaginaDoTotal) {
         EXPECT_TRUE(texto.contains(QStringLiteral("Rua das Indústrias, 1500")));
         EXPECT_EQ(Ocorrencias(texto, QStringLiteral("Período:")), p == 1 ? 1 : 0)
             << "banda de título só na primeira";
+        if (p > 1) {
+            // Each page goes on with a customer begun on the page before, and says so.
+            EXPECT_TRUE(
+                texto.contains(QRegularExpression(QStringLiteral("Cliente: \\d{6} - .* \\(continuação\\)"))));
+        }
         todas += texto;
     }
     // Every row once, in order.
@@ -199,7 +204,7 @@ TEST(MotorRelatorio, QuebrasDePagina) {
     for (const bool novaPagina : {false, true}) {
         d.grupos[0].novaPagina = novaPagina;
         const auto paginas = PaginacaoRelatorio::Pagina(d, sequencia, medidas);
-        int inicioGrupo = 0;
+        int inicioGrupo = 0, continuacoes = 0;
         bool alta = false;
         for (std::size_t p = 0; p < paginas.size(); ++p) {
             const auto& itens = paginas[p].itens;
@@ -215,7 +220,7 @@ TEST(MotorRelatorio, QuebrasDePagina) {
                     continue;
                 const ItemSequencia& s = sequencia[static_cast<std::size_t>(item.indice)];
                 if (s.tipo == ItemSequencia::Tipo::CabecalhoGrupo && &item == &itens[primeiro + 1])
-                    ++inicioGrupo;
+                    item.continuacao ? ++continuacoes : ++inicioGrupo;
                 if (s.tipo == ItemSequencia::Tipo::Detalhe && item.altura > 1.5 * simples)
                     alta = true;
             }
@@ -224,6 +229,8 @@ TEST(MotorRelatorio, QuebrasDePagina) {
         if (novaPagina) {
             EXPECT_EQ(inicioGrupo, 3) << "cada cliente começa uma página";
         }
+        EXPECT_EQ(inicioGrupo + continuacoes, static_cast<int>(paginas.size()))
+            << "toda página começa por um cliente, novo ou continuado";
     }
 }
 
