@@ -12,6 +12,7 @@
 #include <charconv>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 namespace sisrep {
 
@@ -242,13 +243,12 @@ ResultadoPesquisaProdutos ConsultaProdutos::Pesquisa(const FiltroProdutos& filtr
         resultado.UsouIndices
             ? SubstituiCondicaoOrdem(TextoQrProdutos(), condicao.ComIndices(), "ORDER BY +TB_PRODUTO.CODIGO")
             : SubstituiCondicao(TextoQrProdutos(), condicao.Literal());
-    auto linhas = LeLinhas(m_conexao, texto, ParametrosDoFiltro(filtro));
-    resultado.LinhasConsulta = linhas.size();
-    for (LinhaProduto& linha : linhas) {
+    resultado.Linhas = LeLinhas(m_conexao, texto, ParametrosDoFiltro(filtro));
+    resultado.LinhasConsulta = resultado.Linhas.size();
+    for (LinhaProduto& linha : resultado.Linhas)
         CalculaPrecosCatalogo(linha, m_perfil, m_configuracao);
-        if (!filtro.SemST || linha.ValorST == 0)
-            resultado.Linhas.push_back(std::move(linha));
-    }
+    if (filtro.SemST)
+        std::erase_if(resultado.Linhas, [](const LinhaProduto& linha) { return linha.ValorST != 0; });
     return resultado;
 }
 
