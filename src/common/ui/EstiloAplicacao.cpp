@@ -78,8 +78,8 @@ void AplicaEstilo(QApplication& aplicacao) {
     paleta.setColor(QPalette::Button, QColor(236, 238, 241));
     aplicacao.setPalette(paleta);
     aplicacao.setStyleSheet(QStringLiteral(
-        "QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:editable:focus, QPlainTextEdit:focus, QTextEdit:focus"
-        " { background: rgb(255,255,221); }"
+        "QLineEdit:focus:!read-only, QAbstractSpinBox:focus, QComboBox:editable:focus,"
+        " QPlainTextEdit:focus:!read-only, QTextEdit:focus:!read-only { background: rgb(255,255,221); }"
         "QTableView, QTreeView { alternate-background-color: rgb(250,248,245); background: white; }"));
     aplicacao.installEventFilter(new FiltroEnterTab(&aplicacao));
 }
