@@ -1,6 +1,7 @@
 #include "products/ConsultaProdutos.h"
 
 #include "common/Textos.h"
+#include "database/ErroBanco.h"
 #include "database/TextosConsultas.h"
 #include "products/CondicaoProdutos.h"
 #include "products/IndicesBuscaProdutos.h"
@@ -237,13 +238,23 @@ ResultadoPesquisaProdutos ConsultaProdutos::Pesquisa(const FiltroProdutos& filtr
     ResultadoPesquisaProdutos resultado;
     resultado.UsouIndices = modo == ModoCondicao::Automatico && condicao.ComIndices() != condicao.Literal() &&
                             IndicesBuscaProdutosAtivos(m_conexao);
+    const ParametrosQrProdutos parametros = ParametrosDoFiltro(filtro);
+    const std::string literal = SubstituiCondicao(TextoQrProdutos(), condicao.Literal());
     // Through the indexes the order is written "+TB_PRODUTO.CODIGO" (same order): otherwise the planner
     // walks the whole code index to skip the sort instead of fetching the few candidates.
-    const std::string texto =
-        resultado.UsouIndices
-            ? SubstituiCondicaoOrdem(TextoQrProdutos(), condicao.ComIndices(), "ORDER BY +TB_PRODUTO.CODIGO")
-            : SubstituiCondicao(TextoQrProdutos(), condicao.Literal());
-    resultado.Linhas = LeLinhas(m_conexao, texto, ParametrosDoFiltro(filtro));
+    if (resultado.UsouIndices) {
+        try {
+            resultado.Linhas = LeLinhas(m_conexao,
+                                        SubstituiCondicaoOrdem(TextoQrProdutos(), condicao.ComIndices(),
+                                                               "ORDER BY +TB_PRODUTO.CODIGO"),
+                                        parametros);
+        } catch (const ErroBanco&) {
+            // The indexes were dropped between the check and the query (a synchronisation rebuilding them).
+            resultado.UsouIndices = false;
+        }
+    }
+    if (!resultado.UsouIndices)
+        resultado.Linhas = LeLinhas(m_conexao, literal, parametros);
     resultado.LinhasConsulta = resultado.Linhas.size();
     for (LinhaProduto& linha : resultado.Linhas)
         CalculaPrecosCatalogo(linha, m_perfil, m_configuracao);
