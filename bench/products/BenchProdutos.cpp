@@ -62,7 +62,7 @@ struct Catalogo {
         conexao->Executa("VACUUM");
         bytesComIndices = std::filesystem::file_size(arquivo);
 
-        // A supplier code and a reference code as a representative would type them (a middle part).
+        // A supplier code and a reference code of the catalogue, typed whole.
         auto texto = [&](const char* sql) {
             Comando c = conexao->Prepara(sql);
             return c.Proxima() ? c.TextoColuna(0) : std::string();
