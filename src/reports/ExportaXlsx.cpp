@@ -3,9 +3,8 @@
 #include "reports/FormatoColuna.h"
 #include "reports/SequenciaRelatorio.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -283,23 +281,24 @@ private:
 
 void ExportaXlsxRelatorio(const DefinicaoRelatorio& definicao, const QString& arquivo) {
     definicao.Valida();
-    // Written beside the target and renamed at the end, so a failure leaves the old file whole.
-    const QFileInfo destino(arquivo);
-    QTemporaryFile temporario(destino.absoluteDir().filePath(QStringLiteral(".relatorio-XXXXXX.xlsx")));
-    if (!temporario.open())
+    // libxlsxwriter writes to a file name: the sheet goes to a private temporary folder first and
+    // then through the same complete-or-nothing writer as the other formats.
+    ArquivoExportacao saida(arquivo);
+    QTemporaryDir temporario;
+    if (!temporario.isValid())
         ArquivoExportacao::Falha(arquivo, temporario.errorString());
-    temporario.close();
+    const QString planilha = temporario.filePath(QStringLiteral("relatorio.xlsx"));
     {
         const NumerosNaFormaC formaC;
-        EscritorXlsx escritor(definicao, temporario.fileName());
+        EscritorXlsx escritor(definicao, planilha);
         escritor.Escreve();
         escritor.Fecha();
     }
-    std::error_code erro;
-    std::filesystem::rename(temporario.fileName().toStdString(), arquivo.toStdString(), erro);
-    if (erro)
-        ArquivoExportacao::Falha(arquivo, QString::fromStdString(erro.message()));
-    temporario.setAutoRemove(false);
+    QFile lida(planilha);
+    if (!lida.open(QIODevice::ReadOnly))
+        ArquivoExportacao::Falha(arquivo, lida.errorString());
+    saida.Escreve(lida.readAll());
+    saida.Conclui();
 }
 
 } // namespace sisrep
