@@ -14,6 +14,7 @@
 #include "common/ui/EstiloAplicacao.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
+#include "products/IndicesBuscaProdutos.h"
 #include "server/DadosConexao.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 
 namespace sisrep {
@@ -98,6 +100,11 @@ int ExecutaSisrep(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     Conexao& conexao = modulo.FDConnection();
+    try {
+        CriaIndicesBuscaProdutos(conexao);
+    } catch (const std::exception&) {
+        // Without its own indexes the catalogue still answers exactly, through its literal conditions.
+    }
     sessao.ServidorPreferido = 1;
     apresentacao.reset();
 
