@@ -1,0 +1,143 @@
+#include "common/Progresso.h"
+#include "database/Conexao.h"
+#include "support/BancoAtual.h"
+#include "support/PastaTemporaria.h"
+#include "sync/ui/untAtualizaTabelasSistema.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+
+using namespace sisrep;
+
+namespace {
+
+// Reads and closes every message box that shows up while the test waits.
+class LeitorMensagens : public QObject {
+public:
+    LeitorMensagens() {
+        m_relogio.setInterval(20);
+        QObject::connect(&m_relogio, &QTimer::timeout, [this] {
+            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                mensagens << caixa->text();
+                caixa->buttons().first()->click();
+            }
+        });
+        m_relogio.start();
+    }
+    QStringList mensagens;
+
+private:
+    QTimer m_relogio;
+};
+
+} // namespace
+
+class AtualizaTabelasUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_pasta = std::make_unique<test::PastaTemporaria>();
+        m_conexao = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
+    }
+    void cleanup() {
+        m_conexao.reset();
+        m_pasta.reset();
+    }
+
+    void inicioAutomaticoMostraOLogEmOrdemEFecha() {
+        std::atomic<bool> geralRecebido{true};
+        TfrmAtualizaTabelasSistema janela(
+            *m_conexao,
+            [&geralRecebido](Progresso& progresso, bool geral) {
+                geralRecebido = geral;
+                for (int i = 1; i <= 200; ++i) {
+                    progresso.Log("linha " + std::to_string(i));
+                    progresso.Gauge(i, 200);
+                }
+                return DesfechoAtualizacao{true, false, "1.01.021"};
+            },
+            true);
+        janela.DefineVerificaConexao([] { return true; });
+        LeitorMensagens leitor;
+        janela.show();
+        QTRY_VERIFY(janela.Sucesso());
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Atualização finalizada.")});
+        QVERIFY(!geralRecebido);
+        const QStringList linhas = janela.Log()->toPlainText().split('\n');
+        QCOMPARE(linhas.size(), 200);
+        QCOMPARE(linhas.first(), QStringLiteral("linha 1"));
+        QCOMPARE(linhas.last(), QStringLiteral("linha 200"));
+        QVERIFY(!janela.isVisible());
+        QVERIFY(!janela.EncerrarPrograma());
+    }
+
+    void falhaMantemAJanelaEFecharSemAtualizarEncerra() {
+        TfrmAtualizaTabelasSistema janela(
+            *m_conexao,
+            [](Progresso& progresso, bool) {
+                progresso.Log("Erro na atualização de clientes");
+                return DesfechoAtualizacao{false, false, "1.01.021"};
+            },
+            true);
+        janela.DefineVerificaConexao([] { return true; });
+        LeitorMensagens leitor;
+        janela.show();
+        QTRY_COMPARE(leitor.mensagens, QStringList{QStringLiteral("Falha na atualização. Tente novamente")});
+        QVERIFY(janela.isVisible());
+        QTRY_VERIFY(janela.BotaoFechar()->isEnabled());
+        QTest::keyClick(janela.Log(), Qt::Key_Escape);
+        QTRY_COMPARE(leitor.mensagens.size(), 2);
+        QCOMPARE(leitor.mensagens.last(), QStringLiteral("Necessário finalizar a atualização para utilizar o sistema"));
+        QVERIFY(janela.EncerrarPrograma());
+    }
+
+    void semInternetNaoComecaEF8MostraAOpcaoDeImagens() {
+        bool executou = false;
+        TfrmAtualizaTabelasSistema janela(
+            *m_conexao,
+            [&executou](Progresso&, bool) {
+                executou = true;
+                return DesfechoAtualizacao{true, false, "1.01.021"};
+            },
+            false);
+        janela.DefineVerificaConexao([] { return false; });
+        LeitorMensagens leitor;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QVERIFY(!janela.OpcaoArquivos()->isVisible());
+        QTest::keyClick(janela.BotaoAtualizar(), Qt::Key_F8);
+        QVERIFY(janela.OpcaoArquivos()->isVisible());
+        QTest::mouseClick(janela.BotaoAtualizar(), Qt::LeftButton);
+        QTRY_COMPARE(leitor.mensagens,
+                     QStringList{QStringLiteral("Necessário conexão com a internet para realizar a atualização dos dados.")});
+        QVERIFY(!executou);
+        QTest::mouseClick(janela.BotaoFechar(), Qt::LeftButton);
+        QVERIFY(!janela.isVisible());
+        QVERIFY2(!janela.EncerrarPrograma(), "aberta pelo botão, fechar não encerra");
+    }
+
+    void outraVersaoOfereceAtualizacaoEEncerra() {
+        TfrmAtualizaTabelasSistema janela(
+            *m_conexao, [](Progresso&, bool) { return DesfechoAtualizacao{false, false, "1.01.022"}; }, true);
+        janela.DefineVerificaConexao([] { return true; });
+        LeitorMensagens leitor;
+        janela.show();
+        QTRY_VERIFY(janela.EncerrarPrograma());
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
+    }
+
+private:
+    std::unique_ptr<test::PastaTemporaria> m_pasta;
+    std::unique_ptr<Conexao> m_conexao;
+};
+
+QTEST_MAIN(AtualizaTabelasUiTest)
+#include "AtualizaTabelasUiTest.moc"
