@@ -2,6 +2,7 @@
 
 #include "EsquemaServidor.h"
 #include "RelogioServidor.h"
+#include "customers/ValidacaoDocumentos.h"
 #include "database/Conexao.h"
 #include "server/Tabela.h"
 
@@ -23,7 +24,9 @@ class Insersor {
 public:
     explicit Insersor(Conexao& banco) : m_banco(banco) {}
 
-    void Insere(const std::string& tabela, const std::vector<std::string>& colunas, const Linha& valores) {
+    /// `ignoraRepetido`: a row whose key already exists is skipped (random pairs may repeat).
+    void Insere(const std::string& tabela, const std::vector<std::string>& colunas, const Linha& valores,
+                bool ignoraRepetido = false) {
         auto chave = tabela + ":" + std::to_string(colunas.size()) + ":" + colunas.front();
         auto comando = m_comandos.find(chave);
         if (comando == m_comandos.end()) {
@@ -33,7 +36,8 @@ public:
                 marcas += marcas.empty() ? "?" : ", ?";
             }
             comando = m_comandos
-                          .emplace(chave, m_banco.Prepara(fmt::format("INSERT INTO {} ({}) VALUES ({})",
+                          .emplace(chave, m_banco.Prepara(fmt::format("INSERT {}INTO {} ({}) VALUES ({})",
+                                                                      ignoraRepetido ? "OR IGNORE " : "",
                                                                       tabela, nomes, marcas)))
                           .first;
         }
@@ -101,23 +105,6 @@ std::string Cpf(const std::string& nove) {
     return fmt::format("{}.{}.{}-{}", d.substr(0, 3), d.substr(3, 3), d.substr(6, 3), d.substr(9));
 }
 
-/// São Paulo's state registration: 12 digits, two check digits at positions 9 and 12.
-std::string InscricaoSP(std::string oito, const std::string& tres) {
-    static const int pesos1[] = {1, 3, 4, 5, 6, 7, 8, 10};
-    int soma = 0;
-    for (int i = 0; i < 8; ++i)
-        soma += (oito[i] - '0') * pesos1[i];
-    oito += static_cast<char>('0' + (soma % 11) % 10);
-    oito += tres;
-    static const int pesos2[] = {3, 2, 10, 9, 8, 7, 6, 5, 4, 3, 2};
-    soma = 0;
-    for (int i = 0; i < 11; ++i)
-        soma += (oito[i] - '0') * pesos2[i];
-    oito += static_cast<char>('0' + (soma % 11) % 10);
-    return fmt::format("{}.{}.{}.{}", oito.substr(0, 3), oito.substr(3, 3), oito.substr(6, 3),
-                       oito.substr(9));
-}
-
 struct Uf {
     const char* sigla;
     const char* capital;
@@ -141,6 +128,21 @@ constexpr Uf kEstados[] = {
     {"RR", "BOA VISTA", "69300-000", 7, 71.78},       {"SC", "FLORIANÓPOLIS", "88000-000", 12, 71.78},
     {"SP", "SÃO PAULO", "01000-000", 18, 71.78},      {"SE", "ARACAJU", "49000-000", 7, 71.78},
     {"TO", "PALMAS", "77000-000", 7, 71.78},
+};
+
+/// Length and fixed start of each state's registration number, for drawing valid ones.
+struct FormaInscricao {
+    const char* uf;
+    int digitos;
+    const char* inicio;
+};
+
+constexpr FormaInscricao kInscricoes[] = {
+    {"AC", 13, "01"}, {"AL", 9, "24"}, {"AP", 9, "03"},  {"AM", 9, "04"}, {"BA", 9, ""},    {"CE", 9, "06"},
+    {"DF", 13, "07"}, {"ES", 9, "08"}, {"GO", 9, "10"},  {"MA", 9, "12"}, {"MT", 11, "00"}, {"MS", 9, "28"},
+    {"MG", 13, ""},   {"PA", 9, "15"}, {"PB", 9, "16"},  {"PR", 10, ""},  {"PE", 9, ""},    {"PI", 9, "19"},
+    {"RJ", 8, ""},    {"RN", 9, "20"}, {"RS", 10, ""},   {"RO", 14, ""},  {"RR", 9, "24"},  {"SC", 9, "25"},
+    {"SP", 12, ""},   {"SE", 9, "27"}, {"TO", 11, "29"},
 };
 
 constexpr const char* kCidadesSP[] = {"CAMPINAS",   "SANTOS",  "RIBEIRÃO PRETO", "SOROCABA", "BAURU",
@@ -310,6 +312,22 @@ double GeradorDemo::Valor(double minimo, double maximo, int decimais) {
     const double bruto =
         minimo + (maximo - minimo) * static_cast<double>(Proximo() >> 11) / 9007199254740992.0;
     return std::round(bruto * fator) / fator;
+}
+
+std::string GeradorDemo::InscricaoValida(std::string_view uf) {
+    // Drawn until the state's own check digits hold; the registration validator decides.
+    for (const auto& forma : kInscricoes) {
+        if (uf != forma.uf)
+            continue;
+        for (int tentativa = 0; tentativa < 200000; ++tentativa) {
+            std::string numero = forma.inicio;
+            while (static_cast<int>(numero.size()) < forma.digitos)
+                numero += static_cast<char>('0' + Entre(0, 9));
+            if (ValidaInscricaoEstadual(numero, uf))
+                return numero;
+        }
+    }
+    return "ISENTO";
 }
 
 int GeradorDemo::TotalClientes() const {
@@ -745,15 +763,7 @@ void GeradorDemo::Clientes() {
         for (int d = 0; d < (juridica ? 8 : 9); ++d)
             digitos += static_cast<char>('0' + Entre(0, 9));
         const std::string documento = juridica ? Cnpj(digitos + "0001") : Cpf(digitos);
-        std::string inscricao = "ISENTO";
-        if (juridica) {
-            std::string oito, tres;
-            for (int d = 0; d < 8; ++d)
-                oito += static_cast<char>('0' + Entre(0, 9));
-            for (int d = 0; d < 3; ++d)
-                tres += static_cast<char>('0' + Entre(0, 9));
-            inscricao = std::string_view(uf.sigla) == "SP" ? InscricaoSP(oito, tres) : oito + tres;
-        }
+        const std::string inscricao = juridica ? InscricaoValida(uf.sigla) : "ISENTO";
         const std::string sobrenome = Um(kSobrenomes);
         const std::string ramo = Um(kRamos);
         const std::string razao = juridica ? fmt::format("{} {} {} LTDA", ramo, sobrenome, n)
@@ -806,9 +816,10 @@ void GeradorDemo::Clientes() {
     }
     for (int c = 1; c <= 20; ++c)
         i.Insere("CONVCLIENTEPROD", {"IDCLIENTE", "CODPROD", "CODCLINPROD"},
-                 {I(Entre(1, 300)),
+                 {I(Entre(1, TotalClientes() * 3 / 4)),
                   fmt::format("{:06}", 100001 + Entre(0, std::max(m_opcoes.produtos, 1) - 1)),
-                  fmt::format("CLI-{:04}", c)});
+                  fmt::format("CLI-{:04}", c)},
+                 true);
     for (int a = 1; a <= 6; ++a)
         i.Insere("AGENDA",
                  {"AG_IDINTERNO", "AG_CODCLI", "AG_VENDEDOR", "AG_STATUS", "AG_DATA", "AG_DATA_BUSCA",

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace sisrep {
 class Conexao;
@@ -35,6 +36,7 @@ private:
     }
     std::string DataIso(int diasAtras) const;
     int TotalClientes() const;
+    std::string InscricaoValida(std::string_view uf);
     std::int64_t Representante(int cliente) const;
 
     void Empresa();
