@@ -176,6 +176,10 @@ void TfrmPrincipal::DefineAcaoAtualizar(std::function<void(bool)> acao) {
     Botao("btAtualizar")->setToolTip(m_acaoAtualizar ? QString() : QString::fromUtf8(kEmBreve));
 }
 
+QRect TfrmPrincipal::AreaPrincipal() const {
+    return QRect(m_pnPrincipal->mapToGlobal(QPoint(0, 0)), m_pnPrincipal->size());
+}
+
 void TfrmPrincipal::ExecutaBotao(const std::string& botao) {
     if (botao == "btSair") {
         Sair();
@@ -295,8 +299,10 @@ void TfrmPrincipal::Atualizar() {
         ui::MensagemInformacao(this, QString::fromUtf8(kPedidoEmDigitacao));
         return;
     }
-    if (m_acaoAtualizar)
-        m_acaoAtualizar(m_iniciaAtualizacao);
+    if (m_acaoAtualizar) {
+        const bool automatico = m_iniciaAtualizacao;
+        m_acaoAtualizar(automatico);
+    }
     MostraDataAtualizacao();
 }
 
@@ -337,7 +343,7 @@ void TfrmPrincipal::PrimeiraAtivacao() {
     const auto notas = LeNotasVersao(m_conexao, true);
     if (!notas.empty()) {
         TfrmAtualizacoes janela(notas, this);
-        janela.setGeometry(QRect(m_pnPrincipal->mapToGlobal(QPoint(0, 0)), m_pnPrincipal->size()));
+        janela.setGeometry(AreaPrincipal());
         MarcaNotasLidas(m_conexao);
         janela.exec();
     }

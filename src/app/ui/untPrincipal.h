@@ -48,6 +48,8 @@ public:
     void DefineIniciaAtualizacao(bool iniciar) { m_iniciaAtualizacao = iniciar; }
     /// Opens the synchronisation window (set by whoever provides it).
     void DefineAcaoAtualizar(std::function<void(bool automatico)> acao);
+    /// The central panel's area on the screen: windows shown "over the central panel" take it.
+    QRect AreaPrincipal() const;
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
