@@ -198,12 +198,12 @@ private:
             }
         QString rotulo = item.texto;
         if (primeiro > 0) {
-            // The label takes the columns before the first total.
-            const double largura = m_med.InicioColunas()[primeiro == m_def.colunas.size() ? 0 : primeiro];
-            const double area =
-                (primeiro == m_def.colunas.size() ? m_med.Largura() : largura) - 2 * m_med.FolgaHorizontal();
-            Linhas(QRectF(m_med.FolgaHorizontal(), topo + m_med.FolgaVertical(), area, 0),
-                   {m_med.Encurta(rotulo, fonte, area)}, Qt::AlignLeft, linha);
+            // The label takes the columns before the first total (all of the width when none adds up).
+            const double fim =
+                primeiro < m_def.colunas.size() ? m_med.InicioColunas()[primeiro] : m_med.LarguraRegistro();
+            const double largura = fim - 2 * m_med.FolgaHorizontal();
+            Linhas(QRectF(m_med.FolgaHorizontal(), topo + m_med.FolgaVertical(), largura, 0),
+                   {m_med.Encurta(rotulo, fonte, largura)}, Qt::AlignLeft, linha);
             rotulo.clear();
         }
         for (std::size_t i = primeiro; i < m_def.colunas.size(); ++i) {
