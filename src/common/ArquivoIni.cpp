@@ -2,6 +2,7 @@
 
 #include "common/Erro.h"
 #include "common/PastaSistema.h"
+#include "common/Textos.h"
 
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
@@ -12,21 +13,6 @@
 #include <fmt/format.h>
 
 namespace sisrep {
-
-namespace {
-
-bool MesmoNome(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto minuscula = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (minuscula(a[i]) != minuscula(b[i]))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 struct ArquivoIni::Dados {
     CSimpleIniA ini{false, false, false};
@@ -39,7 +25,7 @@ std::string LocalizaArquivo(const std::string& pasta, std::string_view nome) {
         return base + std::string(nome);
     for (const auto& entrada : std::filesystem::directory_iterator(base, erro)) {
         const std::string encontrado = entrada.path().filename().string();
-        if (MesmoNome(encontrado, nome))
+        if (IguaisSemCaixa(encontrado, nome))
             return base + encontrado;
     }
     return base + std::string(nome);

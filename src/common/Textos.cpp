@@ -75,6 +75,12 @@ std::string Apara(std::string_view texto) {
     return std::string(texto.substr(inicio, fim - inicio + 1));
 }
 
+bool IguaisSemCaixa(std::string_view a, std::string_view b) {
+    const auto maiuscula = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return maiuscula(x) == maiuscula(y); });
+}
+
 std::string Maiusculas(std::string_view texto) {
     std::string saida(texto);
     for (char& c : saida)

@@ -15,6 +15,8 @@ std::string LimpaTexto(std::string_view texto, bool removeAcentos);
 std::string RemoveCaracteres(std::string_view texto, std::string_view conjunto);
 /// Removes blanks at both ends.
 std::string Apara(std::string_view texto);
+/// Equal without regard to ASCII letter case (names of files, columns, sections).
+bool IguaisSemCaixa(std::string_view a, std::string_view b);
 /// ASCII upper case; other bytes unchanged.
 std::string Maiusculas(std::string_view texto);
 

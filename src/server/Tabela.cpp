@@ -1,6 +1,7 @@
 #include "server/Tabela.h"
 
 #include "common/Erro.h"
+#include "common/Textos.h"
 #include "server/NumeroTexto.h"
 
 #include <fmt/format.h>
@@ -10,21 +11,6 @@
 namespace sisrep {
 
 namespace {
-
-bool MesmoNome(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 [[noreturn]] void TipoErrado(const DefinicaoCampo& campo) {
     throw ErroSisrep(fmt::format("Valor de tipo incompatível com o campo {}.", campo.nome));
@@ -44,7 +30,7 @@ Tabela& Tabela::AdicionaCampo(std::string nome, TipoCampo tipo, std::uint32_t ta
 
 std::optional<std::size_t> Tabela::ProcuraCampo(std::string_view nome) const {
     for (std::size_t i = 0; i < m_campos.size(); ++i)
-        if (MesmoNome(m_campos[i].nome, nome))
+        if (IguaisSemCaixa(m_campos[i].nome, nome))
             return i;
     return std::nullopt;
 }
