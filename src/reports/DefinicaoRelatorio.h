@@ -71,6 +71,8 @@ struct DefinicaoRelatorio {
     QString criador = QStringLiteral("sisrep");
     /// Suggested name of an exported file, without extension; the title when empty.
     QString nomeArquivo;
+    /// Name of the print job and title of the PDF; the title when empty.
+    QString nomeDocumento;
 
     /// Throws ErroSisrep when a column or group names a field the data lack, or nothing is printable.
     void Valida() const;
@@ -82,6 +84,8 @@ struct DefinicaoRelatorio {
     QPageLayout LayoutPagina() const;
     /// Detail records per line on paper (card columns, or `registrosPorLinha`).
     int RegistrosPorLinhaImpressa() const;
+    /// `nomeDocumento`, or the title.
+    QString NomeDocumento() const { return nomeDocumento.isEmpty() ? titulo : nomeDocumento; }
     bool Sombreado(int numeroDetalhe) const;
 };
 

@@ -30,8 +30,12 @@ QString Banda(const DefinicaoRelatorio& definicao, const BandaRelatorio& banda) 
     if (const auto* desenho = std::get_if<BandaDesenho>(&banda))
         return QStringLiteral("<p>") % Imagem(ArquivoExportacao::ImagemBanda(definicao, *desenho), "banda") %
                QStringLiteral("</p>\n");
-    QString html = QStringLiteral("<table class=\"banda\">\n");
-    for (const auto& trechos : std::get<BandaTexto>(banda).linhas) {
+    const BandaTexto& texto = std::get<BandaTexto>(banda);
+    QString html =
+        texto.fundo.isValid()
+            ? QStringLiteral("<table class=\"banda\" style=\"background:%1\">\n").arg(texto.fundo.name())
+            : QStringLiteral("<table class=\"banda\">\n");
+    for (const auto& trechos : texto.linhas) {
         double soma = 0;
         for (const TrechoBanda& trecho : trechos)
             soma += trecho.largura;

@@ -14,7 +14,7 @@ void GeraPdfRelatorio(const DefinicaoRelatorio& definicao, const QString& arquiv
         escritor.setResolution(600);
         escritor.setPageLayout(definicao.LayoutPagina());
         escritor.setCreator(definicao.criador);
-        escritor.setTitle(definicao.titulo);
+        escritor.setTitle(definicao.NomeDocumento());
         motor.Desenha(escritor);
     }
     saida.Conclui();

@@ -90,7 +90,8 @@ private:
                 QByteArray::number(m_def.corSombra.red()) + "\\green" +
                 QByteArray::number(m_def.corSombra.green()) + "\\blue" +
                 QByteArray::number(m_def.corSombra.blue()) + ";}\n";
-        m_rtf += "{\\info{\\title " + Rtf(m_def.titulo) + "}{\\author " + Rtf(m_def.criador) + "}}\n";
+        m_rtf +=
+            "{\\info{\\title " + Rtf(m_def.NomeDocumento()) + "}{\\author " + Rtf(m_def.criador) + "}}\n";
         m_rtf += "\\paperw" + QByteArray::number(Twips(papel.width())) + "\\paperh" +
                  QByteArray::number(Twips(papel.height())) + "\\margl" +
                  QByteArray::number(Twips(margens.left())) + "\\margr" +

@@ -53,7 +53,7 @@ PreVisualizacaoRelatorio::PreVisualizacaoRelatorio(DefinicaoRelatorio definicao,
     setModal(true);
 
     m_impressora.setPageLayout(m_definicao.LayoutPagina());
-    m_impressora.setDocName(m_definicao.titulo);
+    m_impressora.setDocName(m_definicao.NomeDocumento());
     m_impressora.setCreator(m_definicao.criador);
 
     m_visualizacao = new QPrintPreviewWidget(&m_impressora, this);

@@ -55,8 +55,12 @@ QString TextoPdf(const QString& pdf) {
     return QString::fromUtf8(Executa(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", pdf, "-"}));
 }
 
+QString InfoPdf(const QString& pdf) {
+    return QString::fromUtf8(Executa(QStringLiteral("pdfinfo"), {pdf}));
+}
+
 int PaginasPdf(const QString& pdf) {
-    const QString info = QString::fromUtf8(Executa(QStringLiteral("pdfinfo"), {pdf}));
+    const QString info = InfoPdf(pdf);
     const auto achado = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return achado.hasMatch() ? achado.captured(1).toInt() : -1;
 }

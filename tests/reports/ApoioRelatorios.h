@@ -9,6 +9,8 @@ namespace sisrep::test {
 
 /// Text of one page of a PDF (pdftotext -layout); fails the test when pdftotext is missing.
 QString TextoPaginaPdf(const QString& pdf, int pagina);
+/// pdfinfo's report of a PDF (Title:, Creator:, Pages: ...).
+QString InfoPdf(const QString& pdf);
 /// Pages of a PDF as pdfinfo counts them.
 int PaginasPdf(const QString& pdf);
 /// Whole text of a PDF (pdftotext -layout).

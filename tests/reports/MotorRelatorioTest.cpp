@@ -385,8 +385,15 @@ TEST(MotorRelatorio, ArquivoExistenteSoESubstituidoPorUmCompleto) {
     EXPECT_THROW(GeraPdfRelatorio(ruim, pdf), ErroSisrep);
     EXPECT_EQ(test::LeArquivo(pdf), QByteArray("antigo"));
 
-    GeraPdfRelatorio(test::RelatorioVendas(2), pdf);
+    DefinicaoRelatorio boa = test::RelatorioVendas(2);
+    boa.criador = QStringLiteral("Representante");
+    boa.nomeDocumento = QStringLiteral("Pedido 000123");
+    GeraPdfRelatorio(boa, pdf);
     EXPECT_TRUE(test::LeArquivo(pdf).startsWith("%PDF"));
+    const QString info = test::InfoPdf(pdf);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Pedido 000123\\n"))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator: +Representante\\n"))));
     EXPECT_THROW(GeraPdfRelatorio(test::RelatorioVendas(2), Caminho(pasta, "nao/existe/x.pdf")), ErroSisrep);
 }
 
