@@ -203,9 +203,13 @@ private:
             break;
         case ItemSequencia::Tipo::CabecalhoGrupo:
             Cabecalho();
-            m_rtf += "\\pard\\plain\\f0\\fs" +
+            // A one-cell row rather than a paragraph: the rows stay one table, whose header row
+            // the word processor repeats on every page.
+            m_rtf += "\\trowd\\trgaph60\\trleft0\\clbrdrb\\brdrs\\brdrw10\\cellx" +
+                     QByteArray::number(m_limites.empty() ? Twips(m_larguraMm) : m_limites.back()) +
+                     "\n\\pard\\intbl\\plain\\f0\\fs" +
                      QByteArray::number(static_cast<int>(std::lround(m_def.tamanhoFonte * 2 + 2))) +
-                     "\\b\\sb120 " + Rtf(item.texto) + "\\b0\\par\n";
+                     "\\b\\sb120 " + Rtf(item.texto) + "\\cell\n\\row\n";
             break;
         case ItemSequencia::Tipo::Detalhe: {
             Cabecalho();

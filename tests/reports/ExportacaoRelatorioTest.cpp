@@ -78,6 +78,12 @@ TEST(ExportacaoRelatorio, RtfGuardaTodasAsLinhasComAcentos) {
     EXPECT_TRUE(rtf.contains("\\landscape\n") || rtf.contains("\\landscape"));
     EXPECT_TRUE(rtf.contains("\\paperw16838\\paperh11906"));
     EXPECT_TRUE(rtf.contains("{\\field{\\*\\fldinst NUMPAGES}"));
+    // One table from the header row to the grand total, so the header row repeats on every page.
+    const qsizetype inicio = rtf.indexOf("\\trhdr");
+    const qsizetype fim = rtf.lastIndexOf("\\row");
+    ASSERT_GE(inicio, 0);
+    EXPECT_EQ(rtf.count("\\trhdr"), 1);
+    EXPECT_FALSE(rtf.mid(inicio, fim - inicio).contains("\\par\n")) << "nenhum parágrafo fora da tabela";
 
     const auto linhas = test::LinhasRtf(rtf);
     for (const QStringList& esperada : LinhasEsperadas(d))
