@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sisrep {
+
+class Conexao;
+
+/// An offer of the "Oferta:" box: its title and the id the search uses.
+struct OfertaFiltro {
+    std::int64_t ID = 0;
+    std::string TITULO;
+};
+
+/// @brief The entries of the catalogue's filter boxes (without their empty first entry), sorted:
+/// the distinct groups and suppliers of the products, the offers and the states.
+struct OpcoesFiltroProdutos {
+    std::vector<std::string> Grupos;
+    std::vector<std::string> Fornecedores;
+    std::vector<OfertaFiltro> Ofertas;
+    std::vector<std::string> Estados;
+};
+
+OpcoesFiltroProdutos LeOpcoesFiltroProdutos(Conexao& conexao);
+
+/// The logged-in user's state (TB_USUARIO.UF), the catalogue's default state for taxes; "" without one.
+std::string UfUsuario(Conexao& conexao);
+
+} // namespace sisrep

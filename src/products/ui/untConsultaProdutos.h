@@ -1,0 +1,191 @@
+#pragma once
+
+#include "app/ui/TelaEmbutida.h"
+#include "products/ConsultaProdutos.h"
+#include "products/FiltroProdutos.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+class QToolButton;
+
+namespace sisrep {
+
+class Conexao;
+class ModeloProdutos;
+struct TSessaoSistema;
+
+/// What the catalogue hands to screens of other parts of the program; an action left empty keeps
+/// its button disabled (the photo catalogue by e-mail then only writes the PDF).
+struct AcoesCatalogo {
+    /// "&Adicionar Pedido": the released product picked (the similar one when that grid was used).
+    std::function<void(const LinhaProduto&)> adicionaPedido;
+    /// "P&reços": the discount window over the current product.
+    std::function<void(const LinhaProduto&)> precos;
+    /// Double-click on a price of the detail panel: the price check window.
+    std::function<void(const LinhaProduto&)> precoDigitado;
+    /// "En&viar E-mail": the e-mail window with the catalogue PDF attached.
+    std::function<void(const QString& arquivoPdf)> enviaEmail;
+};
+
+/// @brief The product catalogue screen: filter panel, result grid with net prices, prices with taxes
+/// and stock, similar products, pictures, detail panel, suppliers, kit components, and the price
+/// lists and photo catalogues of the result. Embedded in the main window.
+class TfrmConsultaProdutos : public TelaEmbutida {
+    Q_OBJECT
+public:
+    TfrmConsultaProdutos(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai = nullptr);
+    ~TfrmConsultaProdutos() override;
+
+    /// The customer profile of the prices (the order lookup sets it before showing the screen).
+    PerfilConsultaProdutos& Perfil() { return m_consulta.Perfil(); }
+    /// An extra condition for the next search only (the advertising window).
+    void DefineBuscaPropaganda(std::string condicao) { m_buscaPropaganda = std::move(condicao); }
+    void DefineAcoes(AcoesCatalogo acoes);
+    const QString& NomeRelatorio() const { return m_nomeRelatorio; }
+
+    /// "&Pesquisar": runs the search of the filters.
+    void Pesquisa();
+    /// "&Limpar": empties every filter.
+    void Limpa();
+
+    bool FechaTela() override;
+    void DefineFoco() override;
+
+    bool ResultadoAberto() const { return m_resultadoAberto; }
+    /// The rows of the result in the order shown (after a click on a column title).
+    std::vector<LinhaProduto> LinhasMostradas() const;
+    /// The current row of the result, null without one.
+    const LinhaProduto* LinhaAtual() const;
+    QTableView* GradeProdutos() const { return m_dbgProdutos; }
+    QTableView* GradeSimilar() const { return m_dbgSimilar; }
+    const QStringList& ImagensProduto() const { return m_imagensProduto; }
+    int NumeroImagem() const { return m_numeroImagem; }
+
+protected:
+    enum class Variante { Geral, Promocao, Lancamentos };
+    TfrmConsultaProdutos(Conexao& conexao, TSessaoSistema& sessao, Variante variante, QWidget* pai);
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void MontaTela();
+    QWidget* MontaFiltros();
+    QWidget* MontaDetalhe();
+    QWidget* MontaBotoes();
+    void ConfiguraGrade(QTableView* grade, QSortFilterProxyModel* proxy);
+    void PrimeiraExibicao();
+    FiltroProdutos Filtro() const;
+    void MudancaFiltro();
+    void FechaResultado();
+    void SelecionaUF();
+    void AtualizaLinha();
+    void MostraImagemAtual();
+    void AvancaImagem(int passo);
+    void AtualizaBotoes();
+    void CoresDetalhe();
+    LinhaProduto LinhaDoProxy(const QSortFilterProxyModel* proxy, int linha) const;
+
+    void AdicionaPedido();
+    void Precos();
+    void PrecoDigitado(QLabel* rotulo);
+    void Fornecedores();
+    void EstruturaKit();
+    void ListaPrecos(bool comDescricao);
+    void ListaComFotos();
+    void EnviaEmail();
+    void SelecionaData(QLineEdit* campo);
+    void PesquisaSimilar(const QModelIndex& indice);
+
+    Conexao& m_conexao;
+    TSessaoSistema& m_sessao;
+    Variante m_variante;
+    ConsultaProdutos m_consulta;
+    AcoesCatalogo m_acoes;
+
+    std::string m_uf;
+    std::string m_buscaPropaganda;
+    QString m_nomeRelatorio;
+    bool m_mostrada = false;
+    bool m_resultadoAberto = false;
+    bool m_limpandoDados = false;
+    bool m_similarSelecionado = false;
+    QStringList m_imagensProduto;
+    int m_numeroImagem = 1;
+
+    // Filters.
+    QLineEdit* m_edCodigo = nullptr;
+    QLineEdit* m_edOriginal = nullptr;
+    QLineEdit* m_edDescricao = nullptr;
+    QLineEdit* m_edMontadora = nullptr;
+    QComboBox* m_cbGrupo = nullptr;
+    QComboBox* m_cbFornecedor = nullptr;
+    QLineEdit* m_edIdFornecedor = nullptr;
+    QLineEdit* m_edConversao = nullptr;
+    QLineEdit* m_edCodConversao = nullptr;
+    QComboBox* m_cbOferta = nullptr;
+    QComboBox* m_cbUF = nullptr;
+    QLineEdit* m_meDataInicio = nullptr;
+    QLineEdit* m_meDataFim = nullptr;
+    QCheckBox* m_chbLancamento = nullptr;
+    QCheckBox* m_chbPromocao = nullptr;
+    QCheckBox* m_chbCatalogo = nullptr;
+    QCheckBox* m_chbDisponivel = nullptr;
+    QCheckBox* m_chbIgnorarForaLinha = nullptr;
+    QCheckBox* m_chbSemST = nullptr;
+    std::vector<QWidget*> m_filtros;
+
+    // Result.
+    ModeloProdutos* m_modelo = nullptr;
+    ModeloProdutos* m_modeloSimilar = nullptr;
+    QSortFilterProxyModel* m_proxy = nullptr;
+    QSortFilterProxyModel* m_proxySimilar = nullptr;
+    QTableView* m_dbgProdutos = nullptr;
+    QTableView* m_dbgSimilar = nullptr;
+    QLabel* m_lbProdutosEncontrados = nullptr;
+    QLabel* m_imgProduto = nullptr;
+    QLabel* m_imgPromocao = nullptr;
+    QToolButton* m_tbAnterior = nullptr;
+    QToolButton* m_tbProximo = nullptr;
+    std::vector<std::pair<QLabel*, std::function<QString(const LinhaProduto&)>>> m_detalhe;
+    QLabel* m_lbEstoque = nullptr;
+    QLabel* m_lbPrecoLiquido = nullptr;
+    QLabel* m_lbPromocao = nullptr;
+    QLabel* m_lbImposto = nullptr;
+
+    // Buttons.
+    QPushButton* m_btPesquisar = nullptr;
+    QPushButton* m_btLimpar = nullptr;
+    QPushButton* m_btFechar = nullptr;
+    std::vector<QPushButton*> m_botoesLinha;
+    QPushButton* m_btPedido = nullptr;
+    QPushButton* m_btPrecos = nullptr;
+    QPushButton* m_btEmail = nullptr;
+};
+
+/// @brief The catalogue restricted to promotions: "Promoção" checked and locked; searches on first show.
+class TfrmConsultaPromocao : public TfrmConsultaProdutos {
+    Q_OBJECT
+public:
+    TfrmConsultaPromocao(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai = nullptr);
+};
+
+/// @brief The catalogue restricted to launches: "Lançamento" checked and locked; searches on first show.
+class TfrmConsultaLancamentos : public TfrmConsultaProdutos {
+    Q_OBJECT
+public:
+    TfrmConsultaLancamentos(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai = nullptr);
+};
+
+} // namespace sisrep

@@ -1,0 +1,395 @@
+#include "app/SessaoSistema.h"
+#include "app/ui/untPrincipal.h"
+#include "common/ArquivoIni.h"
+#include "database/Conexao.h"
+#include "products/ui/untComponentesKits.h"
+#include "products/ui/untConsultaProdutos.h"
+#include "products/ui/untTipoLista.h"
+#include "reports/PreVisualizacaoRelatorio.h"
+#include "support/BancoAtual.h"
+#include "support/PastaTemporaria.h"
+#include "sync/NotasVersao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <fmt/format.h>
+
+#include <functional>
+
+using namespace sisrep;
+
+namespace {
+
+// Reads and closes every message box that shows up while the test waits.
+class LeitorMensagens : public QObject {
+public:
+    LeitorMensagens() {
+        m_relogio.setInterval(20);
+        QObject::connect(&m_relogio, &QTimer::timeout, [this] {
+            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                mensagens << caixa->text();
+                caixa->buttons().first()->click();
+            }
+        });
+        m_relogio.start();
+    }
+    QStringList mensagens;
+
+private:
+    QTimer m_relogio;
+};
+
+// Runs `acao` once on the next modal window of type T (a dialog started with exec()).
+template <typename T> void NaProximaJanela(std::function<void(T*)> acao) {
+    auto* relogio = new QTimer;
+    relogio->setInterval(20);
+    QObject::connect(relogio, &QTimer::timeout, [relogio, acao] {
+        if (auto* janela = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            relogio->stop();
+            relogio->deleteLater();
+            acao(janela);
+        }
+    });
+    relogio->start();
+}
+
+QString Executa(const QString& programa, const QStringList& argumentos) {
+    QProcess processo;
+    processo.start(programa, argumentos);
+    processo.waitForFinished(30000);
+    return QString::fromUtf8(processo.readAllStandardOutput());
+}
+
+void SalvaImagem(const QString& arquivo, QColor cor) {
+    QImage imagem(80, 60, QImage::Format_RGB32);
+    imagem.fill(cor);
+    QVERIFY(imagem.save(arquivo, "JPG"));
+}
+
+} // namespace
+
+class ConsultaProdutosUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_pasta = std::make_unique<test::PastaTemporaria>();
+        m_conexao = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
+        Conexao& c = *m_conexao;
+        MarcaNotasLidas(c);
+        c.Executa("DELETE FROM TB_USUARIO; DELETE FROM TB_EMPRESA; DELETE FROM TB_ESTADO;");
+        c.Executa("INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, ATUALIZACAO, UF) "
+                  "VALUES (7, 'Ana', 'ANA', '12/12/2026 08:00', 'SP')");
+        c.Executa(
+            "INSERT INTO TB_EMPRESA (RAZAO, FONE, DDG, EMAIL, SITE, ESTADO, REGIME) VALUES "
+            "('BRELOND DISTRIBUIDORA LTDA', '(19) 3200-0000', '0800 700 1000', 'vendas@brelond.com.br', "
+            "'www.brelond.com.br', 'SP', 'NORMAL')");
+        c.Executa("INSERT INTO TB_ESTADO (SIGLA, DESCONTO) VALUES ('SP', 0), ('MG', 5)");
+        c.Executa("BEGIN");
+        // 30 brake pads; P001..P003 are interchangeable, P002 is on promotion, P005 is not released.
+        for (int i = 1; i <= 30; ++i) {
+            const std::string similar = i <= 3 ? "S1" : "";
+            c.Executa(fmt::format(
+                "INSERT INTO TB_PRODUTO (CODIGO, ORIGINAL, DESCRICAO, APLICACAO, DESCRICAO_RESUMIDA, "
+                "ESTOQUE, "
+                "PRECO, PROMOCAO, LIBERADO, STATUS_PRODUTO, SIMILAR, IMAGEM, UNIDADE, EMBALAGEM, PAGINA, "
+                "FORNECEDOR, GRUPO, DESCONTOAV, ADICIONAL_ESTADO) VALUES ('P{0:03}', 'REF-{0:03}', "
+                "'PASTILHA FREIO', 'GOL {0}', 'PASTILHA FREIO GOL {0}', {1}, {2}, {3}, '{4}', 'N', '{5}', "
+                "'P{0:03}.jpg', 'JG', 1, '{0}', 'FRASLE', 'FREIOS', 'S', 'N')",
+                i, i == 4 ? 0 : 10 * i, 100 + i, i == 2 ? 80.0 : 0.0, i == 5 ? "N" : "S", similar));
+        }
+        c.Executa(
+            "INSERT INTO TB_PRODUTO (CODIGO, ORIGINAL, DESCRICAO, APLICACAO, DESCRICAO_RESUMIDA, ESTOQUE, "
+            "PRECO, PROMOCAO, LIBERADO, GRUPO) VALUES ('K100', 'KIT-100', 'KIT EMBREAGEM', 'UNO', "
+            "'KIT EMBREAGEM UNO', 5, 300, 0, 'S', 'EMBREAGEM')");
+        c.Executa(
+            "INSERT INTO TB_COMPONENTES (CODIGO_KIT, CODIGO_COMPONENTE, QTDE) VALUES ('K100', 'P001', 2)");
+        c.Executa(
+            "INSERT INTO TB_FORNECEDOR_PRODUTO (FORNECEDOR, CODIGOFORNECEDOR, PREFERENCIAL, CODIGOPRODUTO) "
+            "VALUES ('FRASLE', 'FR-1', 'S', 'P001')");
+        c.Executa("COMMIT");
+
+        m_sessao = TSessaoSistema{};
+        m_sessao.NomeVendedor = "Ana";
+        m_sessao.PastaSistema = m_pasta->Pasta();
+        m_sessao.PastaImagens = m_pasta->Pasta() + "Imagens/";
+        m_sessao.PastaPdf = m_pasta->Pasta() + "PDF/";
+        m_sessao.EnderecoEmpresa = "Rua das Indústrias, 1500 - Campinas - SP";
+        m_sessao.FoneEmpresa = "Fone: (19) 3200-0000";
+        QDir().mkpath(QString::fromStdString(m_sessao.PastaImagens));
+        const QString imagens = QString::fromStdString(m_sessao.PastaImagens);
+        SalvaImagem(imagens + "P001.jpg", Qt::red);
+        SalvaImagem(imagens + "P001 (1).jpg", Qt::blue);
+        SalvaImagem(imagens + "fundo_produto.jpg", Qt::lightGray);
+    }
+    void cleanup() {
+        m_conexao.reset();
+        m_pasta.reset();
+    }
+
+    // From the side bar: a typed search, moving through the result, the pictures and a price list.
+    void digitaPesquisaPercorreEAbreAPrevia() {
+        TfrmPrincipal principal(*m_conexao, m_sessao);
+        Conexao& conexao = *m_conexao;
+        TSessaoSistema& sessao = m_sessao;
+        principal.RegistraTela("btProdutos", "TfrmConsultaProdutos", [&conexao, &sessao](QWidget* pai) {
+            return new TfrmConsultaProdutos(conexao, sessao, pai);
+        });
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowActive(&principal));
+        QVERIFY(principal.Botao("btProdutos")->isEnabled());
+        QTest::mouseClick(principal.Botao("btProdutos"), Qt::LeftButton);
+        auto* tela = qobject_cast<TfrmConsultaProdutos*>(principal.TelaAberta("TfrmConsultaProdutos"));
+        QVERIFY(tela);
+        auto* edCodigo = tela->findChild<QLineEdit*>("edCodigo");
+        auto* edDescricao = tela->findChild<QLineEdit*>("edDescricao");
+        QTRY_COMPARE(QApplication::focusWidget(), edCodigo);
+        QVERIFY(!tela->findChild<QPushButton*>("btLista")->isEnabled());
+
+        // Enter on the empty code moves on; Enter on the typed words searches.
+        QTest::keyClick(edCodigo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), tela->findChild<QLineEdit*>("edOriginal"));
+        QTest::keyClicks(edDescricao, QStringLiteral("pastilha gol"));
+        QCOMPARE(edDescricao->text(), QStringLiteral("PASTILHA GOL"));
+        QTest::keyClick(edDescricao, Qt::Key_Return);
+        QVERIFY(tela->ResultadoAberto());
+        auto* contagem = tela->findChild<QLabel*>("lbProdutosEncontrados");
+        QCOMPARE(contagem->text(), QStringLiteral("30 produtos encontrados."));
+        QCOMPARE(QApplication::focusWidget(), tela->GradeProdutos());
+        QCOMPARE(tela->GradeProdutos()->model()->index(0, 6).data().toString(), QStringLiteral("101,0000"));
+
+        // First row: its detail, its similar products (released first, then by stock) and two pictures.
+        auto* lbCodigo = tela->findChild<QLabel*>("lbCodigo");
+        QCOMPARE(lbCodigo->text(), QStringLiteral("P001"));
+        QCOMPARE(tela->findChild<QLabel*>("lbEstoque")->text(), QStringLiteral("10,00"));
+        QAbstractItemModel* similar = tela->GradeSimilar()->model();
+        QCOMPARE(similar->rowCount(), 2);
+        QCOMPARE(similar->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código Similar"));
+        QCOMPARE(similar->index(0, 0).data().toString(), QStringLiteral("P003"));
+        QCOMPARE(tela->ImagensProduto(), (QStringList{"P001.jpg", "P001 (1).jpg"}));
+        auto* tbProximo = tela->findChild<QToolButton*>("tbProximo");
+        QVERIFY(tbProximo->isVisible());
+        QTest::mouseClick(tbProximo, Qt::LeftButton);
+        QCOMPARE(tela->NumeroImagem(), 2);
+        QVERIFY(!tbProximo->isEnabled());
+        QVERIFY(tela->findChild<QToolButton*>("tbAnterior")->isEnabled());
+
+        // Down: the promotion, with its marker; no further pictures.
+        QTest::keyClick(tela->GradeProdutos(), Qt::Key_Down);
+        QCOMPARE(lbCodigo->text(), QStringLiteral("P002"));
+        QVERIFY(tela->findChild<QLabel*>("imgPromocao")->isVisible());
+        QVERIFY(!tbProximo->isVisible());
+        QCOMPARE(tela->findChild<QLabel*>("lbPromocao")->text(), QStringLiteral("80,0000"));
+
+        // Sorting by the stock column puts the empty stock first; the current product stays current.
+        emit tela->GradeProdutos()->horizontalHeader()->sectionClicked(4);
+        QCOMPARE(tela->LinhasMostradas().front().CODIGO, std::string("P004"));
+        QCOMPARE(lbCodigo->text(), QStringLiteral("P002"));
+        QTest::keyClick(tela->GradeProdutos(), Qt::Key_Home);
+
+        // The price list opens in the preview, two products per line, over the rows as shown.
+        int paginas = 0;
+        QString titulo;
+        int linhas = 0;
+        NaProximaJanela<PreVisualizacaoRelatorio>([&](PreVisualizacaoRelatorio* previa) {
+            QTRY_VERIFY(previa->Paginas() > 0);
+            paginas = previa->Paginas();
+            titulo = previa->Definicao().titulo;
+            linhas = previa->Definicao().dados.Linhas();
+            QTest::keyClick(previa, Qt::Key_Escape);
+        });
+        QTest::keyClick(tela->GradeProdutos(), Qt::Key_Down);
+        const QString antes = lbCodigo->text();
+        QTest::mouseClick(tela->findChild<QPushButton*>("btLista"), Qt::LeftButton);
+        QCOMPARE(paginas, 1);
+        QCOMPARE(titulo, QStringLiteral("Lista de Preços"));
+        QCOMPARE(linhas, 30);
+        QCOMPARE(lbCodigo->text(), antes);
+        QCOMPARE(principal.focusWidget(), tela->GradeProdutos()); // focus of the window, inactive offscreen
+
+        // Esc in the grid closes the screen and frees its side-bar button.
+        QTest::keyClick(tela->GradeProdutos(), Qt::Key_Escape);
+        QTRY_VERIFY(!principal.TelaAberta("TfrmConsultaProdutos"));
+        QVERIFY(principal.Controle().Vazio());
+    }
+
+    // The e-mailed photo catalogue: the options window, its memory and the PDF in the PDF folder.
+    void catalogoDeFotosEmPdf() {
+        TfrmConsultaProdutos tela(*m_conexao, m_sessao);
+        tela.resize(1100, 700);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClicks(tela.findChild<QLineEdit*>("edDescricao"), QStringLiteral("PASTILHA"));
+        QTest::keyClick(tela.findChild<QLineEdit*>("edDescricao"), Qt::Key_PageDown);
+        QVERIFY(tela.ResultadoAberto());
+        const QString pdf = QString::fromStdString(m_sessao.PastaPdf) + "Lista.PDF";
+        LeitorMensagens leitor;
+
+        // "&Fechar" in the options window writes nothing.
+        NaProximaJanela<TfrmTipoLista>([](TfrmTipoLista* janela) {
+            QTest::mouseClick(janela->findChild<QPushButton*>("btFechar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(tela.findChild<QPushButton*>("btEmail"), Qt::LeftButton);
+        QVERIFY(!QFile::exists(pdf));
+
+        // 4 × 5 without prices: 30 products on 2 pages, the typed title, no price anywhere.
+        NaProximaJanela<TfrmTipoLista>([](TfrmTipoLista* janela) {
+            QCOMPARE(janela->TituloLista()->text(), QStringLiteral("Listagem de Produtos"));
+            QVERIFY(janela->Modelo4C5L()->isChecked());
+            QVERIFY(janela->ImprimirPreco()->isChecked());
+            janela->TituloLista()->clear();
+            QTest::keyClicks(janela->TituloLista(), QStringLiteral("Ofertas de Janeiro"));
+            QTest::mouseClick(janela->ImprimirPreco(), Qt::LeftButton);
+            QTest::mouseClick(janela->findChild<QPushButton*>("btProcessar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(tela.findChild<QPushButton*>("btEmail"), Qt::LeftButton);
+        QVERIFY(QFile::exists(pdf));
+        QTRY_COMPARE(leitor.mensagens.size(), 1);
+        QVERIFY(leitor.mensagens.first().startsWith(QStringLiteral("Lista de produtos gravada em ")));
+        QString info = Executa("pdfinfo", {pdf});
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression("Title:\\s+Ofertas de Janeiro\\n")), qPrintable(info));
+        QString texto = Executa("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+        QVERIFY(texto.contains("REF-001") && texto.contains("REF-030"));
+        QVERIFY(texto.contains("BRELOND DISTRIBUIDORA LTDA"));
+        QVERIFY(texto.contains(
+            "Fone: (19) 3200-0000 / 0800 700 1000 - vendas@brelond.com.br - www.brelond.com.br"));
+        QVERIFY2(!texto.contains("101,0000"), "sem preço pedido, sem preço impresso");
+        {
+            ArquivoIni ini(m_sessao.PastaSistema + "Representante.Ini");
+            QCOMPARE(ini.LeInteiro("LISTA_PRECOS", "TIPO_LISTA", -1), 0LL);
+            QVERIFY(!ini.LeLogico("LISTA_PRECOS", "SAIR_PRECO", true));
+        }
+
+        // 5 × 7 with prices and a contact line of our own: one page; the window remembers the choice.
+        ArquivoIni(m_sessao.PastaSistema + "Representante.Ini")
+            .GravaTexto("MONTAGEM PROMOCAO", "CONTATO", "Ana 99999-0000");
+        NaProximaJanela<TfrmTipoLista>([](TfrmTipoLista* janela) {
+            QVERIFY(!janela->ImprimirPreco()->isChecked());
+            QTest::mouseClick(janela->Modelo5C7L(), Qt::LeftButton);
+            QTest::mouseClick(janela->ImprimirPreco(), Qt::LeftButton);
+            QTest::mouseClick(janela->findChild<QPushButton*>("btProcessar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(tela.findChild<QPushButton*>("btEmail"), Qt::LeftButton);
+        QTRY_COMPARE(leitor.mensagens.size(), 2);
+        info = Executa("pdfinfo", {pdf});
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+        texto = Executa("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+        QVERIFY(texto.contains("101,0000"));
+        QVERIFY(texto.contains("Ana 99999-0000"));
+        QCOMPARE(ArquivoIni(m_sessao.PastaSistema + "Representante.Ini")
+                     .LeInteiro("LISTA_PRECOS", "TIPO_LISTA", -1),
+                 1LL);
+    }
+
+    // The two side-bar variants search on show with their box locked, also after "&Limpar".
+    void variantesPromocaoELancamentos() {
+        LeitorMensagens leitor;
+        TfrmConsultaPromocao promocao(*m_conexao, m_sessao);
+        promocao.show();
+        QTRY_VERIFY(promocao.ResultadoAberto());
+        auto* chbPromocao = promocao.findChild<QCheckBox*>("chbPromocao");
+        QVERIFY(chbPromocao->isChecked() && !chbPromocao->isEnabled());
+        QCOMPARE(promocao.LinhasMostradas().size(), std::size_t(1));
+        QCOMPARE(promocao.NomeRelatorio(), QStringLiteral("Lista de Preços - Promoções"));
+        promocao.Limpa();
+        QVERIFY(chbPromocao->isChecked());
+        QVERIFY(leitor.mensagens.isEmpty());
+
+        TfrmConsultaLancamentos lancamentos(*m_conexao, m_sessao);
+        lancamentos.show();
+        QTRY_COMPARE(leitor.mensagens, QStringList{QStringLiteral("Nenhum produto encontrado.")});
+        QVERIFY(!lancamentos.ResultadoAberto());
+        QCOMPARE(lancamentos.NomeRelatorio(), QStringLiteral("Lista de Preços - Lançamentos"));
+    }
+
+    // Messages and keyboard paths of the filters and the actions.
+    void mensagensEAtalhos() {
+        LeitorMensagens leitor;
+        TfrmConsultaProdutos tela(*m_conexao, m_sessao);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        auto* edCodigo = tela.findChild<QLineEdit*>("edCodigo");
+        auto* meDataInicio = tela.findChild<QLineEdit*>("meDataInicio");
+
+        QTest::keyClicks(meDataInicio, QStringLiteral("31022026"));
+        QTest::keyClick(meDataInicio, Qt::Key_Return);
+        QTRY_COMPARE(leitor.mensagens, QStringList{QStringLiteral("Data inválida.")});
+        QCOMPARE(tela.focusWidget(), meDataInicio);
+        QVERIFY(tela.findChild<QPushButton*>("btPesquisar")->isEnabled());
+        meDataInicio->clear();
+
+        // A code search by Page Down; the code field is emptied and the result stays open.
+        QTest::keyClicks(edCodigo, QStringLiteral("k100"));
+        QTest::keyClick(edCodigo, Qt::Key_PageDown);
+        QVERIFY(tela.ResultadoAberto());
+        QVERIFY(edCodigo->text().isEmpty());
+        int componentes = 0;
+        NaProximaJanela<TfrmComponentesKits>([&componentes](TfrmComponentesKits* janela) {
+            componentes = janela->Grade()->rowCount();
+            QTest::keyClick(janela->Grade(), Qt::Key_Return);
+        });
+        QTest::mouseClick(tela.findChild<QPushButton*>("btEstrutura"), Qt::LeftButton);
+        QCOMPARE(componentes, 1);
+        QCOMPARE(leitor.mensagens.size(), 1);
+
+        // A filter change closes the result; "&Adicionar Pedido" waits for the order screen.
+        QTest::keyClicks(tela.findChild<QLineEdit*>("edOriginal"), QStringLiteral("REF-005"));
+        QVERIFY(!tela.ResultadoAberto());
+        QVERIFY(!tela.findChild<QPushButton*>("btPedido")->isEnabled());
+        QString pedido;
+        AcoesCatalogo acoes;
+        acoes.adicionaPedido = [&pedido](const LinhaProduto& l) {
+            pedido = QString::fromStdString(l.CODIGO);
+        };
+        tela.DefineAcoes(acoes);
+        QTest::keyClick(tela.findChild<QLineEdit*>("edOriginal"), Qt::Key_Return);
+        QVERIFY(tela.ResultadoAberto());
+        QTest::mouseClick(tela.findChild<QPushButton*>("btPedido"), Qt::LeftButton);
+        QTRY_COMPARE(leitor.mensagens.last(), QStringLiteral("Produto não liberado para venda."));
+        QVERIFY(pedido.isEmpty());
+
+        // Double-click on a similar product searches it alone.
+        tela.findChild<QLineEdit*>("edOriginal")->clear();
+        QTest::keyClicks(edCodigo, QStringLiteral("P001"));
+        QTest::keyClick(edCodigo, Qt::Key_Return);
+        QCOMPARE(tela.GradeSimilar()->model()->rowCount(), 2);
+        QTest::mouseClick(tela.findChild<QPushButton*>("btPedido"), Qt::LeftButton);
+        QCOMPARE(pedido, QStringLiteral("P001"));
+        const QModelIndex similar = tela.GradeSimilar()->model()->index(1, 0);
+        QCOMPARE(similar.data().toString(), QStringLiteral("P002"));
+        emit tela.GradeSimilar()->doubleClicked(similar);
+        QCOMPARE(tela.LinhasMostradas().size(), std::size_t(1));
+        QCOMPARE(tela.LinhaAtual()->CODIGO, std::string("P002"));
+
+        // A kit without components.
+        const int antes = leitor.mensagens.size();
+        QTest::mouseClick(tela.findChild<QPushButton*>("btEstrutura"), Qt::LeftButton);
+        QTRY_COMPARE(leitor.mensagens.size(), antes + 1);
+        QCOMPARE(leitor.mensagens.last(), QStringLiteral("Nenhum componente encontrato"));
+    }
+
+private:
+    std::unique_ptr<test::PastaTemporaria> m_pasta;
+    std::unique_ptr<Conexao> m_conexao;
+    TSessaoSistema m_sessao;
+};
+
+QTEST_MAIN(ConsultaProdutosUiTest)
+#include "ConsultaProdutosUiTest.moc"
