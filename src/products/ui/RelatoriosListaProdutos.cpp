@@ -152,16 +152,23 @@ DefinicaoRelatorio RelProdutosFotos(const std::vector<LinhaProduto>& linhas,
                 base -= linha;
             }
         } else {
-            // The price keeps its full width; the code takes what is left of the line.
-            p.setFont(negrito);
-            const double larguraPreco =
-                preco ? std::min(area.width() * 0.6, p.fontMetrics().horizontalAdvance(valor) + margem) : 0;
+            // Code and price share the line: a smaller type before either is cut.
+            QFont fonte = negrito;
+            p.setFont(fonte);
+            const auto largura = [&p](const QString& t) { return p.fontMetrics().horizontalAdvance(t); };
+            const double espaco = MmNoDispositivo(p, 1.5);
+            const double necessario = largura(original) + (preco ? largura(valor) + espaco : 0);
+            if (necessario > area.width()) {
+                fonte.setPointSizeF(std::max(5.0, fonte.pointSizeF() * 0.95 * area.width() / necessario));
+                p.setFont(fonte);
+            }
+            const double larguraPreco = preco ? std::min(area.width() * 0.6, largura(valor) + espaco) : 0;
             const double metade = area.width() - larguraPreco;
-            DesenhaTexto(p, QRectF(topo.left(), topo.top(), metade, linha), original, negrito,
+            DesenhaTexto(p, QRectF(topo.left(), topo.top(), metade, linha), original, fonte,
                          Qt::AlignLeft | Qt::AlignVCenter);
             if (preco)
-                DesenhaTexto(p, QRectF(topo.left() + metade, topo.top(), area.width() - metade, linha), valor,
-                             negrito, Qt::AlignRight | Qt::AlignVCenter);
+                DesenhaTexto(p, QRectF(topo.left() + metade, topo.top(), larguraPreco, linha), valor, fonte,
+                             Qt::AlignRight | Qt::AlignVCenter);
         }
         const QRectF texto(area.left(), base - memo, area.width(), memo);
         DesenhaTextoQuebrado(p, texto, registro.Texto(QStringLiteral("DESCRICAO_PRO")), descricao,
