@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -317,6 +318,24 @@ private slots:
         QTRY_COMPARE(leitor.mensagens, QStringList{QStringLiteral("Nenhum produto encontrado.")});
         QVERIFY(!lancamentos.ResultadoAberto());
         QCOMPARE(lancamentos.NomeRelatorio(), QStringLiteral("Lista de Preços - Lançamentos"));
+    }
+
+    // The state in the box gives its discount from the first search on; no state, no discount.
+    void descontoDoEstadoDesdeOInicio() {
+        m_conexao->Executa("UPDATE TB_USUARIO SET UF = 'MG'; UPDATE TB_PRODUTO SET ADICIONAL_ESTADO = 'S'");
+        TfrmConsultaProdutos tela(*m_conexao, m_sessao);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QCOMPARE(tela.findChild<QComboBox*>("cbUF")->currentText(), QStringLiteral("MG"));
+        auto* edCodigo = tela.findChild<QLineEdit*>("edCodigo");
+        QTest::keyClicks(edCodigo, QStringLiteral("P001"));
+        QTest::keyClick(edCodigo, Qt::Key_Return);
+        QCOMPARE(tela.findChild<QLabel*>("lbImposto")->text(), QStringLiteral("95,9500")); // 101 less 5 %
+        tela.Limpa();
+        QCOMPARE(tela.findChild<QComboBox*>("cbUF")->currentIndex(), 0);
+        QTest::keyClicks(edCodigo, QStringLiteral("P001"));
+        QTest::keyClick(edCodigo, Qt::Key_Return);
+        QCOMPARE(tela.findChild<QLabel*>("lbImposto")->text(), QStringLiteral("101,0000"));
     }
 
     // Messages and keyboard paths of the filters and the actions.
