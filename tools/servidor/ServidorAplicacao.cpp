@@ -197,6 +197,15 @@ void ServidorAplicacao::Estado::Atende(const httplib::Request& requisicao, httpl
             return;
         }
         resposta.status = 200;
+        if (falha == TipoFalha::TabelaCorrompida) {
+            // Still Base64, but no longer a deflate stream.
+            std::string corrompido = corpo;
+            if (const auto lista = corrompido.find("\"FDataSets\":{\""); lista != std::string::npos)
+                if (const auto valor = corrompido.find("\":\"", lista + 14); valor != std::string::npos)
+                    corrompido.replace(valor + 3, 8, "AAAAAAAA");
+            resposta.set_content(corrompido, "application/json");
+            return;
+        }
         resposta.set_content(corpo, "application/json");
     } catch (const ErroHttp& erro) {
         resposta.status = erro.status;

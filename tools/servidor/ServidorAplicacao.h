@@ -11,8 +11,9 @@ class MetodosTSM;
 
 /// How a method told to fail answers (for the client's failure tests).
 enum class TipoFalha {
-    Erro500,         ///< status 500 with the error envelope
-    QuedaNaResposta, ///< the connection drops in the middle of the answer
+    Erro500,          ///< status 500 with the error envelope
+    QuedaNaResposta,  ///< the connection drops in the middle of the answer
+    TabelaCorrompida, ///< status 200, but the first table of the answer does not inflate
 };
 
 /// @brief The HTTP side of the reference application server: the REST paths of the server class,
