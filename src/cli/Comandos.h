@@ -25,5 +25,6 @@ int ComandoDecifrar(const ContextoCli& contexto);
 int ComandoBancoReparar(const ContextoCli& contexto);
 int ComandoValidar(const ContextoCli& contexto);
 int ComandoConfigurar(const ContextoCli& contexto);
+int ComandoSincronizar(const ContextoCli& contexto);
 
 } // namespace sisrep::cli

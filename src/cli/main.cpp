@@ -26,6 +26,7 @@ constexpr EntradaComando kComandos[] = {
     {"validar", ComandoValidar, "validar cpf TEXTO | validar cnpj TEXTO | validar ie UF TEXTO"},
     {"configurar", ComandoConfigurar,
      "configurar --host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha SENHA"},
+    {"sincronizar", ComandoSincronizar, "sincronizar --usuario USUARIO --senha SENHA [--geral] [--sem-ip-externo]"},
 };
 
 void MostraUso() {

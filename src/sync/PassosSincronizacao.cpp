@@ -1,0 +1,222 @@
+#include "sync/PassosSincronizacao.h"
+
+#include "common/Erro.h"
+#include "common/Progresso.h"
+#include "common/Textos.h"
+#include "common/Utf8.h"
+#include "database/Conexao.h"
+#include "server/ConectaServidor.h"
+#include "server/ConexaoRest.h"
+#include "server/TFDJSONDataSets.h"
+#include "sync/ConversoesSincronizacao.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+
+namespace sisrep {
+
+void ContextoSincronizacao::Log(const std::string& linha) const {
+    progresso.Log(linha);
+}
+
+void ExecutaPasso(ContextoSincronizacao& contexto, const TextosPasso& textos,
+                  const std::function<void(TSMClient&)>& corpo, bool conecta) {
+    if (conecta && !ConectaServidor(contexto.dados, contexto.sessao.ServidorPreferido, contexto.rest)) {
+        contexto.Log("Falha na conexão ao servidor. Tente novamente");
+        contexto.FalhaAtualizacao = true;
+        return;
+    }
+    try {
+        IniciaTransacao(contexto.local);
+        TSMClient servidor(contexto.rest);
+        corpo(servidor);
+        ConfirmaTransacao(contexto.local);
+        if (!textos.fim.empty())
+            contexto.Log(textos.fim);
+    } catch (const std::exception& erro) {
+        contexto.Log(textos.erro + erro.what());
+        try {
+            CancelaTransacao(contexto.local);
+        } catch (const std::exception& outro) {
+            contexto.Log(outro.what());
+        }
+        contexto.FalhaAtualizacao = true;
+    }
+    contexto.progresso.Gauge(0, 0);
+}
+
+void LimpaTabela(Conexao& local, const std::string& tabela, LimpezaTabela limpeza) {
+    if (limpeza == LimpezaTabela::Nenhuma)
+        return;
+    local.Executa(fmt::format("DELETE FROM {};", tabela));
+    if (limpeza == LimpezaTabela::ApagarZerandoSequencia)
+        local.Executa(fmt::format("update sqlite_sequence set SEQ=0 where NAME='{}';", tabela));
+}
+
+const Tabela& TabelaZero(const TSMClient::Lista& lista) {
+    const auto& recebida = ListaRecebida(lista);
+    if (recebida.Quantidade() == 0)
+        throw ErroSisrep("Nenhum retorno recebido do servidor");
+    return recebida.TabelaNaPosicao(0);
+}
+
+Tabela TabelaDaConsulta(Conexao& local, const std::string& sql, std::string nome) {
+    auto consulta = local.Prepara(sql);
+    Tabela tabela(std::move(nome));
+    const int colunas = consulta.Colunas();
+    std::vector<TipoCampo> tipos;
+    for (int i = 0; i < colunas; ++i) {
+        const char* declarado = sqlite3_column_decltype(consulta.Handle(), i);
+        const std::string tipo = Maiusculas(declarado ? declarado : "");
+        TipoCampo campo = TipoCampo::Texto;
+        if (tipo.find("INT") != std::string::npos)
+            campo = TipoCampo::Inteiro;
+        else if (tipo.find("REAL") != std::string::npos || tipo.find("FLOA") != std::string::npos ||
+                 tipo.find("DOUB") != std::string::npos)
+            campo = TipoCampo::Real;
+        tipos.push_back(campo);
+        tabela.AdicionaCampo(consulta.NomeColuna(i), campo);
+    }
+    std::vector<ValorCampo> linha(static_cast<std::size_t>(colunas));
+    while (consulta.Proxima()) {
+        for (int i = 0; i < colunas; ++i) {
+            auto& valor = linha[static_cast<std::size_t>(i)];
+            if (consulta.Nula(i))
+                valor = std::monostate{};
+            else if (tipos[static_cast<std::size_t>(i)] == TipoCampo::Inteiro)
+                valor = consulta.InteiroColuna(i);
+            else if (tipos[static_cast<std::size_t>(i)] == TipoCampo::Real)
+                valor = consulta.RealColuna(i);
+            else
+                valor = consulta.TextoColuna(i);
+        }
+        tabela.AdicionaLinha(linha);
+    }
+    return tabela;
+}
+
+void PassoTabela(ContextoSincronizacao& contexto, const TextosPasso& textos,
+                 const std::function<TSMClient::Lista(TSMClient&)>& chamada, const std::string& tabelaLocal,
+                 LimpezaTabela limpeza, const std::vector<MapeamentoCampo>& mapeamento,
+                 const OpcoesGravacao& opcoes) {
+    ExecutaPasso(contexto, textos, [&](TSMClient& servidor) {
+        LimpaTabela(contexto.local, tabelaLocal, limpeza);
+        contexto.Log(textos.inicio);
+        const auto lista = chamada(servidor);
+        const Tabela& recebida = TabelaZero(lista);
+        if (recebida.Linhas() > 0) {
+            contexto.Log(fmt::format("{}{}", recebida.Linhas(), textos.contagem));
+            OpcoesGravacao semLimpeza = opcoes;
+            semLimpeza.limpeza = LimpezaTabela::Nenhuma;
+            GravaTabelaRecebida(contexto.local, recebida, tabelaLocal, mapeamento, semLimpeza,
+                                &contexto.progresso);
+        } else {
+            contexto.Log(textos.nenhum);
+        }
+    });
+}
+
+std::optional<std::size_t> Coluna::Indice(const Tabela& tabela) const {
+    if (m_tabela != &tabela) {
+        m_tabela = &tabela;
+        m_indice = tabela.ProcuraCampo(m_nome);
+    }
+    return m_indice;
+}
+
+bool Coluna::Nulo(const Tabela& tabela, std::size_t linha) const {
+    const auto indice = Indice(tabela);
+    return !indice || tabela.Nulo(linha, *indice);
+}
+
+std::string Coluna::Texto(const Tabela& tabela, std::size_t linha) const {
+    return Nulo(tabela, linha) ? std::string() : tabela.Texto(linha, *m_indice);
+}
+
+double Coluna::Real(const Tabela& tabela, std::size_t linha) const {
+    return Nulo(tabela, linha) ? 0.0 : tabela.Real(linha, *m_indice);
+}
+
+std::int64_t Coluna::Inteiro(const Tabela& tabela, std::size_t linha) const {
+    return Nulo(tabela, linha) ? 0 : tabela.Inteiro(linha, *m_indice);
+}
+
+ValorCampo Coluna::Valor(const Tabela& tabela, std::size_t linha) const {
+    return Nulo(tabela, linha) ? ValorCampo() : tabela.Valor(linha, *m_indice);
+}
+
+namespace mapa {
+
+MapeamentoCampo Copia(std::string local, std::string servidor) {
+    return {std::move(local), std::move(servidor), nullptr};
+}
+
+MapeamentoCampo Texto(std::string local, std::string servidor, std::size_t primeiros, bool apara) {
+    Coluna coluna(servidor);
+    return {std::move(local), std::move(servidor),
+            [coluna, primeiros, apara](const Tabela& t, std::size_t linha) -> ValorCampo {
+                if (coluna.Nulo(t, linha))
+                    return {};
+                std::string texto = coluna.Texto(t, linha);
+                if (primeiros > 0)
+                    texto = CortaCaracteres(texto, primeiros);
+                return apara ? Apara(texto) : texto;
+            }};
+}
+
+MapeamentoCampo Inteiro(std::string local, std::string servidor) {
+    Coluna coluna(servidor);
+    return {std::move(local), std::move(servidor),
+            [coluna](const Tabela& t, std::size_t linha) -> ValorCampo {
+                if (coluna.Nulo(t, linha))
+                    return {};
+                return coluna.Inteiro(t, linha);
+            }};
+}
+
+MapeamentoCampo Real(std::string local, std::string servidor) {
+    Coluna coluna(servidor);
+    return {std::move(local), std::move(servidor),
+            [coluna](const Tabela& t, std::size_t linha) -> ValorCampo {
+                if (coluna.Nulo(t, linha))
+                    return {};
+                return coluna.Real(t, linha);
+            }};
+}
+
+MapeamentoCampo DataBr(std::string local, std::string servidor) {
+    Coluna coluna(servidor);
+    return {std::move(local), std::move(servidor),
+            [coluna](const Tabela& t, std::size_t linha) -> ValorCampo {
+                return DataBrasil(coluna.Texto(t, linha));
+            }};
+}
+
+MapeamentoCampo DataOrdem(std::string local, std::string servidor) {
+    Coluna coluna(servidor);
+    return {std::move(local), std::move(servidor),
+            [coluna](const Tabela& t, std::size_t linha) -> ValorCampo {
+                return DataBusca(coluna.Texto(t, linha));
+            }};
+}
+
+MapeamentoCampo Zeros(std::string local, std::string servidor, int digitos) {
+    Coluna coluna(servidor);
+    return {std::move(local), std::move(servidor),
+            [coluna, digitos](const Tabela& t, std::size_t linha) -> ValorCampo {
+                return NumeroComZeros(coluna.Real(t, linha), digitos);
+            }};
+}
+
+MapeamentoCampo Fixo(std::string local, ValorCampo valor) {
+    return {std::move(local), {}, [valor](const Tabela&, std::size_t) { return valor; }};
+}
+
+MapeamentoCampo Calculado(std::string local, std::function<ValorCampo(const Tabela&, std::size_t)> calcula) {
+    return {std::move(local), {}, std::move(calcula)};
+}
+
+} // namespace mapa
+
+} // namespace sisrep

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/SessaoSistema.h"
+#include "server/GravaTabelaRecebida.h"
+#include "server/TSMClient.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sisrep {
+
+class Conexao;
+class ConexaoRest;
+class Progresso;
+struct DadosConexao;
+
+/// @brief The state one synchronisation run shares between its steps, on the worker's thread.
+struct ContextoSincronizacao {
+    Conexao& local;
+    ConexaoRest& rest;
+    const DadosConexao& dados;
+    TSessaoSistema& sessao;
+    Progresso& progresso;
+    bool atualizacaoGeral = false;
+    /// Set by the first failing step; later steps are then skipped.
+    bool FalhaAtualizacao = false;
+    /// The server's stamp returned with the products.
+    std::string InicioAtualizacao;
+    /// The full product load writes with the literal statements (tests compare both ways).
+    bool produtosLiteral = false;
+
+    void Log(const std::string& linha) const;
+};
+
+/// The log texts of a step; an empty text is not written.
+struct TextosPasso {
+    std::string inicio;
+    std::string contagem;
+    std::string nenhum;
+    std::string fim;
+    std::string erro;
+};
+
+/// The common frame of a step: connect (failing with the connection line), roll back a transaction
+/// left open and start one, run `corpo`, commit and write the end line. Any error writes the error
+/// text followed by the message, rolls back and sets FalhaAtualizacao. `conecta` false for the steps
+/// that make no connection attempt of their own.
+void ExecutaPasso(ContextoSincronizacao& contexto, const TextosPasso& textos,
+                  const std::function<void(TSMClient&)>& corpo, bool conecta = true);
+
+/// The usual body: clear the table as asked, write the start line, call the server, then write the
+/// count and the rows of table 0 (or the nothing-found line).
+void PassoTabela(ContextoSincronizacao& contexto, const TextosPasso& textos,
+                 const std::function<TSMClient::Lista(TSMClient&)>& chamada, const std::string& tabelaLocal,
+                 LimpezaTabela limpeza, const std::vector<MapeamentoCampo>& mapeamento,
+                 const OpcoesGravacao& opcoes = {});
+
+/// @brief A received column found by name once per table, then read by position.
+class Coluna {
+public:
+    explicit Coluna(std::string nome) : m_nome(std::move(nome)) {}
+    bool Nulo(const Tabela& tabela, std::size_t linha) const;
+    std::string Texto(const Tabela& tabela, std::size_t linha) const;
+    double Real(const Tabela& tabela, std::size_t linha) const;
+    std::int64_t Inteiro(const Tabela& tabela, std::size_t linha) const;
+    ValorCampo Valor(const Tabela& tabela, std::size_t linha) const;
+
+private:
+    std::optional<std::size_t> Indice(const Tabela& tabela) const;
+
+    std::string m_nome;
+    mutable const Tabela* m_tabela = nullptr;
+    mutable std::optional<std::size_t> m_indice;
+};
+
+// Mappings of one local column (see MapeamentoCampo); texts are cut to `primeiros` characters when
+// given (the writer also cuts them to the local column's width).
+namespace mapa {
+MapeamentoCampo Copia(std::string local, std::string servidor);
+MapeamentoCampo Texto(std::string local, std::string servidor, std::size_t primeiros = 0, bool apara = false);
+MapeamentoCampo Inteiro(std::string local, std::string servidor);
+MapeamentoCampo Real(std::string local, std::string servidor);
+MapeamentoCampo DataBr(std::string local, std::string servidor);
+MapeamentoCampo DataOrdem(std::string local, std::string servidor);
+MapeamentoCampo Zeros(std::string local, std::string servidor, int digitos);
+MapeamentoCampo Fixo(std::string local, ValorCampo valor);
+MapeamentoCampo Calculado(std::string local, std::function<ValorCampo(const Tabela&, std::size_t)> calcula);
+} // namespace mapa
+
+/// Clears a local table and, when asked, resets its key counter.
+void LimpaTabela(Conexao& local, const std::string& tabela, LimpezaTabela limpeza);
+/// The rows of a local query as a table to send; column types follow the declared types.
+Tabela TabelaDaConsulta(Conexao& local, const std::string& sql, std::string nome);
+/// Table 0 of a reply.
+const Tabela& TabelaZero(const TSMClient::Lista& lista);
+
+// The steps, in run order (each reads and sets FalhaAtualizacao through the context).
+void AtualizaProdutoJSON(ContextoSincronizacao& contexto);
+void AtualizaEmpresaJSON(ContextoSincronizacao& contexto);
+void AtualizaEstadoJSON(ContextoSincronizacao& contexto);
+void AtualizaPrazoJSON(ContextoSincronizacao& contexto);
+void AtualizaMarcasJSON(ContextoSincronizacao& contexto);
+void AtualizaOfertasJSON(ContextoSincronizacao& contexto);
+void AtualizaClienteJSON(ContextoSincronizacao& contexto);
+void AtualizaTransportadoraJSON(ContextoSincronizacao& contexto);
+void AtualizaDocumentosAbertosJSON(ContextoSincronizacao& contexto);
+void AtualizaDescontosAVJSON(ContextoSincronizacao& contexto);
+void InsereAvisoComprasJSON(ContextoSincronizacao& contexto);
+void AtualizaTabConvClienteProdJSON(ContextoSincronizacao& contexto);
+void AtualizaConcorrenteJSON(ContextoSincronizacao& contexto);
+void AtualizaItensConcorrentesJSON(ContextoSincronizacao& contexto);
+void AtualizaFornecedorJSON(ContextoSincronizacao& contexto);
+void AtualizaHistoricoPedidoJSON(ContextoSincronizacao& contexto);
+void AtualizaVendasJSON(ContextoSincronizacao& contexto);
+void AtualizaCodigoFatJSON(ContextoSincronizacao& contexto);
+void AtualizaAvisosJSON(ContextoSincronizacao& contexto);
+void AtualizaComunicacaoJSON(ContextoSincronizacao& contexto);
+void AtualizaRespostasJSON(ContextoSincronizacao& contexto);
+void AtualizaCodigoOriginalJSON(ContextoSincronizacao& contexto);
+void AtualizaPrecosPromocaoJSON(ContextoSincronizacao& contexto);
+void AtualizaEstoqueJSON(ContextoSincronizacao& contexto);
+void AtualizaUltimasVendasJSON(ContextoSincronizacao& contexto);
+void AtualizaProtocolosJSON(ContextoSincronizacao& contexto);
+void AtualizaKitsJSON(ContextoSincronizacao& contexto);
+void AtualizaFretes(ContextoSincronizacao& contexto);
+
+/// The company settings kept in the session, from the received company row (as at start-up).
+void AplicaEmpresaNaSessao(const Tabela& empresa, TSessaoSistema& sessao);
+/// The `ENDERECO` text of the company row.
+std::string EnderecoEmpresa(const Tabela& empresa);
+
+} // namespace sisrep

@@ -1,0 +1,106 @@
+#include "SincronizacaoDeTeste.h"
+#include "server/ConexaoRest.h"
+#include "server/TFDJSONDataSets.h"
+#include "server/TSMClient.h"
+#include "sync/ImportaProdutos.h"
+
+#include <gtest/gtest.h>
+
+namespace sisrep {
+namespace {
+
+// The catalogue of the reference server, plus the awkward rows a real reply may hold.
+Tabela CatalogoComCasosDificeis(test::ServidorDeTeste& servidor) {
+    ConexaoRest rest;
+    servidor.Prepara(rest);
+    TSMClient cliente(rest);
+    std::string inicio;
+    const auto lista = cliente.AtualizaProdutoJSON("INICIAL", 123, "VENDEDOR", 0, 0, 0, 0, inicio);
+    const Tabela& original = ListaRecebida(lista, 1).TabelaNaPosicao(0);
+    Tabela tabela(original.Nome());
+    for (std::size_t c = 0; c < original.Campos(); ++c)
+        tabela.AdicionaCampo(original.Campo(c).nome, original.Campo(c).tipo, original.Campo(c).tamanho);
+    const auto copia = [&](std::size_t linha) {
+        std::vector<ValorCampo> valores;
+        for (std::size_t c = 0; c < original.Campos(); ++c)
+            valores.push_back(original.Valor(linha, c));
+        return valores;
+    };
+    const auto define = [&](std::vector<ValorCampo>& valores, const char* campo, ValorCampo valor) {
+        valores[original.IndiceCampo(campo)] = std::move(valor);
+    };
+    for (std::size_t l = 0; l < original.Linhas(); ++l) {
+        auto valores = copia(l);
+        if (l == 1) {
+            define(valores, "PR_PAGCAT", std::string("pg 7"));
+            define(valores, "PR_APLICACAO", ValorCampo());
+            define(valores, "PR_DESCRI2", std::string("DISCO<<CSQ>>FREIO\r"));
+        }
+        if (l == 2)
+            define(valores, "PR_QTDPRO1", ValorCampo());
+        tabela.AdicionaLinha(valores);
+    }
+    auto repetido = copia(0);
+    define(repetido, "PR_DESCRI2", std::string("REPETIDO: FICA ESTA"));
+    tabela.AdicionaLinha(repetido);
+    auto excluido = copia(3);
+    define(excluido, "PR_DESCRI", std::string(" EXCLUIR "));
+    tabela.AdicionaLinha(excluido);
+    auto semCodigo = copia(4);
+    define(semCodigo, "PR_CODPRO", ValorCampo());
+    tabela.AdicionaLinha(semCodigo);
+    tabela.AdicionaLinha(semCodigo);
+    return tabela;
+}
+
+// The whole product step's writes for a full load over an existing catalogue.
+void CargaCompleta(Conexao& banco, const Tabela& produtos, bool literal) {
+    Transacao transacao(banco);
+    if (literal)
+        banco.Executa("UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = 'N';");
+    banco.Executa("DELETE FROM TB_PRODUTO");
+    banco.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_PRODUTO';");
+    GravaCargaCompletaProdutos(banco, produtos, literal, nullptr);
+    transacao.Confirma();
+}
+
+TEST(CargaProdutosTest, CaminhoRapidoDeixaAMesmaTabelaQueOsComandosLiterais) {
+    test::ServidorDeTeste servidor(300);
+    const Tabela produtos = CatalogoComCasosDificeis(servidor);
+    test::PastaTemporaria pastaLiteral, pastaRapida;
+    Conexao literal(test::CopiaBancoAtual(pastaLiteral.Pasta()));
+    Conexao rapida(test::CopiaBancoAtual(pastaRapida.Pasta()));
+    for (int vez = 0; vez < 2; ++vez) { // the second load replaces a catalogue already there
+        CargaCompleta(literal, produtos, true);
+        CargaCompleta(rapida, produtos, false);
+    }
+    const auto esperado = test::Conteudo(literal, "TB_PRODUTO");
+    EXPECT_EQ(test::Conteudo(rapida, "TB_PRODUTO"), esperado);
+    EXPECT_EQ(test::Conteudo(rapida, "sqlite_sequence"), test::Conteudo(literal, "sqlite_sequence"));
+    EXPECT_EQ(esperado.size(), produtos.Linhas() - 2) << "o repetido e o EXCLUIR não ficam";
+    EXPECT_EQ(
+        literal.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO WHERE DESCRICAO = 'REPETIDO: FICA ESTA'"),
+        1);
+    EXPECT_EQ(literal.ConsultaInteiro(
+                  "SELECT COUNT(*) FROM TB_PRODUTO WHERE PAGINA = '0007' AND APLICACAO = '' AND "
+                  "DESCRICAO = 'DISCO FREIO'"),
+              1);
+    EXPECT_EQ(literal.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO WHERE CODIGO IS NULL"), 2);
+}
+
+TEST(CargaProdutosTest, ErroNoMeioDaCargaRapidaDesfazTudo) {
+    test::ServidorDeTeste servidor(300);
+    const Tabela produtos = CatalogoComCasosDificeis(servidor);
+    test::PastaTemporaria pasta;
+    Conexao banco(test::CopiaBancoAtual(pasta.Pasta()));
+    CargaCompleta(banco, produtos, false);
+    const auto antes = test::Conteudo(banco, "TB_PRODUTO");
+    // A trigger that refuses one row far into the table makes the insert fail midway.
+    banco.Executa("CREATE TEMP TRIGGER RECUSA BEFORE INSERT ON TB_PRODUTO WHEN NEW.IDPRODUTO = 250 BEGIN "
+                  "SELECT RAISE(ABORT, 'recusado'); END;");
+    EXPECT_THROW(CargaCompleta(banco, produtos, false), std::exception);
+    EXPECT_EQ(test::Conteudo(banco, "TB_PRODUTO"), antes);
+}
+
+} // namespace
+} // namespace sisrep

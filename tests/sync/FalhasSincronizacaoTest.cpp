@@ -1,0 +1,122 @@
+#include "SincronizacaoDeTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace sisrep {
+namespace {
+
+using servidor::TipoFalha;
+
+struct CasoFalha {
+    const char* metodo;
+    const char* linhaErro; ///< the start of the step's error line
+    bool antesDosPassos;   ///< called by the server check or the login: no step runs at all
+};
+
+const CasoFalha kCasos[] = {
+    {"LiberaUsuarioJSON", "Falha na inicialização dos parâmetros: ", true},
+    {"AtualizaEmpresaJSON", "Falha na inicialização dos parâmetros: ", true},
+    {"AutenticaUsuarioJSON", "", true},
+    {"AtualizaProdutoJSON", "Falha na atualização dos produtos, tente novamente. ", false},
+    {"AtualizaEstadoJSON", "Erro na importação dos estados ", false},
+    {"AtualizaPrazoJSON", "Erro na importação das condições de pagamento", false},
+    {"AtualizaMarcasJSON", "Erro na importação das marcas ", false},
+    {"AtualizaOfertasJSON", "Erro na importação das ofertas ", false},
+    {"AtualizaClienteJSON", "", false},
+    {"AtualizaTransportadoraJSON", "Erro importação das transportadoras ", false},
+    {"AtualizaDocumentosJSON", "Erro importação dos documentos em aberto ", false},
+    {"AtualizaDescontoAvJSON", "Erro importação dos descontos a vista ", false},
+    {"AtualizaAvisosProdutosJSON", "Erro no envio dos avisos ", false},
+    {"AtualizaTabConvClienteProdJSON", "Erro na importação da tabela Conversão de Produtos ", false},
+    {"AtualizaConcorrenteJSON", "Erro na importação dos concorrentes ", false},
+    {"AtualizaItensConcorrenteJSON", "Erro importação dos Itens dos Concorrentes ", false},
+    {"AtualizaFornecedorJSON", "Erro na importação dos fornecedores ", false},
+    {"AtualizaHistoricoPedidosJSON", "Erro na importação do histórico de pedidos ", false},
+    {"AtualizaVendasJSON", "", false},
+    {"AtualizaCodigoFatJSON", "Erro na importação dos códigos de faturamento ", false},
+    {"AtualizaAvisosJSON", "Erro na importação dos avisos ", false},
+    {"RecebeComunicacaoJSON", "Erro no envio das comunicações ", false},
+    {"RetornaComunicacaoJSON", "Erro no envio das respostas ", false},
+    {"AtualizaCodigoOriginalJSON", "Erro na importação dos códigos originais ", false},
+    {"AtualizaPrecosPromocaoJSON", "Erro importação dos preços de promoção", false},
+    {"AtualizaEstoqueJSON", "Erro importação dos estoques", false},
+    {"AtualizaUltimasVendasJSON", "Falha na atualização das compras, tente novamente", false},
+    {"AtualizaProtocolosJSON", "Erro na importação dos protocolos ", false},
+    {"EstruturaKits", "Erro na importação dos componentes de kit", false},
+    {"AtualizaFretes", "Erro na importação dos fretes", false},
+};
+
+class FalhasSincronizacaoTest : public test::SincronizacaoTeste,
+                                public ::testing::WithParamInterface<std::tuple<CasoFalha, TipoFalha>> {
+protected:
+    // Something for the sending steps to send, and rows the unconditional deletes must remove.
+    void PreparaDadosLocais() {
+        local.Executa("INSERT INTO TB_AVISO_PRODUTOS (CODIGO_PRODUTO, STATUSPRODUTO) VALUES ('100001', 'F')");
+        local.Executa(
+            "INSERT INTO TB_COMUNICACAO (TIPO, DATA, HORA, DATABUSCA, ASSUNTO, OBSERVACOES, STATUS) VALUES "
+            "('MENSAGEM', '10/12/2026', '10:00', '20261210', 'ASSUNTO', 'Texto.', 'A')");
+        for (const char* tabela : {"TB_NEGOCIADO", "TB_FILIAIS", "TB_NEGOCIADO_FILIAIS", "TB_PRAZOSCLIENTE",
+                                   "TB_TRANSPORTADORA_CLIENTE"})
+            local.Executa(fmt::format("INSERT INTO {} DEFAULT VALUES", tabela));
+    }
+};
+
+TEST_P(FalhasSincronizacaoTest, PassoQueFalhaNaoDeixaLinhasParciaisEAProximaExecucaoCompleta) {
+    const auto& [caso, tipo] = GetParam();
+    // An undisturbed run, as the reference.
+    PreparaDadosLocais();
+    ASSERT_TRUE(Executa().sucesso) << progresso.Texto();
+    const auto referencia = Foto();
+    const std::string carimbo = Carimbo();
+
+    PreparaDadosLocais();
+    servidor.Http().DefineFalha(caso.metodo, tipo);
+    const auto falha = Executa();
+    EXPECT_FALSE(falha.sucesso);
+    EXPECT_TRUE(falha.falhaAtualizacao);
+    EXPECT_EQ(Carimbo(), carimbo) << "o carimbo não avança";
+    if (*caso.linhaErro) {
+        EXPECT_TRUE(progresso.Contem(caso.linhaErro)) << progresso.Texto();
+    }
+    // No step left partial rows, and the steps after the failing one did not run.
+    EXPECT_EQ(Diferencas(Foto(), referencia), "") << progresso.Texto();
+    EXPECT_FALSE(progresso.Tem("Fim da importação dos fretes"));
+    const std::int64_t restantes = Conta("SELECT (SELECT COUNT(*) FROM TB_NEGOCIADO) + (SELECT COUNT(*) FROM "
+                                         "TB_FILIAIS) + (SELECT COUNT(*) FROM "
+                                         "TB_NEGOCIADO_FILIAIS) + (SELECT COUNT(*) FROM TB_PRAZOSCLIENTE) + "
+                                         "(SELECT COUNT(*) FROM TB_TRANSPORTADORA_CLIENTE)");
+    EXPECT_EQ(restantes, caso.antesDosPassos ? 5 : 0)
+        << "as exclusões incondicionais rodam depois de qualquer passo";
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_AVISO_PRODUTOS"), 1)
+        << "os avisos ficam até uma execução completa";
+
+    servidor.Http().LimpaFalhas();
+    ASSERT_TRUE(Executa().sucesso) << progresso.Texto();
+    EXPECT_EQ(Diferencas(Foto(), referencia), "");
+    EXPECT_NE(Carimbo(), carimbo);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_AVISO_PRODUTOS"), 0);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_COMUNICACAO WHERE STATUS = 'A' AND TIPO = 'MENSAGEM'"), 0);
+}
+
+std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<CasoFalha, TipoFalha>>& info) {
+    static const char* const kTipos[] = {"Erro500", "QuedaNaResposta", "TabelaCorrompida"};
+    return std::string(std::get<0>(info.param).metodo) + "_" +
+           kTipos[static_cast<int>(std::get<1>(info.param))];
+}
+
+std::vector<std::tuple<CasoFalha, TipoFalha>> Casos() {
+    std::vector<std::tuple<CasoFalha, TipoFalha>> casos;
+    for (const auto& caso : kCasos)
+        for (auto tipo : {TipoFalha::Erro500, TipoFalha::QuedaNaResposta, TipoFalha::TabelaCorrompida})
+            // The notices answer a Boolean: there is no table to corrupt.
+            if (tipo != TipoFalha::TabelaCorrompida ||
+                std::string_view(caso.metodo) != "AtualizaAvisosProdutosJSON")
+                casos.emplace_back(caso, tipo);
+    return casos;
+}
+
+INSTANTIATE_TEST_SUITE_P(MetodosDaSincronizacao, FalhasSincronizacaoTest, ::testing::ValuesIn(Casos()),
+                         NomeCaso);
+
+} // namespace
+} // namespace sisrep
