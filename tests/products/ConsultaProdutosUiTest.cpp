@@ -1,6 +1,7 @@
 #include "app/SessaoSistema.h"
 #include "app/ui/untPrincipal.h"
 #include "common/ArquivoIni.h"
+#include "common/ui/EstiloAplicacao.h"
 #include "database/Conexao.h"
 #include "products/ui/untComponentesKits.h"
 #include "products/ui/untConsultaProdutos.h"
@@ -89,6 +90,8 @@ class ConsultaProdutosUiTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ui::AplicaEstilo(*qApp); } // the program's Enter-as-Tab rule and colours
+
     void init() {
         m_pasta = std::make_unique<test::PastaTemporaria>();
         m_conexao = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
@@ -224,10 +227,14 @@ private slots:
         QCOMPARE(lbCodigo->text(), antes);
         QCOMPARE(principal.focusWidget(), tela->GradeProdutos()); // focus of the window, inactive offscreen
 
-        // Esc in the grid closes the screen and frees its side-bar button.
+        // Esc in the grid closes the screen and frees its side-bar button; the next one keeps the
+        // column widths.
+        tela->GradeProdutos()->setColumnWidth(1, 333);
         QTest::keyClick(tela->GradeProdutos(), Qt::Key_Escape);
         QTRY_VERIFY(!principal.TelaAberta("TfrmConsultaProdutos"));
         QVERIFY(principal.Controle().Vazio());
+        TfrmConsultaProdutos outra(*m_conexao, m_sessao);
+        QCOMPARE(outra.GradeProdutos()->columnWidth(1), 333);
     }
 
     // The e-mailed photo catalogue: the options window, its memory and the PDF in the PDF folder.

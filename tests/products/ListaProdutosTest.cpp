@@ -1,8 +1,10 @@
 #include "BancoProdutos.h"
 
+#include "common/ArquivoIni.h"
 #include "common/ImagensProduto.h"
 #include "products/FornecedoresProduto.h"
 #include "products/ListaProdutos.h"
+#include "products/MemoriaTelaProdutos.h"
 #include "products/OpcoesListaProdutos.h"
 #include "support/PastaTemporaria.h"
 
@@ -71,6 +73,19 @@ TEST(ListaProdutosTest, MemoriaDoTipoDeListaNoRepresentanteIni) {
     GravaTipoLista(outra.Pasta(), escolha);
     EXPECT_FALSE(std::filesystem::exists(outra.Pasta() + "Representante.Ini"));
     EXPECT_EQ(LeTipoLista(outra.Pasta()).ModeloLista, TModeloLista::tml5C7L);
+}
+
+TEST(ListaProdutosTest, LargurasDasColunasGuardadas) {
+    test::PastaTemporaria pasta;
+    EXPECT_TRUE(LeLargurasColunasCatalogo(pasta.Pasta(), "PRODUTOS").empty());
+    GravaLargurasColunasCatalogo(pasta.Pasta(), "PRODUTOS", {110, 0, 260});
+    EXPECT_EQ(LeLargurasColunasCatalogo(pasta.Pasta(), "PRODUTOS"), (std::vector<int>{110, 0, 260}));
+    EXPECT_TRUE(LeLargurasColunasCatalogo(pasta.Pasta(), "SIMILAR").empty());
+    for (const char* ruim : {"110,,260", "110;260", "-5,10", "abc", "110,99999"}) {
+        ArquivoIni(pasta.Pasta() + "Representante.Ini")
+            .GravaTexto("CONSULTA PRODUTOS", "COLUNAS_SIMILAR", ruim);
+        EXPECT_TRUE(LeLargurasColunasCatalogo(pasta.Pasta(), "SIMILAR").empty()) << ruim;
+    }
 }
 
 TEST(ListaProdutosTest, NomesDasImagensDoProduto) {

@@ -9,6 +9,7 @@
 #include "products/ErroDataInvalida.h"
 #include "products/FornecedoresProduto.h"
 #include "products/ListaProdutos.h"
+#include "products/MemoriaTelaProdutos.h"
 #include "products/OpcoesFiltroProdutos.h"
 #include "products/ui/CoresCatalogo.h"
 #include "products/ui/ModeloProdutos.h"
@@ -89,6 +90,7 @@ TfrmConsultaProdutos::TfrmConsultaProdutos(Conexao& conexao, TSessaoSistema& ses
     }
     Perfil().UF = m_uf;
     MontaTela();
+    RestauraLarguras();
     if (m_variante == Variante::Promocao) {
         m_chbPromocao->setChecked(true);
         m_chbPromocao->setEnabled(false);
@@ -242,8 +244,8 @@ void TfrmConsultaProdutos::Limpa() {
     for (QWidget* filtro : m_filtros) {
         if (auto* campo = qobject_cast<QLineEdit*>(filtro))
             campo->clear();
-        else if (auto* caixa = qobject_cast<QComboBox*>(filtro))
-            caixa->setCurrentIndex(0);
+        else if (auto* caixa = qobject_cast<QComboBox*>(filtro); caixa && caixa->isEnabled())
+            caixa->setCurrentIndex(0); // a state locked by the order keeps its customer's state
         else if (auto* marca = qobject_cast<QCheckBox*>(filtro); marca && marca->isEnabled())
             marca->setChecked(false); // the locked box of a variant stays as the screen needs it
     }
@@ -437,9 +439,40 @@ bool TfrmConsultaProdutos::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 bool TfrmConsultaProdutos::FechaTela() {
+    GuardaLarguras();
     MudancaFiltro();
     m_imagensProduto.clear();
     return true;
+}
+
+void TfrmConsultaProdutos::GuardaLarguras() {
+    try {
+        for (const auto& [grade, nome] :
+             {std::pair{m_dbgProdutos, "PRODUTOS"}, std::pair{m_dbgSimilar, "SIMILAR"}}) {
+            std::vector<int> larguras;
+            for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna)
+                larguras.push_back(grade->isColumnHidden(coluna) ? 0 : grade->columnWidth(coluna));
+            GravaLargurasColunasCatalogo(m_sessao.PastaSistema, nome, larguras);
+        }
+    } catch (const std::exception&) {
+        // Column widths are a convenience; a settings file that cannot be written costs nothing else.
+    }
+}
+
+void TfrmConsultaProdutos::RestauraLarguras() {
+    try {
+        for (const auto& [grade, nome] :
+             {std::pair{m_dbgProdutos, "PRODUTOS"}, std::pair{m_dbgSimilar, "SIMILAR"}}) {
+            const std::vector<int> larguras = LeLargurasColunasCatalogo(m_sessao.PastaSistema, nome);
+            if (static_cast<int>(larguras.size()) != grade->model()->columnCount())
+                continue;
+            for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna)
+                if (larguras[static_cast<std::size_t>(coluna)] >= 16)
+                    grade->setColumnWidth(coluna, larguras[static_cast<std::size_t>(coluna)]);
+        }
+    } catch (const std::exception&) {
+        // Unreadable settings leave the standard widths.
+    }
 }
 
 void TfrmConsultaProdutos::DefineFoco() {

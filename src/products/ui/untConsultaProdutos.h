@@ -95,6 +95,8 @@ private:
     void AvancaImagem(int passo);
     void AtualizaBotoes();
     void CoresDetalhe();
+    void GuardaLarguras();
+    void RestauraLarguras();
     LinhaProduto LinhaDoProxy(const QSortFilterProxyModel* proxy, int linha) const;
 
     void AdicionaPedido();
