@@ -249,6 +249,8 @@ QWidget* TfrmConsultaProdutos::MontaDetalhe() {
     m_imgProduto->setObjectName(QStringLiteral("imgProduto"));
     m_imgProduto->setAlignment(Qt::AlignCenter);
     m_imgProduto->setMinimumSize(240, 200);
+    m_imgProduto->setSizePolicy(QSizePolicy::Ignored,
+                                QSizePolicy::Ignored); // the picture follows the panel, never the reverse
     m_imgProduto->setStyleSheet(QStringLiteral("background: white; border: 1px solid rgb(220,220,228);"));
     m_imgPromocao = new QLabel(QStringLiteral("PROMOÇÃO"), m_imgProduto);
     m_imgPromocao->setObjectName(QStringLiteral("imgPromocao"));
