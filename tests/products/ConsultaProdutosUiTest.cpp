@@ -5,6 +5,7 @@
 #include "database/Conexao.h"
 #include "products/ui/untComponentesKits.h"
 #include "products/ui/untConsultaProdutos.h"
+#include "products/ui/untFornecedoresProduto.h"
 #include "products/ui/untTipoLista.h"
 #include "reports/PreVisualizacaoRelatorio.h"
 #include "support/BancoAtual.h"
@@ -398,6 +399,14 @@ private slots:
         QCOMPARE(tela.GradeSimilar()->model()->rowCount(), 2);
         QTest::mouseClick(tela.findChild<QPushButton*>("btPedido"), Qt::LeftButton);
         QCOMPARE(pedido, QStringLiteral("P001"));
+        QString fornecedor;
+        NaProximaJanela<TfrmFornecedoresProduto>([&fornecedor](TfrmFornecedoresProduto* janela) {
+            QTRY_COMPARE(janela->Grade()->rowCount(), 1);
+            fornecedor = janela->Grade()->item(0, 0)->text() + " " + janela->Grade()->item(0, 1)->text();
+            QTest::keyClick(janela->Grade(), Qt::Key_Escape);
+        });
+        QTest::mouseClick(tela.findChild<QPushButton*>("btFornecedores"), Qt::LeftButton);
+        QCOMPARE(fornecedor, QStringLiteral("FRASLE FR-1"));
         const QModelIndex similar = tela.GradeSimilar()->model()->index(1, 0);
         QCOMPARE(similar.data().toString(), QStringLiteral("P002"));
         emit tela.GradeSimilar()->doubleClicked(similar);
