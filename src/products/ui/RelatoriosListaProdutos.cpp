@@ -69,9 +69,16 @@ QImage ImagemCartao(const ContextoListaProdutos& contexto, const QString& imagem
     return leitor.read();
 }
 
+// One line of a card: a smaller type (down to 5 points) before the text is cut.
 void DesenhaTexto(QPainter& p, const QRectF& area, const QString& texto, const QFont& fonte,
                   Qt::Alignment alinha) {
-    p.setFont(fonte);
+    QFont ajustada = fonte;
+    p.setFont(ajustada);
+    const double largura = p.fontMetrics().horizontalAdvance(texto);
+    if (largura > area.width() && largura > 0) {
+        ajustada.setPointSizeF(std::max(5.0, fonte.pointSizeF() * 0.95 * area.width() / largura));
+        p.setFont(ajustada);
+    }
     p.drawText(area, static_cast<int>(alinha | Qt::TextSingleLine),
                p.fontMetrics().elidedText(texto, Qt::ElideRight, static_cast<int>(area.width())));
 }
