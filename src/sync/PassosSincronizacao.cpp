@@ -96,6 +96,27 @@ Tabela TabelaDaConsulta(Conexao& local, const std::string& sql, std::string nome
     return tabela;
 }
 
+IndicesSuspensos::IndicesSuspensos(Conexao& local, const std::string& tabela, std::size_t linhas)
+    : m_local(local) {
+    if (linhas < kLinhasParaSuspenderIndices)
+        return;
+    {
+        auto consulta = local.Prepara(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL");
+        consulta.Texto(1, tabela);
+        while (consulta.Proxima())
+            m_indices.emplace_back(consulta.TextoColuna(0), consulta.TextoColuna(1));
+    }
+    for (const auto& [nome, sql] : m_indices)
+        local.Executa(fmt::format("DROP INDEX \"{}\"", nome));
+}
+
+void IndicesSuspensos::Recria() {
+    for (const auto& [nome, sql] : m_indices)
+        m_local.Executa(sql);
+    m_indices.clear();
+}
+
 void PassoTabela(ContextoSincronizacao& contexto, const TextosPasso& textos,
                  const std::function<TSMClient::Lista(TSMClient&)>& chamada, const std::string& tabelaLocal,
                  LimpezaTabela limpeza, const std::vector<MapeamentoCampo>& mapeamento,
@@ -109,8 +130,10 @@ void PassoTabela(ContextoSincronizacao& contexto, const TextosPasso& textos,
             contexto.Log(fmt::format("{}{}", recebida.Linhas(), textos.contagem));
             OpcoesGravacao semLimpeza = opcoes;
             semLimpeza.limpeza = LimpezaTabela::Nenhuma;
+            IndicesSuspensos indices(contexto.local, tabelaLocal, recebida.Linhas());
             GravaTabelaRecebida(contexto.local, recebida, tabelaLocal, mapeamento, semLimpeza,
                                 &contexto.progresso);
+            indices.Recria();
         } else {
             contexto.Log(textos.nenhum);
         }

@@ -89,6 +89,21 @@ MapeamentoCampo Fixo(std::string local, ValorCampo valor);
 MapeamentoCampo Calculado(std::string local, std::function<ValorCampo(const Tabela&, std::size_t)> calcula);
 } // namespace mapa
 
+/// @brief Drops the indexes of a table about to receive many rows and creates them again after
+/// the insert, in the caller's transaction: one sorted build instead of a B-tree update per row. A
+/// rollback brings the indexes back with the rows.
+class IndicesSuspensos {
+public:
+    static constexpr std::size_t kLinhasParaSuspenderIndices = 20000;
+
+    IndicesSuspensos(Conexao& local, const std::string& tabela, std::size_t linhas);
+    void Recria();
+
+private:
+    Conexao& m_local;
+    std::vector<std::pair<std::string, std::string>> m_indices;
+};
+
 /// Clears a local table and, when asked, resets its key counter.
 void LimpaTabela(Conexao& local, const std::string& tabela, LimpezaTabela limpeza);
 /// The rows of a local query as a table to send; column types follow the declared types.

@@ -3,6 +3,7 @@
 #include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
 #include "sync/ImportaProdutos.h"
+#include "sync/PassosSincronizacao.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,38 @@ TEST(CargaProdutosTest, ErroNoMeioDaCargaRapidaDesfazTudo) {
                   "SELECT RAISE(ABORT, 'recusado'); END;");
     EXPECT_THROW(CargaCompleta(banco, produtos, false), std::exception);
     EXPECT_EQ(test::Conteudo(banco, "TB_PRODUTO"), antes);
+}
+
+} // namespace
+} // namespace sisrep
+
+namespace sisrep {
+namespace {
+
+TEST(CargaProdutosTest, IndicesSuspensosVoltamIguaisOuComORollback) {
+    test::PastaTemporaria pasta;
+    Conexao banco(test::CopiaBancoAtual(pasta.Pasta()));
+    const auto indices = [&] { return test::Conteudo(banco, "sqlite_master", {"rootpage"}); };
+    const auto antes = indices();
+    {
+        Transacao transacao(banco);
+        IndicesSuspensos suspensos(banco, "TB_ULTIMASVENDAS", IndicesSuspensos::kLinhasParaSuspenderIndices);
+        EXPECT_EQ(banco.ConsultaInteiro(
+                      "SELECT COUNT(*) FROM sqlite_master WHERE tbl_name = 'TB_ULTIMASVENDAS' AND "
+                      "type = 'index'"),
+                  0);
+        banco.Executa("INSERT INTO TB_ULTIMASVENDAS (CLIENTE, PRODUTO) VALUES ('000001', '100001')");
+        suspensos.Recria();
+        transacao.Confirma();
+    }
+    EXPECT_EQ(indices(), antes);
+    {
+        Transacao desfeita(banco);
+        IndicesSuspensos suspensos(banco, "TB_ULTIMASVENDAS", IndicesSuspensos::kLinhasParaSuspenderIndices);
+    }
+    EXPECT_EQ(indices(), antes);
+    IndicesSuspensos poucas(banco, "TB_ULTIMASVENDAS", 10);
+    EXPECT_EQ(indices(), antes) << "poucas linhas: os índices ficam";
 }
 
 } // namespace
