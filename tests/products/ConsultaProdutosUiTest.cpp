@@ -305,6 +305,18 @@ private slots:
         QCOMPARE(ArquivoIni(m_sessao.PastaSistema + "Representante.Ini")
                      .LeInteiro("LISTA_PRECOS", "TIPO_LISTA", -1),
                  1LL);
+
+        // A title left empty prints an empty title.
+        NaProximaJanela<TfrmTipoLista>([](TfrmTipoLista* janela) {
+            QVERIFY(janela->Modelo5C7L()->isChecked());
+            janela->TituloLista()->clear();
+            QTest::mouseClick(janela->findChild<QPushButton*>("btProcessar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(tela.findChild<QPushButton*>("btEmail"), Qt::LeftButton);
+        QTRY_COMPARE(leitor.mensagens.size(), 3);
+        info = Executa("pdfinfo", {pdf});
+        QVERIFY2(!info.contains("Listagem de Produtos") && info.contains(QRegularExpression("Pages:\\s+1\\n")),
+                 qPrintable(info));
     }
 
     // The two side-bar variants search on show with their box locked, also after "&Limpar".
