@@ -3,6 +3,7 @@
 #include "app/InicioSistema.h"
 #include "app/InstanciaUnica.h"
 #include "app/SessaoSistema.h"
+#include "app/ui/AtualizacaoPrincipal.h"
 #include "app/ui/untAcesso.h"
 #include "app/ui/untApres.h"
 #include "app/ui/untPrincipal.h"
@@ -17,8 +18,6 @@
 #include "products/IndicesBuscaProdutos.h"
 #include "products/ui/untConsultaProdutos.h"
 #include "server/DadosConexao.h"
-#include "sync/AtualizaTabelasSistema.h"
-#include "sync/ui/untAtualizaTabelasSistema.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -29,7 +28,6 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <optional>
 
 namespace sisrep {
 
@@ -53,38 +51,6 @@ void PreencheIdentidade(TSessaoSistema& sessao) {
     sessao.IpLocal = IpLocalMaquina();
     sessao.UsuarioSys = UsuarioWindows();
     sessao.Dominio = DominioUsuario();
-}
-
-// The synchronisation window over the central panel; the run itself goes to a worker with copies of
-// what it needs, and the session takes back what the run changed.
-void AbreAtualizacao(TfrmPrincipal& principal, Conexao& conexao, const DadosConexao& dados, TSessaoSistema& sessao,
-                     bool automatico) {
-    // The last run's outcome; none when the window closed without running.
-    auto resultado = std::make_shared<std::optional<ResultadoSincronizacao>>();
-    ParametrosSincronizacao parametros;
-    parametros.pastaSistema = sessao.PastaSistema;
-    parametros.caminhoBanco = conexao.Caminho();
-    parametros.dadosConexao = dados;
-    parametros.sessao = sessao;
-    const auto execucao = [parametros, resultado](Progresso& progresso, bool geral) {
-        ParametrosSincronizacao comOpcao = parametros;
-        comOpcao.atualizacaoGeral = geral;
-        *resultado = AtualizaTabelasSistema(comOpcao, progresso);
-        const ResultadoSincronizacao& fim = **resultado;
-        return DesfechoAtualizacao{fim.sucesso, fim.dadosApagados, fim.sessao.VersaoAtual};
-    };
-    TfrmAtualizaTabelasSistema janela(conexao, execucao, automatico, &principal);
-    janela.setGeometry(principal.AreaPrincipal());
-    janela.exec();
-    if (*resultado)
-        AplicaSessaoSincronizada(sessao, **resultado);
-    if (janela.EncerrarPrograma()) {
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        return;
-    }
-    if (janela.Sucesso())
-        principal.DefineIniciaAtualizacao(false);
-    principal.MostraDataAtualizacao();
 }
 
 // The repair window; after a successful repair the program starts again on the rebuilt file.
@@ -182,9 +148,7 @@ int ExecutaSisrep(int argc, char** argv) {
         "btLancamentos", "TfrmConsultaLancamentos",
         [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaLancamentos(conexao, sessao, pai); });
     principal.DefineIniciaAtualizacao(iniciaAtualizacao);
-    principal.DefineAcaoAtualizar([&principal, &conexao, &dados, &sessao](bool automatico) {
-        AbreAtualizacao(principal, conexao, dados, sessao, automatico);
-    });
+    ConfiguraAtualizacao(principal, conexao, dados, sessao);
     principal.show();
     return QApplication::exec();
 }
