@@ -5,6 +5,7 @@
 #include "common/ImagensProduto.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/ImagemProduto.h"
+#include "common/ui/untBuscaData.h"
 #include "database/Conexao.h"
 #include "products/ErroDataInvalida.h"
 #include "products/FornecedoresProduto.h"
@@ -17,7 +18,6 @@
 #include "products/ui/untFornecedoresProduto.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -482,21 +482,7 @@ void TfrmConsultaProdutos::DefineFoco() {
         m_edCodigo->setFocus();
 }
 
-void TfrmConsultaProdutos::SelecionaData(QLineEdit* campo) {
-    QDialog janela(this);
-    janela.setWindowTitle(QStringLiteral("Selecione a data"));
-    auto* calendario = new QCalendarWidget(&janela);
-    calendario->setGridVisible(true);
-    const QDate atual = QDate::fromString(campo->text(), QStringLiteral("dd/MM/yyyy"));
-    if (atual.isValid())
-        calendario->setSelectedDate(atual);
-    auto* layout = new QVBoxLayout(&janela);
-    layout->addWidget(calendario);
-    connect(calendario, &QCalendarWidget::activated, &janela, &QDialog::accept);
-    if (janela.exec() == QDialog::Accepted)
-        campo->setText(calendario->selectedDate().toString(QStringLiteral("dd/MM/yyyy")));
-    campo->setFocus();
-}
+void TfrmConsultaProdutos::SelecionaData(QLineEdit* campo) { sisrep::SelecionaData(campo); }
 
 void TfrmConsultaProdutos::PesquisaSimilar(const QModelIndex& indice) {
     if (!indice.isValid())

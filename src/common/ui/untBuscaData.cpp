@@ -1,0 +1,49 @@
+#include "common/ui/untBuscaData.h"
+
+#include "app/SessaoSistema.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace sisrep {
+
+namespace {
+
+// Dates travel in the session as days since 30/12/1899, the program's date-time numbers.
+const QDate kOrigemDatas(1899, 12, 30);
+
+} // namespace
+
+TfrmBuscaData::TfrmBuscaData(QWidget* pai) : QDialog(pai, Qt::Popup) {
+    m_mcData = new QCalendarWidget(this);
+    m_mcData->setObjectName(QStringLiteral("mcData"));
+    m_mcData->setGridVisible(true);
+    m_mcData->setSelectedDate(QDate::currentDate());
+    connect(m_mcData, &QCalendarWidget::activated, this, &TfrmBuscaData::Escolhe);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_mcData);
+}
+
+void TfrmBuscaData::Escolhe() {
+    m_escolhida = m_mcData->selectedDate();
+    accept();
+}
+
+void SelecionaData(QLineEdit* campo) {
+    TSessaoSistema& sessao = SessaoSistema();
+    sessao.DataSelecionada = 0;
+    TfrmBuscaData janela(campo);
+    janela.move(campo->mapToGlobal(QPoint(-1, campo->height())));
+    janela.exec();
+    if (janela.DataEscolhida().isValid()) {
+        sessao.DataSelecionada = static_cast<double>(kOrigemDatas.daysTo(janela.DataEscolhida()));
+        campo->setText(janela.DataEscolhida().toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    campo->setFocus();
+    campo->deselect();
+}
+
+} // namespace sisrep
