@@ -24,18 +24,27 @@ private slots:
         QWidget janela;
         auto* campo = new QLineEdit(&janela);
         janela.show();
-        QTimer::singleShot(100, [] {
-            auto* seletor = qobject_cast<TfrmBuscaData*>(QApplication::activeModalWidget());
-            QVERIFY(seletor);
-            QCOMPARE(seletor->Calendario()->selectedDate(), QDate::currentDate());
+        // The picker is a pop-up: it is found as the active pop-up, and closed in any case.
+        QDate aberturaComHoje;
+        QTimer::singleShot(100, [&aberturaComHoje] {
+            auto* seletor = qobject_cast<TfrmBuscaData*>(QApplication::activePopupWidget());
+            if (!seletor)
+                return;
+            aberturaComHoje = seletor->Calendario()->selectedDate();
             seletor->Calendario()->setSelectedDate(QDate(2026, 3, 9));
             QTest::keyClick(seletor->Calendario(), Qt::Key_Return);
+            if (seletor->isVisible())
+                seletor->reject();
         });
         SelecionaData(campo);
+        QCOMPARE(aberturaComHoje, QDate::currentDate());
         QCOMPARE(campo->text(), QStringLiteral("09/03/2026"));
         QCOMPARE(SessaoSistema().DataSelecionada, double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 9))));
 
-        QTimer::singleShot(100, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
+        QTimer::singleShot(100, [] {
+            if (QWidget* seletor = QApplication::activePopupWidget())
+                QTest::keyClick(seletor, Qt::Key_Escape);
+        });
         SelecionaData(campo);
         QCOMPARE(campo->text(), QStringLiteral("09/03/2026"));
         QCOMPARE(SessaoSistema().DataSelecionada, 0.0);

@@ -32,6 +32,14 @@ void TfrmBuscaData::Escolhe() {
     accept();
 }
 
+void TfrmBuscaData::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        Escolhe();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
 void SelecionaData(QLineEdit* campo) {
     TSessaoSistema& sessao = SessaoSistema();
     sessao.DataSelecionada = 0;

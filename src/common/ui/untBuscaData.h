@@ -19,6 +19,9 @@ public:
     /// The date taken; invalid when the user left without one.
     QDate DataEscolhida() const { return m_escolhida; }
 
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+
 private:
     void Escolhe();
 
