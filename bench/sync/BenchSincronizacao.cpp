@@ -88,6 +88,30 @@ TSessaoSistema Sessao() {
 
 class ProgressoMudo : public Progresso {};
 
+// Keeps the moment of every log line, to tell how long each step took.
+class ProgressoCronometrado : public Progresso {
+public:
+    void Log(const std::string& linha) override { m_linhas.emplace_back(Relogio::now(), linha); }
+    // The start lines of the steps ("Atualizando ...", "Recebendo ...", "Enviando ...") and the time
+    // until the next start line (or the end).
+    void Imprime(Relogio::time_point fim) const {
+        std::vector<std::pair<Relogio::time_point, std::string>> inicios;
+        for (const auto& [momento, linha] : m_linhas)
+            if (linha.starts_with("Atualizando") || linha.starts_with("Recebendo") ||
+                linha.starts_with("Enviando"))
+                inicios.emplace_back(momento, linha);
+        std::printf("| step (start line) | s |\n|---|---:|\n");
+        for (std::size_t i = 0; i < inicios.size(); ++i) {
+            const auto ate = i + 1 < inicios.size() ? inicios[i + 1].first : fim;
+            std::printf("| %s | %.2f |\n", inicios[i].second.c_str(),
+                        std::chrono::duration<double>(ate - inicios[i].first).count());
+        }
+    }
+
+private:
+    std::vector<std::pair<Relogio::time_point, std::string>> m_linhas;
+};
+
 // The product step alone, as the run calls it, with "Atualização Geral".
 double PassoProdutos(Conexao& local, bool literal) {
     ConexaoRest rest;
@@ -151,9 +175,11 @@ int main(int argc, char** argv) {
         parametros.sessao = Sessao();
         parametros.obtemIpExterno = false;
         ProgressoMudo mudo;
+        ProgressoCronometrado cronometro;
         const long memoriaAntes = PicoMemoriaKb();
         ResultadoSincronizacao resultado;
-        const double execucao = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, mudo); });
+        const double execucao = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, cronometro); });
+        const auto fimExecucao = Relogio::now();
         const long memoriaPico = PicoMemoriaKb();
         if (!resultado.sucesso)
             throw std::runtime_error("a execução completa falhou");
@@ -256,8 +282,14 @@ int main(int argc, char** argv) {
         std::printf("| product step, fast path, median s | %.2f |\n", Mediana(rapido));
         std::printf("| product step, literal statements, median s | %.2f |\n", Mediana(literal));
         std::printf("| raw insert of the same rows, median s | %.2f |\n", base);
+        std::printf("| product step without the reply (fast path minus reply alone), s | %.2f |\n",
+                    Mediana(rapido) - Mediana(transferencias));
+        std::printf("| product step without the reply (literal minus reply alone), s | %.2f |\n",
+                    Mediana(literal) - Mediana(transferencias));
         std::printf("| fast path / raw insert | %.2f |\n", Mediana(rapido) / base);
-        std::printf("| literal / raw insert | %.2f |\n", Mediana(literal) / base);
+        std::printf("| literal / raw insert | %.2f |\n\nFirst run, step by step:\n\n",
+                    Mediana(literal) / base);
+        cronometro.Imprime(fimExecucao);
     } catch (const std::exception& erro) {
         std::fprintf(stderr, "Erro: %s\n", erro.what());
         codigo = 1;

@@ -174,10 +174,7 @@ void AtualizaProdutoJSON(ContextoSincronizacao& c) {
             c.local.Executa("UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = 'N';");
         std::string data = "INICIAL";
         int hora = 0, minuto = 0, segundo = 0, milesimo = 0;
-        if (completa) {
-            c.local.Executa("DELETE FROM TB_PRODUTO");
-            c.local.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_PRODUTO';");
-        } else {
+        if (!completa) {
             data = carimbo.substr(0, 10);
             hora = ParteCarimbo(carimbo, 12, 2);
             minuto = ParteCarimbo(carimbo, 15, 2);

@@ -368,6 +368,11 @@ void CargaRapida(Conexao& conexao, const Tabela& produtos, Progresso* progresso)
 
 void GravaCargaCompletaProdutos(Conexao& conexao, const Tabela& produtos, bool literal,
                                 Progresso* progresso) {
+    // Without its two indexes the old catalogue is deleted and the new one written without a B-tree
+    // update per row; each index is then built once from sorted keys.
+    IndicesSuspensos indices(conexao, "TB_PRODUTO", literal ? 0 : produtos.Linhas());
+    conexao.Executa("DELETE FROM TB_PRODUTO");
+    conexao.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_PRODUTO';");
     if (literal) {
         GravaTabelaRecebida(conexao, produtos, "TB_PRODUTO", MapeamentoProdutos(),
                             {LimpezaTabela::Nenhuma, NaoExcluidos()}, progresso);
@@ -375,6 +380,7 @@ void GravaCargaCompletaProdutos(Conexao& conexao, const Tabela& produtos, bool l
         return;
     }
     CargaRapida(conexao, produtos, progresso);
+    indices.Recria();
 }
 
 } // namespace sisrep

@@ -18,11 +18,11 @@ std::vector<MapeamentoCampo> MapeamentoProdutos();
 /// True for a received row that only tells that the product was deleted ("EXCLUIR").
 bool ProdutoExcluido(const Tabela& produtos, std::size_t linha);
 
-/// A full product load into an emptied `TB_PRODUTO` (counter reset), inside the caller's
-/// transaction: the rows, then the removal of repeated codes, then the empty application and the
+/// A full product load into `TB_PRODUTO`, inside the caller's transaction: the table emptied and its
+/// counter reset, the rows, then the removal of repeated codes, then the empty application and the
 /// stock flag. `literal` runs the statements one after another as written; otherwise the same table
-/// content is produced in one pass (ids, repeated codes and the two flags computed before the insert)
-/// while a second thread converts the next rows.
+/// content is produced in one pass (ids, repeated codes and the two flags computed before the insert,
+/// the two indexes built once after it) while a second thread converts the next rows.
 void GravaCargaCompletaProdutos(Conexao& conexao, const Tabela& produtos, bool literal, Progresso* progresso);
 
 /// An incremental product load: every received code deleted first, then the rows that are not

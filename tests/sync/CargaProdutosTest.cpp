@@ -11,7 +11,7 @@ namespace sisrep {
 namespace {
 
 // The catalogue of the reference server, plus the awkward rows a real reply may hold.
-Tabela CatalogoComCasosDificeis(test::ServidorDeTeste& servidor) {
+Tabela CatalogoComCasosDificeis(test::ServidorDeTeste& servidor, int copias = 1) {
     ConexaoRest rest;
     servidor.Prepara(rest);
     TSMClient cliente(rest);
@@ -30,6 +30,12 @@ Tabela CatalogoComCasosDificeis(test::ServidorDeTeste& servidor) {
     const auto define = [&](std::vector<ValorCampo>& valores, const char* campo, ValorCampo valor) {
         valores[original.IndiceCampo(campo)] = std::move(valor);
     };
+    for (int vez = 1; vez < copias; ++vez) // more rows under other codes: a large reply
+        for (std::size_t l = 0; l < original.Linhas(); ++l) {
+            auto valores = copia(l);
+            define(valores, "PR_CODPRO", fmt::format("{}-{}", original.Texto(l, "PR_CODPRO"), vez));
+            tabela.AdicionaLinha(valores);
+        }
     for (std::size_t l = 0; l < original.Linhas(); ++l) {
         auto valores = copia(l);
         if (l == 1) {
@@ -59,15 +65,15 @@ void CargaCompleta(Conexao& banco, const Tabela& produtos, bool literal) {
     Transacao transacao(banco);
     if (literal)
         banco.Executa("UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = 'N';");
-    banco.Executa("DELETE FROM TB_PRODUTO");
-    banco.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_PRODUTO';");
     GravaCargaCompletaProdutos(banco, produtos, literal, nullptr);
     transacao.Confirma();
 }
 
-TEST(CargaProdutosTest, CaminhoRapidoDeixaAMesmaTabelaQueOsComandosLiterais) {
+class CaminhoRapidoTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CaminhoRapidoTest, DeixaAMesmaTabelaQueOsComandosLiterais) {
     test::ServidorDeTeste servidor(300);
-    const Tabela produtos = CatalogoComCasosDificeis(servidor);
+    const Tabela produtos = CatalogoComCasosDificeis(servidor, GetParam());
     test::PastaTemporaria pastaLiteral, pastaRapida;
     Conexao literal(test::CopiaBancoAtual(pastaLiteral.Pasta()));
     Conexao rapida(test::CopiaBancoAtual(pastaRapida.Pasta()));
@@ -87,7 +93,12 @@ TEST(CargaProdutosTest, CaminhoRapidoDeixaAMesmaTabelaQueOsComandosLiterais) {
                   "DESCRICAO = 'DISCO FREIO'"),
               1);
     EXPECT_EQ(literal.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO WHERE CODIGO IS NULL"), 2);
+    EXPECT_EQ(test::Conteudo(rapida, "sqlite_master", {"rootpage"}),
+              test::Conteudo(literal, "sqlite_master", {"rootpage"}));
 }
+
+// 300 rows, and 21 000 (enough for the indexes to be rebuilt after the insert).
+INSTANTIATE_TEST_SUITE_P(CargaProdutos, CaminhoRapidoTest, ::testing::Values(1, 70));
 
 TEST(CargaProdutosTest, ErroNoMeioDaCargaRapidaDesfazTudo) {
     test::ServidorDeTeste servidor(300);
