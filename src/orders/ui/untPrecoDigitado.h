@@ -1,0 +1,55 @@
+#pragma once
+
+#include "orders/VerificacaoPreco.h"
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace sisrep {
+
+class Conexao;
+class QuadroPrecos;
+
+/// @brief "V E R I F I C A Ç Ã O   D E   P R E Ç O": the product's prices for one unit with the
+/// discounts typed here, the chosen cash tier, a desired price and the customer's last purchase.
+/// A desired price at or above the minimum is accepted as the equivalent first discount.
+class TfrmPrecoDigitado : public QDialog {
+    Q_OBJECT
+public:
+    TfrmPrecoDigitado(Conexao& conexao, DadosVerificacaoPreco dados, QWidget* pai = nullptr);
+
+    /// The first discount that gives the accepted desired price; nothing when the window was left.
+    const std::optional<double>& DescontoAceito() const { return m_descontoAceito; }
+    QLineEdit* Desconto(int i) const { return m_edDesconto[static_cast<std::size_t>(i)]; }
+    QLineEdit* PrecoDesejado() const { return m_edDesejado; }
+    QuadroPrecos* Quadro() const { return m_quadro; }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void Recalcula();
+    bool SaidaDesconto(int i);
+    void ConfirmaDesejado();
+
+    DadosVerificacaoPreco m_dados;
+    std::vector<DescontoAVista> m_faixas;
+    VerificacaoPreco m_precos;
+    std::optional<double> m_descontoAceito;
+    std::array<QLineEdit*, 3> m_edDesconto{};
+    QComboBox* m_cbFaixa;
+    QLineEdit* m_edDesejado;
+    QuadroPrecos* m_quadro;
+    QLabel* m_lbMinimo;
+    QLabel* m_lbUltimaVenda;
+};
+
+} // namespace sisrep

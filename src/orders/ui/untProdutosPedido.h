@@ -1,0 +1,36 @@
+#pragma once
+
+#include "products/LinhaProduto.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QTableView;
+class QStandardItemModel;
+
+namespace sisrep {
+
+/// @brief "S E L E C I O N E    U M    P R O D U T O": the products a typed code matched. Closing
+/// the window in any way chooses the product under the cursor.
+class TfrmProdutosPedido : public QDialog {
+    Q_OBJECT
+public:
+    /// Starts on the product whose code begins with `digitado` (case-insensitive), else the first.
+    TfrmProdutosPedido(const std::vector<LinhaProduto>& produtos, const QString& digitado,
+                       QWidget* pai = nullptr);
+
+    /// The row chosen (the one under the cursor when the window closed).
+    int Escolhido() const;
+    QTableView* Grade() const { return m_grade; }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    QTableView* m_grade;
+    QStandardItemModel* m_modelo;
+};
+
+} // namespace sisrep

@@ -1,0 +1,348 @@
+// The order entry screen driven by the keyboard alone, inside the main window, on a migrated
+// database filled by the test.
+#include "app/SessaoSistema.h"
+#include "app/ui/untPrincipal.h"
+#include "common/ui/EstiloAplicacao.h"
+#include "database/Conexao.h"
+#include "orders/ui/untCadastroPedidos.h"
+#include "orders/ui/untCondicaoPagamento.h"
+#include "support/BancoAtual.h"
+#include "support/PastaTemporaria.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace sisrep;
+
+namespace {
+
+// Reads every message box that shows up and answers it: "&Sim" when asked, else its first button.
+class LeitorMensagens : public QObject {
+public:
+    LeitorMensagens() {
+        m_relogio.setInterval(20);
+        QObject::connect(&m_relogio, &QTimer::timeout, [this] {
+            auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caixa || !caixa->isVisible())
+                return;
+            mensagens << caixa->text();
+            for (QAbstractButton* botao : caixa->buttons())
+                if (botao->text() == QStringLiteral("&Sim")) {
+                    botao->click();
+                    return;
+                }
+            caixa->buttons().first()->click();
+        });
+        m_relogio.start();
+    }
+    QStringList mensagens;
+
+private:
+    QTimer m_relogio;
+};
+
+// After a message box closes, a window manager gives the main window the keyboard back; the
+// offscreen platform has none, so the test does it.
+QWidget* Foco() {
+    if (!QApplication::focusWidget() && !QApplication::activeModalWidget())
+        for (QWidget* janela : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmPrincipal*>(janela))
+                janela->activateWindow();
+    [[maybe_unused]] const bool ativa =
+        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 1000);
+    return QApplication::focusWidget();
+}
+
+QString NomeFoco() {
+    return Foco() ? Foco()->objectName() : QString();
+}
+
+void Digita(const QString& texto) {
+    QTest::keyClicks(Foco(), texto);
+}
+
+void Tecla(int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+    QTest::keyClick(Foco(), static_cast<Qt::Key>(tecla), modificadores);
+    QCoreApplication::processEvents();
+}
+
+void Enter() {
+    Tecla(Qt::Key_Return);
+}
+
+} // namespace
+
+class CadastroPedidosUiTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ui::AplicaEstilo(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+
+    void init() {
+        m_pasta = std::make_unique<test::PastaTemporaria>();
+        m_conexao = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
+        m_conexao->Executa(
+            "UPDATE TB_VERSOES SET LIDA = 'S';"
+            "INSERT INTO TB_EMPRESA (REGIME, ESTADO) VALUES ('NORMAL', 'SP');"
+            "INSERT INTO TB_ESTADO (SIGLA, DESCONTO) VALUES ('SP', 0), ('MG', 2);"
+            "INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, ATUALIZACAO, UF) VALUES"
+            " (7, 'Ana', 'ANA', '05/03/2026 08:00', 'SP');"
+            "INSERT INTO TB_CLIENTE (CODIGO, RAZAO, ESTADO, FISICAJURIDICA, CLASSE, REGIME, CALCULAST,"
+            " CALCULA_IMPOSTO, CODFAT) VALUES ('000101', 'AUTO PECAS BOA VIAGEM', 'SP', 'Jurídica', "
+            "'ATACADO',"
+            " 'NORMAL', 'N', 'N', '10000');"
+            "INSERT INTO TB_PRODUTO (IDPRODUTO, CODIGO, DESCRICAO, APLICACAO, PRECO, PROMOCAO, EMBALAGEM, "
+            "UNIDADE,"
+            " DESCONTO01, DESCONTOMX01, LIBERADO, ESTOQUE, PESO) VALUES"
+            " (1, 'P001', 'FILTRO DE OLEO', 'GOL', 10, 0, 6, 'PC', 5, 10, 'S', 100, 0.5),"
+            " (2, 'P002', 'PASTILHA', 'UNO', 20, 0, 1, 'JG', 0, 10, 'S', 100, 1),"
+            " (3, 'P003', 'LAMPADA', 'PALIO', 7.5, 0, 1, 'PC', 0, 0, 'S', 100, 0.1);"
+            "INSERT INTO TB_PRAZO (CODIGO, PRAZO, DESCRICAO, VALORINICIAL, VALORFINAL, ACRESCIMO) VALUES"
+            " (1, '030/060', '30/60 DIAS', 0, 99999, 2), (2, '028', '28 DIAS', 0, 99999, 0);"
+            "INSERT INTO TB_DESCONTO_AV (CODIGO, DESCRICAO, DESCONTO, PRAZO, VALOR) VALUES"
+            " (1, 'AV', 3, 'A VISTA 3%', 0);");
+        m_sessao = TSessaoSistema{};
+        m_sessao.NomeVendedor = "Ana";
+        m_sessao.PrazoLivre = false;
+        m_sessao.DecimaisArred = 2;
+        m_sessao.TamanhoCodigoProduto = 20;
+        m_sessao.DataAtualizacao = "05/03/2026 08:00";
+        m_sessao.PastaImagens = m_pasta->Pasta() + "Imagens/";
+        m_principal = std::make_unique<TfrmPrincipal>(*m_conexao, m_sessao);
+        m_principal->RegistraTela("btIncPed", "TfrmCadastroPedidos", [this](QWidget* pai) {
+            return new TfrmCadastroPedidos(*m_conexao, m_sessao, pai);
+        });
+        m_principal->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_principal.get()));
+    }
+
+    void cleanup() {
+        m_principal.reset();
+        m_conexao.reset();
+        m_pasta.reset();
+    }
+
+    void pedidoInteiroPeloTeclado() {
+        LeitorMensagens leitor;
+        TfrmCadastroPedidos* tela = AbreTela();
+        QVERIFY(tela);
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+
+        // The customer by its code; Enter goes on through the carrier and the billing code.
+        Digita(QStringLiteral("101"));
+        Enter();
+        QCOMPARE(Campo(tela, "edCodCliente")->text(), QStringLiteral("000101"));
+        QCOMPARE(Campo(tela, "edNomeCliente")->text(), QStringLiteral("AUTO PECAS BOA VIAGEM"));
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodTransportadora"));
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodFat"));
+        QCOMPARE(Campo(tela, "edCodFat")->text(), QStringLiteral("10000"));
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+
+        // Item 1: 7 pieces of a product sold by 6 become 6, with the message; its own 5 % discount.
+        Digita(QStringLiteral("p001"));
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edQuantidade"));
+        QCOMPARE(Rotulo(tela, "lbDescricao")->text(), QStringLiteral("FILTRO DE OLEO GOL"));
+        QCOMPARE(Campo(tela, "edQuantidade")->text(), QStringLiteral("6,00"));
+        QCOMPARE(Campo(tela, "edDesconto01")->text(), QStringLiteral("5,0000"));
+        Digita(QStringLiteral("7"));
+        Enter();
+        QTRY_COMPARE(leitor.mensagens.size(), 1);
+        QCOMPARE(
+            leitor.mensagens.last(),
+            QStringLiteral("Quantidade alterada de 7,00 para 6,00 devido ao múltiplo de venda ser 6,00"));
+        QCOMPARE(Campo(tela, "edQuantidade")->text(), QStringLiteral("6,00"));
+        QCOMPARE(Rotulo(tela, "lbPrecoLiq")->text(), QStringLiteral("9,5000 "));
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edDesconto01"));
+        Enter();
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edDesconto03"));
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+        QVERIFY(tela->NumeroPedido() > 0);
+        const std::int64_t numero = tela->NumeroPedido();
+        QCOMPARE(Valor("SELECT QUANTIDADE FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'P001'"), 6.0);
+        QCOMPARE(Valor("SELECT VALORLIQUIDO FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'P001'"), 9.5);
+        QVERIFY(!tela->FechaTela());
+        QVERIFY(!m_principal->FechaTelas());
+
+        // Item 2: 15 % against a maximum of 10 % is refused and the field starts again.
+        Digita(QStringLiteral("P002"));
+        Enter();
+        Digita(QStringLiteral("3"));
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edDesconto01"));
+        Digita(QStringLiteral("15"));
+        Enter();
+        QTRY_COMPARE(leitor.mensagens.size(), 2);
+        QCOMPARE(leitor.mensagens.last(), QStringLiteral("Desconto maior que o permitido."));
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edDesconto01"));
+        QCOMPARE(Campo(tela, "edDesconto01")->text(), QStringLiteral("0,00"));
+        Digita(QStringLiteral("8"));
+        Enter();
+        Enter();
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+        QCOMPARE(Valor("SELECT DESCONTO01 FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'P002'"), 8.0);
+        QCOMPARE(Valor("SELECT VALORLIQUIDO FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'P002'"), 18.4);
+
+        // Item 3 with the defaults.
+        Digita(QStringLiteral("P003"));
+        Enter();
+        Digita(QStringLiteral("2"));
+        Enter();
+        Enter();
+        Enter();
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+        QCOMPARE(leitor.mensagens.size(), 2);
+        auto* grade = tela->findChild<QTableView*>(QStringLiteral("dbgItens"));
+        QCOMPARE(grade->model()->rowCount(), 3);
+        QCOMPARE(Rotulo(tela, "lbTotal")->text(), QStringLiteral("Total do Pedido: R$ 127,20"));
+        QCOMPARE(Rotulo(tela, "lbItens")->text(), QStringLiteral("3 Itens  / 11 Peças"));
+        QCOMPARE(Valor("SELECT NUMEROITEM FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'P003'"), 3.0);
+
+        // Save: the payment window lists the terms the total allows; the second is chosen.
+        QString totalJanela;
+        int prazos = -1;
+        QTimer espera;
+        espera.setInterval(20);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* janela = qobject_cast<TfrmCondicaoPagamento*>(QApplication::activeModalWidget());
+            if (!janela || !janela->isVisible())
+                return;
+            espera.stop();
+            totalJanela = janela->findChild<QLabel*>(QStringLiteral("lbValorTotal"))->text();
+            prazos = janela->Grade()->model()->rowCount();
+            janela->Grade()->setFocus();
+            QTest::keyClick(janela->Grade(), Qt::Key_Down);
+            QTest::keyClick(janela->Grade(), Qt::Key_Return);
+        });
+        espera.start();
+        Tecla(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!tela->PedidoEmDigitacao());
+        QCOMPARE(totalJanela, QStringLiteral("Valor Total do Pedido: R$ 127,20"));
+        QCOMPARE(prazos, 2);
+        QCOMPARE(m_sessao.RespostaPagamento, std::string("030/060"));
+        QCOMPARE(Texto("SELECT CONDICAOPAGAMENTONF FROM TB_PEDIDO"), QStringLiteral("030/060"));
+        QCOMPARE(Valor("SELECT CODIGOPRAZO FROM TB_PEDIDO"), 1.0);
+        // The term's 2 % surcharge reached every item: 6 × 0,19 + 3 × 0,368 + 2 × 0,15 = 2,544.
+        QCOMPARE(Rotulo(tela, "lbTotal")->text(), QStringLiteral("Total do Pedido: R$ 129,74"));
+        QCOMPARE(Texto("SELECT ENVIADO || TIPOATUALIZACAO FROM TB_PEDIDOSABERTO WHERE IDPEDIDO = " +
+                       std::to_string(numero)),
+                 QStringLiteral("NA"));
+        QVERIFY(tela->FechaTela());
+
+        // Close and reload the saved order.
+        Tecla(Qt::Key_Escape);
+        QTRY_VERIFY(!m_principal->TelaAberta("TfrmCadastroPedidos"));
+        tela = AbreTela();
+        QVERIFY(tela);
+        QCOMPARE(tela->NumeroPedido(), std::int64_t{0});
+        tela->AbrePedido(numero);
+        QCOMPARE(Campo(tela, "edNumero")->text(), QStringLiteral("%1").arg(numero, 6, 10, QChar('0')));
+        QCOMPARE(Campo(tela, "edCodCliente")->text(), QStringLiteral("000101"));
+        QCOMPARE(Campo(tela, "edNomeCliente")->text(), QStringLiteral("AUTO PECAS BOA VIAGEM"));
+        QCOMPARE(Campo(tela, "edPrazo01")->text(), QStringLiteral("030"));
+        QCOMPARE(Campo(tela, "edPrazo02")->text(), QStringLiteral("060"));
+        QCOMPARE(tela->findChild<QTableView*>(QStringLiteral("dbgItens"))->model()->rowCount(), 3);
+        QCOMPARE(Rotulo(tela, "lbTotal")->text(), QStringLiteral("Total do Pedido: R$ 129,74"));
+        QVERIFY(!tela->PedidoEmDigitacao());
+
+        // Cancel it: the order stays, cancelled, and the screen starts a new one.
+        Tecla(Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(Texto("SELECT STATUS_PEDIDO || ATIVO FROM TB_PEDIDO"), QStringLiteral("CanceladoC"));
+        QCOMPARE(leitor.mensagens.last(),
+                 QStringLiteral("Tem certeza que deseja cancelar o pedido selecionado?"));
+        QCOMPARE(tela->NumeroPedido(), std::int64_t{0});
+        QCOMPARE(Rotulo(tela, "lbStatus")->text(), QStringLiteral("Aberto"));
+        QCOMPARE(tela->findChild<QTableView*>(QStringLiteral("dbgItens"))->model()->rowCount(), 0);
+        QCOMPARE(Texto("SELECT TIPOATUALIZACAO FROM TB_PEDIDOSABERTO"), QStringLiteral("C"));
+    }
+
+    void clienteNovoClienteInexistenteEPedidoMudadoPorOutraJanela() {
+        LeitorMensagens leitor;
+        TfrmCadastroPedidos* tela = AbreTela();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+        Digita(QStringLiteral("0"));
+        Enter();
+        QTRY_COMPARE(leitor.mensagens.size(), 1);
+        QVERIFY(leitor.mensagens.last().startsWith(QStringLiteral("O cadastro de cliente novo (código 0)")));
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+
+        Campo(tela, "edCodCliente")->selectAll();
+        Digita(QStringLiteral("999"));
+        Enter();
+        QTRY_COMPARE(leitor.mensagens.size(), 2);
+        QCOMPARE(leitor.mensagens.last(), QStringLiteral("Cliente não localizado."));
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+
+        // Adding an item without a customer refuses the header first.
+        Campo(tela, "edCodCliente")->clear();
+        Campo(tela, "edCodigo")->setFocus();
+        Digita(QStringLiteral("P002"));
+        Enter();
+        Tecla(Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(leitor.mensagens.size(), 4);
+        QCOMPARE(leitor.mensagens.mid(2),
+                 (QStringList{QStringLiteral("Necessário informar cliente corretamente."),
+                              QStringLiteral("Não foi possível gravar o pedido.")}));
+        QCOMPARE(Valor("SELECT COUNT(*) FROM TB_PEDIDO"), 0.0);
+
+        // An order transmitted meanwhile by another window is not written again.
+        Campo(tela, "edCodCliente")->setText(QStringLiteral("101"));
+        Campo(tela, "edCodigo")->setFocus();
+        Tecla(Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(tela->NumeroPedido() > 0);
+        m_conexao->Executa("UPDATE TB_PEDIDO SET STATUS_PEDIDO = 'Transmitido'");
+        const int antes = static_cast<int>(leitor.mensagens.size());
+        Campo(tela, "edCodigo")->setFocus();
+        Digita(QStringLiteral("P003"));
+        Enter();
+        Tecla(Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(static_cast<int>(leitor.mensagens.size()), antes + 1);
+        QCOMPARE(leitor.mensagens.last(),
+                 QStringLiteral("Pedido não está mais em aberto. Novo Status: Transmitido"));
+        QCOMPARE(tela->NumeroPedido(), std::int64_t{0});
+        QCOMPARE(Valor("SELECT COUNT(*) FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'P003'"), 0.0);
+    }
+
+private:
+    TfrmCadastroPedidos* AbreTela() {
+        m_principal->ExecutaBotao("btIncPed");
+        return qobject_cast<TfrmCadastroPedidos*>(m_principal->TelaAberta("TfrmCadastroPedidos"));
+    }
+    static QLineEdit* Campo(QWidget* tela, const char* nome) {
+        return tela->findChild<QLineEdit*>(QString::fromUtf8(nome));
+    }
+    static QLabel* Rotulo(QWidget* tela, const char* nome) {
+        return tela->findChild<QLabel*>(QString::fromUtf8(nome));
+    }
+    double Valor(const std::string& sql) {
+        Comando c = m_conexao->Prepara(sql);
+        return c.Proxima() ? c.RealColuna(0) : -1;
+    }
+    QString Texto(const std::string& sql) {
+        Comando c = m_conexao->Prepara(sql);
+        return c.Proxima() ? QString::fromStdString(c.TextoColuna(0)) : QStringLiteral("?");
+    }
+
+    std::unique_ptr<test::PastaTemporaria> m_pasta;
+    std::unique_ptr<Conexao> m_conexao;
+    TSessaoSistema m_sessao;
+    std::unique_ptr<TfrmPrincipal> m_principal;
+};
+
+QTEST_MAIN(CadastroPedidosUiTest)
+#include "CadastroPedidosUiTest.moc"
