@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -142,8 +143,16 @@ void TfrmCadastroPedidos::MontaTela() {
     m_dbgItens->setAlternatingRowColors(true);
     m_dbgItens->verticalHeader()->hide();
     m_dbgItens->verticalHeader()->setDefaultSectionSize(20);
-    m_dbgItens->horizontalHeader()->setSectionResizeMode(ModeloItensPedido::Descricao, QHeaderView::Stretch);
-    m_dbgItens->setColumnWidth(ModeloItensPedido::Descontos, 126);
+    const std::pair<int, int> larguras[] = {
+        {ModeloItensPedido::Item, 45},       {ModeloItensPedido::Codigo, 100},
+        {ModeloItensPedido::Descricao, 230}, {ModeloItensPedido::Quantidade, 70},
+        {ModeloItensPedido::Unitario, 85},   {ModeloItensPedido::Descontos, 170},
+        {ModeloItensPedido::Liquido, 85},    {ModeloItensPedido::Total, 85},
+        {ModeloItensPedido::UnitarioST, 95}, {ModeloItensPedido::TotalST, 95},
+        {ModeloItensPedido::Promocao, 70},   {ModeloItensPedido::CodigoCliente, 90}};
+    for (const auto& [coluna, largura] : larguras)
+        m_dbgItens->setColumnWidth(coluna, largura);
+    m_dbgItens->horizontalHeader()->setStretchLastSection(true);
     m_dbgItens->setColumnHidden(ModeloItensPedido::Negociado, true);
     m_dbgItens->setSortingEnabled(false);
     // A click on a column title sorts the rows by that column's raw value.
@@ -210,7 +219,7 @@ QWidget* TfrmCadastroPedidos::MontaCabecalho() {
     ui::FiltraNumerico(m_edCodCliente, false);
     m_sbCliente = new QToolButton(p);
     m_sbCliente->setObjectName(QStringLiteral("sbCliente"));
-    m_sbCliente->setText(QStringLiteral("🔍"));
+    m_sbCliente->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_sbCliente->setToolTip(QStringLiteral("Pesquisar cliente (F2)"));
     m_sbCliente->setFocusPolicy(Qt::NoFocus);
     m_edNomeCliente = CampoTexto(p, "edNomeCliente");
@@ -228,7 +237,7 @@ QWidget* TfrmCadastroPedidos::MontaCabecalho() {
     ui::FiltraNumerico(m_edCodTransportadora, false);
     m_sbTransportadora = new QToolButton(p);
     m_sbTransportadora->setObjectName(QStringLiteral("sbTransportadora"));
-    m_sbTransportadora->setText(QStringLiteral("🔍"));
+    m_sbTransportadora->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_sbTransportadora->setToolTip(QStringLiteral("Pesquisar transportadora (F2)"));
     m_sbTransportadora->setFocusPolicy(Qt::NoFocus);
     m_edNomeTransportadora = CampoTexto(p, "edNomeTransportadora");
