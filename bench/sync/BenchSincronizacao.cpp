@@ -212,6 +212,21 @@ int main(int argc, char** argv) {
             literal.push_back(PassoProdutos(local, true));
         }
 
+        // The step's writes alone, on the reply already decoded, over the catalogue already there.
+        std::vector<double> escritaRapida, escritaLiteral;
+        for (int i = 0; i < vezes; ++i)
+            for (bool modo : {false, true}) {
+                const double s = Segundos([&] {
+                    Transacao transacao(local);
+                    if (modo)
+                        local.Executa(
+                            "UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = 'N';");
+                    GravaCargaCompletaProdutos(local, produtos, modo, nullptr);
+                    transacao.Confirma();
+                });
+                (modo ? escritaLiteral : escritaRapida).push_back(s);
+            }
+
         // The raw insert of the same converted rows into the emptied table with its two indexes.
         const auto mapeamento = MapeamentoProdutos();
         std::vector<std::vector<ValorCampo>> linhas;
@@ -286,6 +301,12 @@ int main(int argc, char** argv) {
                     Mediana(rapido) - Mediana(transferencias));
         std::printf("| product step without the reply (literal minus reply alone), s | %.2f |\n",
                     Mediana(literal) - Mediana(transferencias));
+        std::printf("| the step's writes alone (decoded reply in memory), fast path, median s | %.2f |\n",
+                    Mediana(escritaRapida));
+        std::printf("| the step's writes alone, literal statements, median s | %.2f |\n",
+                    Mediana(escritaLiteral));
+        std::printf("| writes alone, fast path / raw insert | %.2f |\n", Mediana(escritaRapida) / base);
+        std::printf("| writes alone, literal / raw insert | %.2f |\n", Mediana(escritaLiteral) / base);
         std::printf("| fast path / raw insert | %.2f |\n", Mediana(rapido) / base);
         std::printf("| literal / raw insert | %.2f |\n\nFirst run, step by step:\n\n",
                     Mediana(literal) / base);
