@@ -6,6 +6,7 @@
 #include "database/Conexao.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untCondicaoPagamento.h"
+#include "orders/ui/untPrecoDigitado.h"
 #include "support/BancoAtual.h"
 #include "support/PastaTemporaria.h"
 
@@ -316,6 +317,47 @@ private slots:
                  QStringLiteral("Pedido não está mais em aberto. Novo Status: Transmitido"));
         QCOMPARE(tela->NumeroPedido(), std::int64_t{0});
         QCOMPARE(Valor("SELECT COUNT(*) FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'P003'"), 0.0);
+    }
+
+    void precoDesejadoViraODescontoDoItem() {
+        LeitorMensagens leitor;
+        TfrmCadastroPedidos* tela = AbreTela();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+        Campo(tela, "edCodigo")->setFocus();
+        Digita(QStringLiteral("P002"));
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edQuantidade"));
+
+        // F6: the price check; 17 is below the minimum (20 less the 10 % maximum), 19 is taken.
+        QTimer espera;
+        espera.setInterval(20);
+        int passo = 0;
+        QString minimo;
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* janela = qobject_cast<TfrmPrecoDigitado*>(QApplication::activeModalWidget());
+            if (!janela || !janela->isVisible())
+                return;
+            if (passo == 0) {
+                passo = 1;
+                minimo = janela->findChild<QLabel*>(QStringLiteral("lbMinimo"))->text();
+                QTest::keyClicks(janela->PrecoDesejado(), QStringLiteral("17"));
+                QTest::keyClick(janela->PrecoDesejado(), Qt::Key_Return);
+            } else if (passo == 1 && leitor.mensagens.size() == 1) {
+                passo = 2;
+                janela->PrecoDesejado()->selectAll();
+                QTest::keyClicks(janela->PrecoDesejado(), QStringLiteral("19"));
+                QTest::keyClick(janela->PrecoDesejado(), Qt::Key_Return);
+            }
+        });
+        espera.start();
+        Tecla(Qt::Key_F6);
+        QTRY_COMPARE(passo, 2);
+        QCOMPARE(minimo, QStringLiteral("Preço mínimo: R$ 18,0000"));
+        QCOMPARE(leitor.mensagens.first(),
+                 QStringLiteral("Preço solicitado menor do que o valor mínimo: R$ 18,0000."));
+        QTRY_COMPARE(Campo(tela, "edDesconto01")->text(), QStringLiteral("5,0000"));
+        QCOMPARE(Rotulo(tela, "lbPrecoLiq")->text(), QStringLiteral("19,0000 "));
+        QCOMPARE(leitor.mensagens.size(), 1);
     }
 
 private:
