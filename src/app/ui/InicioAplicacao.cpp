@@ -15,6 +15,7 @@
 #include "common/ui/EstiloAplicacao.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
+#include "orders/ui/untCadastroPedidos.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "products/ui/untConsultaProdutos.h"
 #include "server/DadosConexao.h"
@@ -147,6 +148,8 @@ int ExecutaSisrep(int argc, char** argv) {
     principal.RegistraTela(
         "btLancamentos", "TfrmConsultaLancamentos",
         [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaLancamentos(conexao, sessao, pai); });
+    principal.RegistraTela("btIncPed", "TfrmCadastroPedidos",
+                           [&conexao, &sessao](QWidget* pai) { return new TfrmCadastroPedidos(conexao, sessao, pai); });
     principal.DefineIniciaAtualizacao(iniciaAtualizacao);
     ConfiguraAtualizacao(principal, conexao, dados, sessao);
     principal.show();
