@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -41,7 +42,15 @@ public:
     void Log(const std::string& linha) override {
         QMetaObject::invokeMethod(m_contexto, [aoLog = m_aoLog, linha] { aoLog(linha); }, Qt::QueuedConnection);
     }
+    // A step may report every one of 100 000 rows: only a change the gauge can show (1/500 of its
+    // length, a new maximum, the end) is sent to the UI thread.
     void Gauge(long long posicao, long long maximo) override {
+        const long long passo = std::max(1LL, maximo / 500);
+        if (maximo == m_ultimoMaximo && posicao != maximo && posicao >= m_ultimaPosicao &&
+            posicao - m_ultimaPosicao < passo)
+            return;
+        m_ultimoMaximo = maximo;
+        m_ultimaPosicao = posicao;
         QMetaObject::invokeMethod(
             m_contexto, [aoGauge = m_aoGauge, posicao, maximo] { aoGauge(posicao, maximo); }, Qt::QueuedConnection);
     }
@@ -53,6 +62,9 @@ private:
     std::function<void(const std::string&)> m_aoLog;
     std::function<void(long long, long long)> m_aoGauge;
     std::atomic<bool> m_cancelado{false};
+    // Touched by the worker thread only.
+    long long m_ultimoMaximo = -1;
+    long long m_ultimaPosicao = 0;
 };
 
 } // namespace sisrep::ui
