@@ -1,5 +1,7 @@
 #include "RelogioServidor.h"
 #include "SincronizacaoDeTeste.h"
+#include "orders/GravaItemPedido.h"
+#include "orders/ItemPedido.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +311,55 @@ TEST_F(AtualizaTabelasSistemaTest, UsuarioRecusadoPeloServidorFalhaSemPassos) {
     EXPECT_TRUE(resultado.falhaAtualizacao);
     EXPECT_TRUE(progresso.Tem("Usuário não localizado.")) << progresso.Texto();
     EXPECT_FALSE(progresso.Contem("produtos"));
+}
+
+// Step 25 in a real run: an unsent order is re-priced with the catalogue just received; a
+// transmitted one is left as it was.
+TEST_F(AtualizaTabelasSistemaTest, PedidoNaoTransmitidoRecalculadoComOCatalogoRecebido) {
+    ASSERT_TRUE(Executa().sucesso) << progresso.Texto();
+    // Read into texts: a statement left open would hold a read lock that the run's writes wait on.
+    const auto primeiro = [&](const char* sql) {
+        Comando consulta = local.Prepara(sql);
+        return consulta.Proxima() ? consulta.TextoColuna(0) : std::string();
+    };
+    const std::string cliente =
+        primeiro("SELECT CODIGO FROM TB_CLIENTE WHERE CODIGO IS NOT NULL ORDER BY CODIGO LIMIT 1");
+    const std::string produto = primeiro("SELECT CODIGO FROM TB_PRODUTO WHERE PRECO > 0 ORDER BY CODIGO LIMIT 1");
+    ASSERT_FALSE(cliente.empty());
+    ASSERT_FALSE(produto.empty());
+
+    const auto pedido = [&](const char* status) {
+        local.Prepara("INSERT INTO TB_PEDIDO (STATUS_PEDIDO, CODIGOCLIENTE, CODIGOFATURAMENTO, AVISTA, "
+                      "ADICIONAL_ESTADO, APLICAR_PROMOCAO, VALOR, VALORFRETE, CODIGOPRAZO) "
+                      "VALUES (:STATUS, :CLIENTE, '10000', 'N', 'N', 'S', 0, 0, 0)")
+            .Texto(":STATUS", status)
+            .Texto(":CLIENTE", cliente)
+            .Executa();
+        ItemPedido item;
+        item.IDPEDIDO = local.UltimoId();
+        item.CODIGOPRODUTO = produto;
+        item.QUANTIDADE = item.QUANTIDADENF = 2;
+        // Values of a catalogue long gone.
+        item.VALORUNITARIO = item.VALORUNITARIO_NF = item.VALORNF = item.VALORLIQUIDO = 0.01;
+        GravaItemPedido(local, item);
+        return item.IDPEDIDO;
+    };
+    const auto aberto = pedido("Aberto");
+    const auto transmitido = pedido("Transmitido");
+
+    ASSERT_TRUE(Executa().sucesso) << progresso.Texto();
+    EXPECT_TRUE(progresso.Tem("Atualizando pedidos ainda não transmitidos"));
+    EXPECT_TRUE(progresso.Tem("Fim da atualização dos pedidos ainda não transmitidos"));
+    const auto valor = [&](std::int64_t id) {
+        Comando consulta = local.Prepara("SELECT VALORUNITARIO FROM TB_ITENS_PEDIDO WHERE IDPEDIDO = :ID");
+        consulta.Inteiro(":ID", id);
+        return consulta.Proxima() ? consulta.RealColuna(0) : -1.0;
+    };
+    EXPECT_GT(valor(aberto), 0.01) << "o pedido em aberto recebe o preço do catálogo atual";
+    EXPECT_DOUBLE_EQ(valor(transmitido), 0.01) << "o pedido transmitido fica como estava";
+    EXPECT_GT(Conta("SELECT CAST(ROUND(VALOR * 100) AS INTEGER) FROM TB_PEDIDO WHERE IDPEDIDO = " +
+                    std::to_string(aberto)),
+              2) << "o total do pedido acompanha os itens";
 }
 
 } // namespace
