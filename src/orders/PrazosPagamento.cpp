@@ -82,13 +82,12 @@ std::vector<PrazoPagamento> PrazosPermitidos(Conexao& conexao, std::int64_t idPe
     return prazos;
 }
 
-std::vector<DescontoAVista> DescontosAVistaPermitidos(Conexao& conexao, std::int64_t idPedido,
-                                                      bool validaEntrada) {
-    const double total = Arredonda(TotalProdutosPedido(conexao, idPedido, validaEntrada), 2);
-    Comando consulta =
-        conexao.Prepara("SELECT CODIGO, DESCRICAO, COALESCE(DESCONTO,0), PRAZO, COALESCE(VALOR,0)"
-                        " FROM TB_DESCONTO_AV WHERE COALESCE(VALOR,0) <= :TOTAL ORDER BY CODIGO");
-    consulta.Real(":TOTAL", total);
+std::vector<DescontoAVista> LeDescontosAVista(Conexao& conexao, std::optional<double> totalMaximo) {
+    Comando consulta = conexao.Prepara(
+        std::string("SELECT CODIGO, DESCRICAO, COALESCE(DESCONTO,0), PRAZO, COALESCE(VALOR,0) FROM TB_DESCONTO_AV") +
+        (totalMaximo ? " WHERE COALESCE(VALOR,0) <= :TOTAL" : "") + " ORDER BY CODIGO");
+    if (totalMaximo)
+        consulta.Real(":TOTAL", *totalMaximo);
     std::vector<DescontoAVista> faixas;
     while (consulta.Proxima()) {
         DescontoAVista d;
@@ -100,6 +99,11 @@ std::vector<DescontoAVista> DescontosAVistaPermitidos(Conexao& conexao, std::int
         faixas.push_back(std::move(d));
     }
     return faixas;
+}
+
+std::vector<DescontoAVista> DescontosAVistaPermitidos(Conexao& conexao, std::int64_t idPedido,
+                                                      bool validaEntrada) {
+    return LeDescontosAVista(conexao, Arredonda(TotalProdutosPedido(conexao, idPedido, validaEntrada), 2));
 }
 
 bool DescontoAVistaAindaPermitido(Conexao& conexao, std::int64_t idPedido, std::int64_t codigo,

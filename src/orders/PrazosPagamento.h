@@ -3,6 +3,7 @@
 #include "database/Conexao.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ std::vector<PrazoPagamento> PrazosPermitidos(Conexao& conexao, std::int64_t idPe
                                              bool validaEntrada);
 
 /// The cash-discount tiers whose minimum the order's total reaches, by code.
+/// The cash-discount tiers in code order; with `totalMaximo`, only those whose minimum it reaches.
+std::vector<DescontoAVista> LeDescontosAVista(Conexao& conexao, std::optional<double> totalMaximo);
+
 std::vector<DescontoAVista> DescontosAVistaPermitidos(Conexao& conexao, std::int64_t idPedido,
                                                       bool validaEntrada);
 

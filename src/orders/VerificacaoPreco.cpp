@@ -93,20 +93,6 @@ std::optional<UltimaVenda> UltimaVendaCliente(Conexao& conexao, const std::strin
     return venda;
 }
 
-std::vector<DescontoAVista> TodosDescontosAVista(Conexao& conexao) {
-    Comando consulta = conexao.Prepara("SELECT CODIGO, DESCRICAO, COALESCE(DESCONTO,0), PRAZO, "
-                                       "COALESCE(VALOR,0) FROM TB_DESCONTO_AV ORDER BY CODIGO");
-    std::vector<DescontoAVista> faixas;
-    while (consulta.Proxima()) {
-        DescontoAVista d;
-        d.CODIGO = consulta.InteiroColuna(0);
-        d.DESCRICAO = consulta.TextoColuna(1);
-        d.DESCONTO = consulta.RealColuna(2);
-        d.PRAZO = consulta.TextoColuna(3);
-        d.VALOR = consulta.RealColuna(4);
-        faixas.push_back(std::move(d));
-    }
-    return faixas;
-}
+std::vector<DescontoAVista> TodosDescontosAVista(Conexao& conexao) { return LeDescontosAVista(conexao, std::nullopt); }
 
 } // namespace sisrep

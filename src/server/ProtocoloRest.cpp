@@ -18,21 +18,6 @@ namespace {
     throw ErroSisrep("Resposta do servidor inválida.", motivo);
 }
 
-nlohmann::ordered_json ParaJsonArgumento(const ValorServidor& valor) {
-    if (const auto* lista = std::get_if<TFDJSONDataSets>(&valor))
-        return lista->ParaJson();
-    if (const auto* json = std::get_if<nlohmann::ordered_json>(&valor))
-        return *json;
-    if (const auto* texto = std::get_if<std::string>(&valor))
-        return *texto;
-    if (const auto* inteiro = std::get_if<std::int64_t>(&valor))
-        return *inteiro;
-    if (const auto* real = std::get_if<double>(&valor))
-        return *real;
-    if (const auto* logico = std::get_if<bool>(&valor))
-        return *logico;
-    return nullptr;
-}
 
 TFDJSONDataSets ListaDeElemento(simdjson::dom::object envelope) {
     std::string_view tipo;
@@ -131,6 +116,22 @@ ValorServidor Converte(const ParametroMetodo& parametro, simdjson::dom::element 
 
 } // namespace
 
+nlohmann::ordered_json JsonDoValor(const ValorServidor& valor) {
+    if (const auto* lista = std::get_if<TFDJSONDataSets>(&valor))
+        return lista->ParaJson();
+    if (const auto* json = std::get_if<nlohmann::ordered_json>(&valor))
+        return *json;
+    if (const auto* texto = std::get_if<std::string>(&valor))
+        return *texto;
+    if (const auto* inteiro = std::get_if<std::int64_t>(&valor))
+        return *inteiro;
+    if (const auto* real = std::get_if<double>(&valor))
+        return *real;
+    if (const auto* logico = std::get_if<bool>(&valor))
+        return *logico;
+    return nullptr;
+}
+
 std::string CodificaSegmento(std::string_view texto, bool ponto) {
     static constexpr std::string_view kReservados = "%#/:?\\^`{|}";
     std::string saida;
@@ -196,12 +197,12 @@ RequisicaoRest MontaRequisicao(std::string_view host, int porta, const MetodoSer
         requisicao.url += "?" + std::string(filtro);
 
     if (noCorpo.size() == 1) {
-        requisicao.corpo = EscreveJsonAscii(ParaJsonArgumento(*noCorpo.front()));
+        requisicao.corpo = EscreveJsonAscii(JsonDoValor(*noCorpo.front()));
         requisicao.temCorpo = true;
     } else if (noCorpo.size() > 1) {
         nlohmann::ordered_json parametros = nlohmann::ordered_json::array();
         for (const auto* valor : noCorpo)
-            parametros.push_back(ParaJsonArgumento(*valor));
+            parametros.push_back(JsonDoValor(*valor));
         requisicao.corpo = EscreveJsonAscii(nlohmann::ordered_json{{"_parameters", std::move(parametros)}});
         requisicao.temCorpo = true;
     }

@@ -2,6 +2,8 @@
 
 #include "server/MetodoServidor.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,8 @@ std::string CodificaSegmento(std::string_view texto, bool ponto = true);
 
 /// Text of a scalar argument as a path segment would carry it (before the percent-encoding).
 std::string TextoArgumento(const ValorServidor& valor);
+/// The JSON form of a value in a body or a result array (a data-set list as its envelope).
+nlohmann::ordered_json JsonDoValor(const ValorServidor& valor);
 
 /// URL and body of a call of `metodo` with its in-arguments in parameter order. A method text
 /// without "." is refused ("Invalid server method name: %s").

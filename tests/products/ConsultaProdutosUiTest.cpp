@@ -9,6 +9,7 @@
 #include "products/ui/untTipoLista.h"
 #include "reports/PreVisualizacaoRelatorio.h"
 #include "support/BancoAtual.h"
+#include "support/LeitorMensagens.h"
 #include "support/PastaTemporaria.h"
 #include "sync/NotasVersao.h"
 
@@ -39,24 +40,7 @@ using namespace sisrep;
 
 namespace {
 
-// Reads and closes every message box that shows up while the test waits.
-class LeitorMensagens : public QObject {
-public:
-    LeitorMensagens() {
-        m_relogio.setInterval(20);
-        QObject::connect(&m_relogio, &QTimer::timeout, [this] {
-            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                mensagens << caixa->text();
-                caixa->buttons().first()->click();
-            }
-        });
-        m_relogio.start();
-    }
-    QStringList mensagens;
-
-private:
-    QTimer m_relogio;
-};
+using test::LeitorMensagens;
 
 // Runs `acao` once on the next modal window of type T (a dialog started with exec()).
 template <typename T> void NaProximaJanela(std::function<void(T*)> acao) {

@@ -1,6 +1,7 @@
 #include "common/Progresso.h"
 #include "database/Conexao.h"
 #include "support/BancoAtual.h"
+#include "support/LeitorMensagens.h"
 #include "support/PastaTemporaria.h"
 #include "sync/ui/untAtualizaTabelasSistema.h"
 
@@ -16,28 +17,7 @@
 
 using namespace sisrep;
 
-namespace {
-
-// Reads and closes every message box that shows up while the test waits.
-class LeitorMensagens : public QObject {
-public:
-    LeitorMensagens() {
-        m_relogio.setInterval(20);
-        QObject::connect(&m_relogio, &QTimer::timeout, [this] {
-            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                mensagens << caixa->text();
-                caixa->buttons().first()->click();
-            }
-        });
-        m_relogio.start();
-    }
-    QStringList mensagens;
-
-private:
-    QTimer m_relogio;
-};
-
-} // namespace
+using test::LeitorMensagens;
 
 class AtualizaTabelasUiTest : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "server/CatalogoTSM.h"
 #include "server/JsonAscii.h"
 #include "server/NumeroTexto.h"
+#include "server/ProtocoloRest.h"
 
 #include <fmt/format.h>
 #include <httplib.h>
@@ -91,21 +92,6 @@ ValorServidor DoCorpo(const ParametroMetodo& parametro, const nlohmann::ordered_
     throw ErroHttp(400, fmt::format("Valor inválido para o parâmetro {}.", parametro.nome));
 }
 
-nlohmann::ordered_json ParaJson(const ValorServidor& valor) {
-    if (const auto* lista = std::get_if<TFDJSONDataSets>(&valor))
-        return lista->ParaJson();
-    if (const auto* json = std::get_if<nlohmann::ordered_json>(&valor))
-        return *json;
-    if (const auto* texto = std::get_if<std::string>(&valor))
-        return *texto;
-    if (const auto* inteiro = std::get_if<std::int64_t>(&valor))
-        return *inteiro;
-    if (const auto* real = std::get_if<double>(&valor))
-        return *real;
-    if (const auto* logico = std::get_if<bool>(&valor))
-        return *logico;
-    return nullptr;
-}
 
 } // namespace
 
@@ -269,7 +255,7 @@ std::string ServidorAplicacao::Estado::Chama(const httplib::Request& requisicao,
     const auto saidas = metodos.Executa(*descricao, argumentos);
     nlohmann::ordered_json resultado = nlohmann::ordered_json::array();
     for (const auto& valor : saidas)
-        resultado.push_back(ParaJson(valor));
+        resultado.push_back(JsonDoValor(valor));
     return EscreveJsonAscii(nlohmann::ordered_json{{"result", std::move(resultado)}});
 }
 
