@@ -1,15 +1,18 @@
 #include "common/Rede.h"
 
 #include "common/Progresso.h"
+#include "common/Textos.h"
 #include "common/Validacoes.h"
 
 #include <curl/curl.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -152,6 +155,19 @@ void Registra(Progresso* log, const std::string& linha) {
 } // namespace
 
 std::vector<std::string> ServicosIpExternoPadrao() {
+    // SISREP_SERVICOS_IP (addresses separated by ",") replaces them: the demo asks its own server.
+    if (const char* definidos = std::getenv("SISREP_SERVICOS_IP"); definidos && *definidos) {
+        std::vector<std::string> servicos;
+        std::string_view resto = definidos;
+        while (!resto.empty()) {
+            const auto virgula = resto.find(',');
+            const std::string servico = Apara(resto.substr(0, virgula));
+            if (!servico.empty())
+                servicos.push_back(servico);
+            resto = virgula == std::string_view::npos ? std::string_view() : resto.substr(virgula + 1);
+        }
+        return servicos;
+    }
     return {"https://api.ipify.org", "https://ipv4.icanhazip.com", "https://checkip.amazonaws.com"};
 }
 

@@ -27,7 +27,8 @@ inline constexpr TemposRede kTemposIpExterno{std::chrono::seconds(5), std::chron
 inline constexpr TemposRede kTemposDownload{std::chrono::seconds(15), std::chrono::hours(2),
                                             std::chrono::seconds(60)};
 
-/// Three services that answer an HTTP request with the caller's IPv4 address as plain text.
+/// Three services that answer an HTTP request with the caller's IPv4 address as plain text, or the
+/// addresses in `SISREP_SERVICOS_IP` (separated by ",") when it is set.
 std::vector<std::string> ServicosIpExternoPadrao();
 
 /// The public IPv4 address: each service is asked once, in order, and the first answer that is a

@@ -1,5 +1,6 @@
 #include "ServidorBruto.h"
 #include "ServidorDeTeste.h"
+#include "common/Rede.h"
 #include "common/TCriptografa.h"
 #include "server/ConectaServidor.h"
 #include "server/ErroServidor.h"
@@ -382,6 +383,17 @@ TEST_F(ServidorAplicacaoTest, TabelaRecebidaGravadaNaTabelaLocal) {
         local.ConsultaInteiro("SELECT COUNT(*) FROM TB_CLIENTE WHERE TELEFONE3 IS NULL AND CODCID IS NULL"),
         static_cast<std::int64_t>(tabela.Linhas()));
     EXPECT_EQ(local.ConsultaInteiro("SELECT COUNT(*) FROM TB_CLIENTE WHERE CODIGO = '000001'"), 1);
+}
+
+
+// The public-address answer the demo points the program at instead of outside services.
+TEST_F(ServidorAplicacaoTest, EnderecoPublicoRespondeOEnderecoDeQuemPergunta) {
+    const std::string servico = fmt::format("http://127.0.0.1:{}/ip", s_servidor->Porta());
+    EXPECT_EQ(ObtemIpExterno({servico}), std::optional<std::string>("127.0.0.1"));
+    setenv("SISREP_SERVICOS_IP", (" , " + servico + " ,http://127.0.0.1:1/ip").c_str(), 1);
+    EXPECT_EQ(ServicosIpExternoPadrao(), (std::vector<std::string>{servico, "http://127.0.0.1:1/ip"}));
+    unsetenv("SISREP_SERVICOS_IP");
+    EXPECT_EQ(ServicosIpExternoPadrao().size(), 3u);
 }
 
 } // namespace
