@@ -1,23 +1,11 @@
 #include "cli/Comandos.h"
+#include "cli/ProgressoTerminal.h"
 #include "common/Erro.h"
-#include "common/Progresso.h"
 #include "database/CorrigeBase.h"
 
 #include <cstdio>
 
 namespace sisrep::cli {
-namespace {
-
-/// Shows the repair's progress lines as they come; the support desk watches a long rebuild.
-class ProgressoTerminal : public Progresso {
-public:
-    void Log(const std::string& linha) override {
-        std::fputs((linha + "\n").c_str(), stdout);
-        std::fflush(stdout);
-    }
-};
-
-} // namespace
 
 int ComandoBancoReparar(const ContextoCli& contexto) {
     auto argumentos = contexto.argumentos;

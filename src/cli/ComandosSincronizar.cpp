@@ -1,8 +1,8 @@
 #include "app/AcessoServidor.h"
 #include "app/InicioSistema.h"
 #include "cli/Comandos.h"
+#include "cli/ProgressoTerminal.h"
 #include "common/Erro.h"
-#include "common/Progresso.h"
 #include "common/Sistema.h"
 #include "common/Textos.h"
 #include "database/Conexao.h"
@@ -15,19 +15,6 @@
 #include <filesystem>
 
 namespace sisrep::cli {
-
-namespace {
-
-// Every log line of the run on standard output as it comes; the gauge is not shown.
-class ProgressoTerminal : public Progresso {
-public:
-    void Log(const std::string& linha) override {
-        std::fputs((linha + "\n").c_str(), stdout);
-        std::fflush(stdout);
-    }
-};
-
-} // namespace
 
 // Logs in (stored user or server) and runs the synchronisation against the configured server.
 int ComandoSincronizar(const ContextoCli& contexto) {
