@@ -102,14 +102,16 @@ TEST_F(SincronizarCliTest, ExecucaoSemJanelaEscreveOLogESaiComZero) {
 TEST_F(SincronizarCliTest, MortaComSigkillDeixaUmArquivoIntegroComOCarimboAntigo) {
     ProcessoCli primeira(Argumentos(), pasta.Arquivo("primeira.txt"));
     ASSERT_EQ(primeira.Espera(), 0) << Le(pasta.Arquivo("primeira.txt"));
-    const std::string carimbo = Carimbo();
+    std::string carimbo = Carimbo();
     ASSERT_FALSE(carimbo.empty());
     int mortas = 0;
     for (int atraso : {30, 90, 160, 250, 400, 600}) {
         ProcessoCli cli(Argumentos({"--geral"}), pasta.Arquivo("morta.txt"));
         std::this_thread::sleep_for(std::chrono::milliseconds(atraso));
-        if (!cli.MataSeRodando())
-            continue; // it ended before: nothing to check
+        if (!cli.MataSeRodando()) {
+            carimbo = Carimbo(); // it ended before: a finished run stamps anew
+            continue;
+        }
         ++mortas;
         Conexao banco(pasta.Pasta() + "DADOS.FRM");
         auto verifica = banco.Prepara("PRAGMA integrity_check");
@@ -117,8 +119,17 @@ TEST_F(SincronizarCliTest, MortaComSigkillDeixaUmArquivoIntegroComOCarimboAntigo
         EXPECT_EQ(verifica.TextoColuna(0), "ok") << atraso;
         auto usuario = banco.Prepara("SELECT ATUALIZACAO FROM TB_USUARIO");
         ASSERT_TRUE(usuario.Proxima()) << atraso;
-        EXPECT_EQ(usuario.TextoColuna(0), carimbo) << atraso << "\n" << Le(pasta.Arquivo("morta.txt"));
+        const std::string depois = usuario.TextoColuna(0);
+        // Killed after the finish had stored the new stamp (every step done) is not a mid-run kill.
+        const std::string saida = Le(pasta.Arquivo("morta.txt"));
+        const bool passosConcluidos =
+            saida.find("Fim da atualização dos pedidos ainda não transmitidos") != std::string::npos;
+        if (!passosConcluidos) {
+            EXPECT_EQ(depois, carimbo) << atraso << "\n" << saida;
+        }
+        EXPECT_FALSE(depois.empty()) << atraso;
         EXPECT_GT(banco.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO"), 0) << atraso;
+        carimbo = depois;
     }
     EXPECT_GE(mortas, 3) << "a execução terminou cedo demais para ser interrompida";
 }
