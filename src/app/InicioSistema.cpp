@@ -5,7 +5,6 @@
 #include "common/Textos.h"
 #include "database/Conexao.h"
 
-#include <ctime>
 
 #include <fmt/format.h>
 
@@ -104,11 +103,5 @@ std::string TituloJanelaPrincipal(const std::string& nomeVendedor, const std::op
     return titulo;
 }
 
-std::string DataHoje() {
-    const std::time_t agora = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&agora, &local);
-    return fmt::format("{:02}/{:02}/{:04}", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
-}
 
 } // namespace sisrep

@@ -53,7 +53,4 @@ inline constexpr const char* kMensagemAcessosExcedidos =
 /// The main window's caption; `atualizacao` is empty when there is no user row.
 std::string TituloJanelaPrincipal(const std::string& nomeVendedor, const std::optional<std::string>& atualizacao);
 
-/// Today's date as "dd/mm/yyyy", local time.
-std::string DataHoje();
-
 } // namespace sisrep

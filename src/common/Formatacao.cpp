@@ -2,6 +2,7 @@
 
 #include "common/Arredondamento.h"
 #include "common/Erro.h"
+#include "common/Relogio.h"
 
 #include <charconv>
 #include <chrono>
@@ -158,9 +159,7 @@ std::string FormataData(std::string_view texto) {
     int ano = partes[2];
     if (digitos[2] == 2) {
         // Two-digit years fall within fifty years of today, as the representatives' dates always do.
-        const int atual = static_cast<int>(std::chrono::year_month_day(
-                                               std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()))
-                                               .year());
+        const int atual = Agora().ano;
         ano += (atual / 100) * 100;
         if (ano > atual + 50)
             ano -= 100;

@@ -1,6 +1,7 @@
 #include "reports/DefinicaoRelatorio.h"
 
 #include "common/Erro.h"
+#include "common/Relogio.h"
 
 #include <QLocale>
 
@@ -25,7 +26,10 @@ void DefinicaoRelatorio::Valida() const {
 }
 
 QDateTime DefinicaoRelatorio::MomentoImpressao() const {
-    return dataHora.isValid() ? dataHora : QDateTime::currentDateTime();
+    if (dataHora.isValid())
+        return dataHora;
+    const auto agora = Agora();
+    return {QDate(agora.ano, agora.mes, agora.dia), QTime(agora.hora, agora.minuto, agora.segundo, agora.milesimo)};
 }
 
 QString DefinicaoRelatorio::TextoDataHora() const {

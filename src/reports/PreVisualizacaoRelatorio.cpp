@@ -43,7 +43,7 @@ QString NomeSeguro(QString nome) {
 PreVisualizacaoRelatorio::PreVisualizacaoRelatorio(DefinicaoRelatorio definicao, QWidget* pai)
     : QDialog(pai), m_definicao(std::move(definicao)), m_impressora(QPrinter::HighResolution) {
     if (!m_definicao.dataHora.isValid())
-        m_definicao.dataHora = QDateTime::currentDateTime();
+        m_definicao.dataHora = m_definicao.MomentoImpressao();
     m_definicao.Valida();
     m_pasta = QDir::homePath();
 

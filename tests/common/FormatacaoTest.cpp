@@ -1,9 +1,9 @@
 #include "common/Erro.h"
 #include "common/Formatacao.h"
+#include "common/Relogio.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <clocale>
 #include <string>
 
@@ -86,10 +86,25 @@ TEST(Formatacao, FormataData) {
     EXPECT_EQ(FormataData("  /  /    "), "");
     EXPECT_EQ(FormataData("01-02-2024"), "");
     EXPECT_EQ(FormataData("texto"), "");
-    const int ano = static_cast<int>(
-        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())).year());
-    EXPECT_EQ(FormataData("05/06/" + std::to_string(ano % 100 / 10) + std::to_string(ano % 10)),
-              "05/06/" + std::to_string(ano));
+}
+
+TEST(Formatacao, AnoDeDoisDigitosFicaACinquentaAnosDeHoje) {
+    struct Caso {
+        const char* agora;
+        const char* digitada;
+        const char* esperada;
+    };
+    for (const auto& caso : {Caso{"2026-12-31 23:50:00", "05/06/26", "05/06/2026"},
+                             Caso{"2026-12-31 23:50:00", "05/06/76", "05/06/2076"},
+                             Caso{"2026-12-31 23:50:00", "05/06/77", "05/06/1977"},
+                             Caso{"2027-01-01 00:20:00", "05/06/77", "05/06/2077"},
+                             Caso{"2099-02-28 07:30:00", "28/02/00", "28/02/2100"},
+                             Caso{"2099-02-28 07:30:00", "29/02/00", ""},
+                             Caso{"2099-02-28 07:30:00", "29/02/48", "29/02/2148"},
+                             Caso{"2099-02-28 07:30:00", "29/02/52", "29/02/2052"}}) {
+        RelogioFixo relogio(caso.agora);
+        EXPECT_EQ(FormataData(caso.digitada), caso.esperada) << caso.agora << " " << caso.digitada;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/SessaoSistema.h"
+#include "common/Relogio.h"
 #include "common/ui/FuncoesTela.h"
 #include "common/ui/untBuscaData.h"
 #include "database/Conexao.h"
@@ -25,6 +26,7 @@ private slots:
         auto* campo = new QLineEdit(&janela);
         janela.show();
         // The picker is a pop-up: it is found as the active pop-up, and closed in any case.
+        RelogioFixo relogio("2028-02-29 00:20:00");
         QDate aberturaComHoje;
         QTimer::singleShot(100, [&aberturaComHoje] {
             auto* seletor = qobject_cast<TfrmBuscaData*>(QApplication::activePopupWidget());
@@ -37,7 +39,7 @@ private slots:
                 seletor->reject();
         });
         SelecionaData(campo);
-        QCOMPARE(aberturaComHoje, QDate::currentDate());
+        QCOMPARE(aberturaComHoje, QDate(2028, 2, 29));
         QCOMPARE(campo->text(), QStringLiteral("09/03/2026"));
         QCOMPARE(SessaoSistema().DataSelecionada, double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 9))));
 

@@ -1,5 +1,7 @@
 #include "GeradorDemo.h"
 #include "EsquemaServidor.h"
+#include "RelogioServidor.h"
+#include "common/Relogio.h"
 #include "customers/ValidacaoDocumentos.h"
 #include "database/Conexao.h"
 #include "support/PastaTemporaria.h"
@@ -41,6 +43,7 @@ TEST(GeradorDemo, MesmaSementeMesmosDados) {
 TEST(GeradorDemo, DocumentosValidosELoginDeDemonstracao) {
     test::PastaTemporaria pasta;
     Conexao banco(pasta.Arquivo("servidor.db"), true);
+    servidor::RegistraHoje(banco);
     servidor::OpcoesDemo opcoes;
     opcoes.produtos = 30;
     opcoes.clientes = 60;
@@ -51,7 +54,7 @@ TEST(GeradorDemo, DocumentosValidosELoginDeDemonstracao) {
     EXPECT_EQ(banco.ConsultaInteiro("SELECT COUNT(*) FROM PRODUTOS"), 30);
     EXPECT_EQ(banco.ConsultaInteiro("SELECT COUNT(*) FROM EMPRESA WHERE VERSAO = '1.01.021'"), 1);
     EXPECT_GT(
-        banco.ConsultaInteiro("SELECT COUNT(*) FROM DOCUMENTOS WHERE CR_DATVEN < date('now', 'localtime')"),
+        banco.ConsultaInteiro("SELECT COUNT(*) FROM DOCUMENTOS WHERE CR_DATVEN < date(hoje())"),
         0);
     auto clientes = banco.Prepara("SELECT CL_FISJUR, CL_CGCPF, CL_ESTADO, CL_INSC_ES FROM CLIENTES");
     int verificados = 0;
@@ -66,6 +69,27 @@ TEST(GeradorDemo, DocumentosValidosELoginDeDemonstracao) {
         ++verificados;
     }
     EXPECT_EQ(verificados, 60);
+}
+
+TEST(GeradorDemo, NenhumCarimboDepoisDoMomentoDaGeracao) {
+    // Before 08:00 a stamp of "today 08:00" lay in the future and every incremental load fetched it again.
+    for (const char* agora : {"2026-12-31 07:30:00", "2028-02-29 00:20:00", "2027-01-01 23:50:00"}) {
+        RelogioFixo relogio(agora);
+        test::PastaTemporaria pasta;
+        Conexao banco(pasta.Arquivo("servidor.db"), true);
+        servidor::OpcoesDemo opcoes;
+        opcoes.produtos = 200;
+        opcoes.clientes = 30;
+        servidor::GeradorDemo(banco, opcoes).Gera();
+        const std::string limite = LeMomento(agora)->SomaDias(0).Iso().substr(0, 16) + ":59.999";
+        for (const char* consulta : {"SELECT MAX(ALTERACAO) FROM PRODUTOS", "SELECT MAX(EXCLUSAO) FROM PRODUTOS_EXCLUIDOS",
+                                     "SELECT MAX(PD_RECEBIDO) FROM PEDIDOS", "SELECT MAX(AG_DATA_CADASTRO) FROM AGENDA"}) {
+            auto comando = banco.Prepara(consulta);
+            ASSERT_TRUE(comando.Proxima());
+            EXPECT_LE(comando.TextoColuna(0), limite) << agora << ": " << consulta;
+            EXPECT_GE(comando.TextoColuna(0), LeMomento(agora)->SomaDias(-366).Iso()) << agora << ": " << consulta;
+        }
+    }
 }
 
 } // namespace

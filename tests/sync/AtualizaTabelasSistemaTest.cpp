@@ -30,7 +30,7 @@ TEST_F(AtualizaTabelasSistemaTest, PrimeiraExecucaoCarregaTudoComoOServidorGuard
         {"TB_ESTADO", "SELECT COUNT(*) FROM ESTADOS"},
         {"TB_PRAZO", "SELECT COUNT(*) FROM PRAZOS"},
         {"TB_MARCAS", "SELECT COUNT(*) FROM MARCAS"},
-        {"TB_OFERTAS", "SELECT COUNT(*) FROM OFERTAS WHERE MO_VALIDADE >= date('now', 'localtime')"},
+        {"TB_OFERTAS", "SELECT COUNT(*) FROM OFERTAS WHERE MO_VALIDADE >= date(hoje())"},
         {"TB_TRANSPORTADORA", "SELECT COUNT(*) FROM TRANSPORTADORAS"},
         {"TB_DOCUMENTOS_ABERTOS", "SELECT COUNT(*) FROM DOCUMENTOS WHERE CR_CODVEN = 123"},
         {"TB_DESCONTO_AV", "SELECT COUNT(*) FROM DESCONTOS_AV"},
@@ -40,8 +40,8 @@ TEST_F(AtualizaTabelasSistemaTest, PrimeiraExecucaoCarregaTudoComoOServidorGuard
         {"TB_ITENS_CONCORRENTES", "SELECT COUNT(*) FROM ITENS_CONCORRENTE"},
         {"TB_FORNECEDOR_PRODUTO", "SELECT COUNT(*) FROM FORNECEDORES_PRODUTO"},
         {"TB_HISTORICO_PEDIDOS", "SELECT COUNT(*) FROM PEDIDOS WHERE PD_CODVEN = 123"},
-        {"TB_VENDAS", "SELECT COUNT(*) FROM PEDIDOS WHERE PD_CODVEN = 123 AND PD_FATURAM >= date('now', "
-                      "'localtime', '-6 months')"},
+        {"TB_VENDAS", "SELECT COUNT(*) FROM PEDIDOS WHERE PD_CODVEN = 123 AND PD_FATURAM >= date(hoje(), "
+                      "'-6 months')"},
         {"TB_CODIGOS_FATURAMENTO", "SELECT COUNT(*) FROM CODIGOS_FATURAMENTO"},
         {"TB_AVISO", "SELECT COUNT(*) + 1 FROM AVISOS WHERE TRIM(COALESCE(AVISOREP, '')) <> ''"},
         {"TB_CODIGO_ORIGINAL", "SELECT COUNT(*) FROM CODIGOS_ORIGINAIS"},
@@ -61,7 +61,7 @@ TEST_F(AtualizaTabelasSistemaTest, PrimeiraExecucaoCarregaTudoComoOServidorGuard
     EXPECT_EQ(
         Conta("SELECT COUNT(*) FROM TB_ITENS_OFERTAS"),
         ContaServidor("SELECT COUNT(*) FROM ITENS_OFERTA I JOIN OFERTAS O ON O.MO_ID = I.IM_IDOFERTA WHERE "
-                      "O.MO_VALIDADE >= date('now', 'localtime')"));
+                      "O.MO_VALIDADE >= date(hoje())"));
 
     // Values: a product, a customer, a document and a history row as the server holds them.
     auto produto = servidor.Banco().Prepara("SELECT PR_CODPRO, PR_DESCRI2, PR_PRECO, PR_QTDPRO1, CADASTRO "

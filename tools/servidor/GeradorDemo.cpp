@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -66,19 +65,6 @@ std::string Texto(const char* texto) {
 }
 ValorCampo I(std::int64_t valor) {
     return valor;
-}
-
-// Civil date of a day number (days since 1970-01-01) and back.
-void DataCivil(long long dias, int& ano, int& mes, int& dia) {
-    dias += 719468;
-    const long long era = (dias >= 0 ? dias : dias - 146096) / 146097;
-    const long long doe = dias - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    dia = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    mes = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    ano = static_cast<int>(yoe + era * 400 + (mes <= 2 ? 1 : 0));
 }
 
 std::string DigitosVerificadores(std::string base, const std::vector<int>& pesos1,
@@ -282,17 +268,7 @@ const std::vector<std::string> kColunasProduto = {"PR_CODPRO",
 
 GeradorDemo::GeradorDemo(Conexao& banco, OpcoesDemo opcoes)
     : m_banco(banco), m_opcoes(std::move(opcoes)), m_estado(m_opcoes.semente * 0x9E3779B97F4A7C15ull + 1) {
-    const auto agora = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm t{};
-    localtime_r(&agora, &t);
-    // Day number of today's local date.
-    const int ano = t.tm_year + 1900, mes = t.tm_mon + 1, dia = t.tm_mday;
-    const int y = ano - (mes <= 2 ? 1 : 0);
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (mes + (mes > 2 ? -3 : 9)) + 2) / 5 + dia - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    m_hoje = static_cast<long long>(era) * 146097 + doe - 719468;
+    m_agora = sisrep::Agora();
 }
 
 std::uint64_t GeradorDemo::Proximo() {
@@ -340,9 +316,13 @@ std::int64_t GeradorDemo::Representante(int cliente) const {
 }
 
 std::string GeradorDemo::DataIso(int diasAtras) const {
-    int ano = 0, mes = 0, dia = 0;
-    DataCivil(m_hoje - diasAtras, ano, mes, dia);
-    return fmt::format("{:04}-{:02}-{:02}", ano, mes, dia);
+    return m_agora.SomaDias(-diasAtras).DataIso();
+}
+
+std::string GeradorDemo::CarimboPassado(int diasAtras, std::string_view hora) const {
+    // A stamp "today" at a fixed hour would lie in the future before that hour, and every incremental
+    // load would fetch the row again: no stamp is later than the generation itself.
+    return std::min(fmt::format("{} {}", DataIso(diasAtras), hora), m_agora.Iso());
 }
 
 void GeradorDemo::Gera() {
@@ -684,7 +664,7 @@ void GeradorDemo::Produtos() {
             I(1),
             I(promocao ? 1 : 0),
             0.0,
-            fmt::format("{} {}", DataIso(Entre(0, 30)), "08:00:00.000"),
+            CarimboPassado(Entre(0, 30), "08:00:00.000"),
         };
         i.Insere("PRODUTOS", kColunasProduto, valores);
         for (int tabela = 1; tabela <= 7; ++tabela)
@@ -736,7 +716,7 @@ void GeradorDemo::Produtos() {
     // Products taken out of the catalogue a few days ago.
     for (int e = 1; e <= 3; ++e)
         i.Insere("PRODUTOS_EXCLUIDOS", {"PR_CODPRO", "EXCLUSAO"},
-                 {fmt::format("{:06}", 100000 - e), fmt::format("{} 07:00:00.000", DataIso(e))});
+                 {fmt::format("{:06}", 100000 - e), CarimboPassado(e, "07:00:00.000")});
 }
 
 void GeradorDemo::Clientes() {
@@ -829,7 +809,7 @@ void GeradorDemo::Clientes() {
                   DataIso(3 - a * 2).substr(0, 4) + DataIso(3 - a * 2).substr(5, 2) +
                       DataIso(3 - a * 2).substr(8, 2),
                   Texto("Apresentar a nova linha de amortecedores."),
-                  Texto(a <= 4 ? "" : "Cliente fez pedido de reposição."), DataIso(20) + " 09:00:00.000"});
+                  Texto(a <= 4 ? "" : "Cliente fez pedido de reposição."), CarimboPassado(20, "09:00:00.000")});
     m_banco.Executa("UPDATE AGENDA SET AG_IDINTERNO = AG_ID;");
 }
 
@@ -868,7 +848,7 @@ void GeradorDemo::Historico() {
                                   : "CRÉDITO"),
                  dias > 1 ? ValorCampo(DataIso(dias - 1)) : ValorCampo(), DataIso(dias), I(representante),
                  I(cliente), parteNF, std::round((total - parteNF) * 100) / 100,
-                 faturado ? ValorCampo(notaFiscal++) : ValorCampo(), DataIso(dias) + " 10:00:00.000"});
+                 faturado ? ValorCampo(notaFiscal++) : ValorCampo(), CarimboPassado(dias, "10:00:00.000")});
         }
     }
     // The last purchase of each customer.

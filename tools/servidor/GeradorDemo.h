@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Relogio.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +37,7 @@ private:
         return lista[static_cast<std::size_t>(Entre(0, static_cast<int>(N) - 1))];
     }
     std::string DataIso(int diasAtras) const;
+    std::string CarimboPassado(int diasAtras, std::string_view hora) const;
     int TotalClientes() const;
     std::string InscricaoValida(std::string_view uf);
     std::int64_t Representante(int cliente) const;
@@ -50,7 +53,7 @@ private:
     Conexao& m_banco;
     OpcoesDemo m_opcoes;
     std::uint64_t m_estado;
-    long long m_hoje; // days since the epoch, local date of the generation
+    sisrep::Momento m_agora; // the moment of the generation; every date is relative to it
 };
 
 } // namespace sisrep::servidor

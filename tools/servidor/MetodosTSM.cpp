@@ -27,6 +27,7 @@ FROM CLIENTES C LEFT JOIN VENDEDORES V ON V.VD_CODVEN = C.CL_REPRES
 } // namespace
 
 MetodosTSM::MetodosTSM(Conexao& banco) : m_banco(banco) {
+    RegistraHoje(m_banco);
     Registra();
 }
 
@@ -97,7 +98,7 @@ WHERE P.PD_CODVEN = ? GROUP BY P.PD_CODCLI, I.IT_CODPRO ORDER BY P.PD_CODCLI, I.
                 "qrTransportadoras", false);
     m_metodos["AtualizaDocumentosJSON"] = simples(R"SQL(
 SELECT D.CR_NUMDOC, D.CR_DESDOB, D.CR_DATEMI, D.CR_DATVEN, D.CR_VLRDOC, D.CR_CODVEN, V.VD_NOMVEN, D.CR_CODCLI,
-  CASE WHEN D.CR_DATVEN < date('now', 'localtime') THEN 'S' ELSE 'N' END AS ATRASADO, D.CR_CONTROLE
+  CASE WHEN D.CR_DATVEN < date(hoje()) THEN 'S' ELSE 'N' END AS ATRASADO, D.CR_CONTROLE
 FROM DOCUMENTOS D LEFT JOIN VENDEDORES V ON V.VD_CODVEN = D.CR_CODVEN
 WHERE D.CR_CODVEN = ? ORDER BY D.CR_DATVEN, D.CR_NUMDOC)SQL",
                                                   "qrDocumentos", true);
@@ -113,7 +114,7 @@ WHERE P.PD_CODVEN = ? ORDER BY P.PD_NUMPED)SQL",
     m_metodos["AtualizaVendasJSON"] = simples(R"SQL(
 SELECT P.PD_CODCLI, C.CL_RAZAO, P.PD_VLRNF, P.PD_VLROS, P.PD_FATURAM, P.PD_CODVEN, V.VD_NOMVEN, P.PD_NUMPED
 FROM PEDIDOS P LEFT JOIN CLIENTES C ON C.CL_SEQCLI = P.PD_CODCLI LEFT JOIN VENDEDORES V ON V.VD_CODVEN = P.PD_CODVEN
-WHERE P.PD_CODVEN = ? AND P.PD_FATURAM >= date('now', 'localtime', '-6 months') ORDER BY P.PD_FATURAM)SQL",
+WHERE P.PD_CODVEN = ? AND P.PD_FATURAM >= date(hoje(), '-6 months') ORDER BY P.PD_FATURAM)SQL",
                                               "qrVendas", true);
     m_metodos["AtualizaPrazoJSON"] =
         simples("SELECT PZ_ID, PZ_PRAZO, PZ_VLRINICIAL, PZ_VLRFINAL, PZ_DESCRICAO, "
@@ -160,7 +161,7 @@ WHERE C.CL_REPRES = ? ORDER BY T.IDCLIENTE, T.CODPROD)SQL",
         return Lista(R"SQL(
 SELECT I.IT_CODPRO, MAX(PR.PR_DESCRI) AS PR_DESCRI, SUM(I.IT_QTDENV) AS TOTAL
 FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED LEFT JOIN PRODUTOS PR ON PR.PR_CODPRO = I.IT_CODPRO
-WHERE P.PD_CODVEN = ? AND (? = 0 OR P.PD_CODCLI = ?) AND P.PD_FATURAM >= date('now', 'localtime', '-6 months')
+WHERE P.PD_CODVEN = ? AND (? = 0 OR P.PD_CODCLI = ?) AND P.PD_FATURAM >= date(hoje(), '-6 months')
 GROUP BY I.IT_CODPRO ORDER BY TOTAL DESC LIMIT 500)SQL",
                      "qrVendasProdutos", {NumeroJson(parametros, "Vendedor"), cliente, cliente});
     };

@@ -133,12 +133,12 @@ std::vector<ValorServidor> MetodosTSM::Ofertas(const Argumentos&) {
     TFDJSONDataSets lista;
     lista.Adiciona(ConsultaTabela(m_banco,
                                   "SELECT MO_ID, MO_TITULO, MO_VALIDADE FROM OFERTAS WHERE MO_VALIDADE >= "
-                                  "date('now', 'localtime') ORDER BY MO_ID",
+                                  "date(hoje()) ORDER BY MO_ID",
                                   "qrOfertas"));
     lista.Adiciona(
         ConsultaTabela(m_banco,
                        "SELECT I.IM_IDOFERTA, I.IM_CODPRO FROM ITENS_OFERTA I JOIN OFERTAS O ON O.MO_ID = "
-                       "I.IM_IDOFERTA WHERE O.MO_VALIDADE >= date('now', 'localtime') ORDER BY "
+                       "I.IM_IDOFERTA WHERE O.MO_VALIDADE >= date(hoje()) ORDER BY "
                        "I.IM_IDOFERTA, I.IM_CODPRO",
                        "qrItensOfertas"));
     return {std::move(lista)};
@@ -153,14 +153,14 @@ SELECT PD_NUMPED AS PEDIDO, PD_DESDOB AS DESDOB, PD_VLRTOT AS VALOR, PD_DATPED A
   CASE WHEN PD_FATURAM IS NOT NULL THEN PD_CREDITO END AS DATA_INICIO_SEP, PD_FATURAM AS DATA_FATURAMENTO,
   PD_STATUS AS STATUS, CASE WHEN PD_FATURAM IS NOT NULL THEN 'S' ELSE 'N' END AS DATA_SEP,
   CASE WHEN PD_FATURAM IS NOT NULL THEN 'S' ELSE 'N' END AS DATA_CONF, CAST(PD_NUMPED AS TEXT) AS SEQUENCIA
-FROM PEDIDOS WHERE PD_CODCLI = ? AND PD_DATPED >= date('now', 'localtime', '-12 months') ORDER BY PD_DATPED)SQL",
+FROM PEDIDOS WHERE PD_CODCLI = ? AND PD_DATPED >= date(hoje(), '-12 months') ORDER BY PD_DATPED)SQL",
                                   "qrPedidos", {cliente}, {{"DATA_INICIO_SEP", TipoCampo::Data}}));
     lista.Adiciona(ConsultaTabela(m_banco, R"SQL(
 SELECT I.PD_NUMPED AS PEDIDO, P.PD_DESDOB AS DESDOB, I.IT_CODPRO AS CODIGO, I.IT_QTDPED AS QTDE_PED,
   I.IT_QTDENV AS QTDE_ENV, PR.PR_DESCRI AS DESRICAO, PR.PR_APLICACAO AS APLICACAO, PR.PR_QTDPRO1 AS ESTOQUE,
   I.IT_QTDPED - COALESCE(I.IT_QTDENV, 0) AS SALDO, PR.PR_EMBALAGEM AS EMBALAGEM, PR.PR_UNIPRO AS UNIDADE
 FROM ITENS_PEDIDO I JOIN PEDIDOS P ON P.PD_NUMPED = I.PD_NUMPED LEFT JOIN PRODUTOS PR ON PR.PR_CODPRO = I.IT_CODPRO
-WHERE P.PD_CODCLI = ? AND P.PD_DATPED >= date('now', 'localtime', '-12 months') ORDER BY I.PD_NUMPED, I.rowid)SQL",
+WHERE P.PD_CODCLI = ? AND P.PD_DATPED >= date(hoje(), '-12 months') ORDER BY I.PD_NUMPED, I.rowid)SQL",
                                   "qrItensPedidos", {cliente}, {{"SALDO", TipoCampo::Real}}));
     return {std::move(lista)};
 }

@@ -1,26 +1,27 @@
 #include "RelogioServidor.h"
 
-#include <fmt/format.h>
+#include "common/Erro.h"
+#include "common/Relogio.h"
+#include "database/Conexao.h"
 
-#include <chrono>
-#include <ctime>
+#include <fmt/format.h>
 
 namespace sisrep::servidor {
 
 Momento Agora() {
-    const auto agora = std::chrono::system_clock::now();
-    const auto segundos = std::chrono::system_clock::to_time_t(agora);
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count() % 1000;
-    std::tm t{};
-    localtime_r(&segundos, &t);
-    Momento m;
-    m.dataIso = fmt::format("{:04}-{:02}-{:02}", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-    m.data = fmt::format("{:02}/{:02}/{:04}", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
-    m.hora = fmt::format("{:02}:{:02}:{:02}", t.tm_hour, t.tm_min, t.tm_sec);
-    m.iso = fmt::format("{} {}.{:03}", m.dataIso, m.hora, ms);
-    m.brasil = fmt::format("{} {}.{:03}", m.data, m.hora, ms);
-    return m;
+    const auto agora = sisrep::Agora();
+    return {agora.Iso(), agora.Brasil(), agora.Data(), agora.Hora(), agora.DataIso()};
+}
+
+void RegistraHoje(Conexao& banco) {
+    const auto hoje = [](sqlite3_context* contexto, int, sqlite3_value**) {
+        const auto data = sisrep::Agora().DataIso();
+        sqlite3_result_text(contexto, data.c_str(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+    };
+    if (sqlite3_create_function(banco.Handle(), "hoje", 0, SQLITE_UTF8, nullptr, hoje, nullptr, nullptr) !=
+        SQLITE_OK)
+        throw ErroSisrep(fmt::format("Não foi possível registrar a função hoje(): {}",
+                                     sqlite3_errmsg(banco.Handle())));
 }
 
 std::string CarimboIso(std::string_view data, long long hora, long long minuto, long long segundo,

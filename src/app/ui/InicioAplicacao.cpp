@@ -13,6 +13,7 @@
 #include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "common/Relogio.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
 #include "orders/ui/untCadastroPedidos.h"

@@ -1,6 +1,7 @@
 #include "common/ui/untBuscaData.h"
 
 #include "app/SessaoSistema.h"
+#include "common/Relogio.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -20,7 +21,8 @@ TfrmBuscaData::TfrmBuscaData(QWidget* pai) : QDialog(pai, Qt::Popup) {
     m_mcData = new QCalendarWidget(this);
     m_mcData->setObjectName(QStringLiteral("mcData"));
     m_mcData->setGridVisible(true);
-    m_mcData->setSelectedDate(QDate::currentDate());
+    const auto hoje = Agora();
+    m_mcData->setSelectedDate(QDate(hoje.ano, hoje.mes, hoje.dia));
     connect(m_mcData, &QCalendarWidget::activated, this, &TfrmBuscaData::Escolhe);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);

@@ -4,6 +4,7 @@
 #include "app/SessaoSistema.h"
 #include "common/Erro.h"
 #include "common/Formatacao.h"
+#include "common/Relogio.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "customers/BuscaCadastro.h"
