@@ -1,7 +1,7 @@
 #include "orders/CarregaContextoPedido.h"
 
 #include "common/Textos.h"
-#include "orders/DefineClasseCliente.h"
+#include "fiscal/DefineClasseCliente.h"
 
 #include <charconv>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/Conexao.h"
-#include "orders/DefineClasseCliente.h"
+#include "fiscal/DefineClasseCliente.h"
 
 #include <cstdint>
 #include <optional>

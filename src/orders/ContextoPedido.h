@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orders/CalculaST.h"
-#include "orders/PerfilFiscalCliente.h"
+#include "fiscal/CalculaST.h"
+#include "fiscal/PerfilFiscalCliente.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "orders/LeitorProdutoPedido.h"
 
-#include "orders/PerfilFiscalCliente.h"
+#include "fiscal/PerfilFiscalCliente.h"
 
 #include <cstddef>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/Conexao.h"
-#include "orders/CalculaST.h"
+#include "fiscal/CalculaST.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/DadosFiscaisProduto.h"
+#include "fiscal/DadosFiscaisProduto.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "products/PerfilConsultaProdutos.h"
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 
 namespace sisrep {
 

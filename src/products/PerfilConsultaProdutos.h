@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/CalculaST.h"
+#include "fiscal/CalculaST.h"
 
 #include <string>
 

@@ -156,6 +156,16 @@ std::string Tabela::Texto(std::size_t linha, std::size_t campo) const {
     return std::to_string(m_colunas[campo].inteiros[linha]);
 }
 
+std::string Tabela::TextoPrimeiraLinha(std::string_view campo) const {
+    const auto indice = ProcuraCampo(campo);
+    return indice && Linhas() > 0 && !Nulo(0, *indice) ? Texto(0, *indice) : std::string();
+}
+
+double Tabela::RealPrimeiraLinha(std::string_view campo) const {
+    const auto indice = ProcuraCampo(campo);
+    return indice && Linhas() > 0 && !Nulo(0, *indice) ? Real(0, *indice) : 0.0;
+}
+
 double Tabela::Real(std::size_t linha, std::size_t campo) const {
     if (Nulo(linha, campo))
         return 0;

@@ -53,6 +53,10 @@ public:
     }
     double Real(std::size_t linha, std::size_t campo) const;
     double Real(std::size_t linha, std::string_view campo) const { return Real(linha, IndiceCampo(campo)); }
+    /// The first row's value of a field, empty (or zero) when the field or the row is missing or null:
+    /// the single-record answers of the server are read this way.
+    std::string TextoPrimeiraLinha(std::string_view campo) const;
+    double RealPrimeiraLinha(std::string_view campo) const;
     std::int64_t Inteiro(std::size_t linha, std::size_t campo) const;
     std::int64_t Inteiro(std::size_t linha, std::string_view campo) const {
         return Inteiro(linha, IndiceCampo(campo));

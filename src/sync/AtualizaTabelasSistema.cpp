@@ -1,6 +1,6 @@
 #include "sync/AtualizaTabelasSistema.h"
 
-#include "app/AcessoServidor.h"
+#include "server/ValidaConexaoServidor.h"
 #include "common/Erro.h"
 #include "common/FiltrosSql.h"
 #include "common/Progresso.h"

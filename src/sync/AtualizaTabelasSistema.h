@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "server/DadosConexao.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "app/ui/untAcesso.h"
 #include "common/TCriptografa.h"
 #include "common/ui/EstiloAplicacao.h"

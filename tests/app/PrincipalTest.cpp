@@ -1,5 +1,5 @@
-#include "app/SessaoSistema.h"
-#include "app/ui/TelaEmbutida.h"
+#include "common/SessaoSistema.h"
+#include "common/ui/TelaEmbutida.h"
 #include "app/ui/untPrincipal.h"
 #include "database/Conexao.h"
 #include "support/PastaTemporaria.h"

@@ -1,4 +1,4 @@
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "customers/ui/untBuscaCadastro.h"
 #include "database/Conexao.h"
 #include "support/PastaTemporaria.h"

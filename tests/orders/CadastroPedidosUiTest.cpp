@@ -1,6 +1,6 @@
 // The order entry screen driven by the keyboard alone, inside the main window, on a migrated
 // database filled by the test.
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "app/ui/untPrincipal.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "database/Conexao.h"

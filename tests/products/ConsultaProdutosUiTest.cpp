@@ -1,4 +1,4 @@
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "app/ui/untPrincipal.h"
 #include "common/ArquivoIni.h"
 #include "common/ui/EstiloAplicacao.h"

@@ -3,7 +3,7 @@
 // writes lista-precos.pdf, lista-descricao.pdf, catalogo-4x5.pdf and catalogo-5x7.pdf into PASTA and,
 // with TELA.png, a picture of the catalogue screen after a search.
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "database/Conexao.h"
 #include "products/ListaProdutos.h"
 #include "products/ui/RelatoriosListaProdutos.h"

@@ -1,30 +1,33 @@
 #pragma once
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
+#include "common/ui/Dialogos.h"
+
 #include <QStringList>
-#include <QTimer>
+
+#include <deque>
 
 namespace sisrep::test {
 
-/// Reads and closes (with its first button) every message box that shows up while a test waits.
-class LeitorMensagens : public QObject {
+/// Answers every standard dialog while it lives, without a window: records each text and answers the
+/// questions from `respostas` in order ("&Sim" once they run out).
+class LeitorMensagens {
 public:
     LeitorMensagens() {
-        m_relogio.setInterval(20);
-        QObject::connect(&m_relogio, &QTimer::timeout, [this] {
-            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                mensagens << caixa->text();
-                caixa->buttons().first()->click();
-            }
+        ui::DefineRespostaDialogos([this](ui::TipoDialogo tipo, const QString& texto) {
+            mensagens << texto;
+            if (tipo != ui::TipoDialogo::Pergunta || respostas.empty())
+                return true;
+            const bool resposta = respostas.front();
+            respostas.pop_front();
+            return resposta;
         });
-        m_relogio.start();
     }
-    QStringList mensagens;
+    ~LeitorMensagens() { ui::DefineRespostaDialogos({}); }
+    LeitorMensagens(const LeitorMensagens&) = delete;
+    LeitorMensagens& operator=(const LeitorMensagens&) = delete;
 
-private:
-    QTimer m_relogio;
+    QStringList mensagens;
+    std::deque<bool> respostas;
 };
 
 } // namespace sisrep::test

@@ -1,6 +1,6 @@
 #include "app/ui/AtualizacaoPrincipal.h"
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "app/ui/untPrincipal.h"
 #include "database/Conexao.h"
 #include "server/DadosConexao.h"

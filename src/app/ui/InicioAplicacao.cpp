@@ -2,7 +2,7 @@
 
 #include "app/InicioSistema.h"
 #include "app/InstanciaUnica.h"
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "app/ui/AtualizacaoPrincipal.h"
 #include "app/ui/untAcesso.h"
 #include "app/ui/untApres.h"

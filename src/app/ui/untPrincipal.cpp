@@ -1,8 +1,8 @@
 #include "app/ui/untPrincipal.h"
 
 #include "app/InicioSistema.h"
-#include "app/SessaoSistema.h"
-#include "app/ui/TelaEmbutida.h"
+#include "common/SessaoSistema.h"
+#include "common/ui/TelaEmbutida.h"
 #include "common/ui/Dialogos.h"
 #include "sync/NotasVersao.h"
 #include "sync/ui/untAtualizacoes.h"

@@ -10,7 +10,17 @@ namespace sisrep::ui {
 
 namespace {
 
-void Mostra(QWidget* pai, QMessageBox::Icon icone, const QString& titulo, const QString& texto) {
+// Set and read on the UI thread only, like the dialogs themselves.
+RespostaDialogos& Resposta() {
+    static RespostaDialogos resposta;
+    return resposta;
+}
+
+void Mostra(QWidget* pai, TipoDialogo tipo, QMessageBox::Icon icone, const QString& titulo, const QString& texto) {
+    if (Resposta()) {
+        Resposta()(tipo, texto);
+        return;
+    }
     QMessageBox caixa(icone, titulo, texto, QMessageBox::NoButton, pai);
     caixa.addButton(QStringLiteral("&Ok"), QMessageBox::AcceptRole);
     caixa.exec();
@@ -19,22 +29,24 @@ void Mostra(QWidget* pai, QMessageBox::Icon icone, const QString& titulo, const 
 } // namespace
 
 void MensagemErro(QWidget* pai, const QString& texto) {
-    Mostra(pai, QMessageBox::Critical, QStringLiteral("Erro"), texto);
+    Mostra(pai, TipoDialogo::Erro, QMessageBox::Critical, QStringLiteral("Erro"), texto);
 }
 
 void MensagemInformacao(QWidget* pai, const QString& texto) {
-    Mostra(pai, QMessageBox::Information, QStringLiteral("Informação"), texto);
+    Mostra(pai, TipoDialogo::Informacao, QMessageBox::Information, QStringLiteral("Informação"), texto);
 }
 
 void MensagemAtencao(QWidget* pai, const QString& texto) {
-    Mostra(pai, QMessageBox::Warning, QStringLiteral("Atenção"), texto);
+    Mostra(pai, TipoDialogo::Atencao, QMessageBox::Warning, QStringLiteral("Atenção"), texto);
 }
 
 void MensagemConfirmacao(QWidget* pai, const QString& texto) {
-    Mostra(pai, QMessageBox::Question, QStringLiteral("Confirmar"), texto);
+    Mostra(pai, TipoDialogo::Confirmacao, QMessageBox::Question, QStringLiteral("Confirmar"), texto);
 }
 
 bool Confirma(QWidget* pai, const QString& texto) {
+    if (Resposta())
+        return Resposta()(TipoDialogo::Pergunta, texto);
     QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmar"), texto, QMessageBox::NoButton, pai);
     QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
@@ -42,6 +54,10 @@ bool Confirma(QWidget* pai, const QString& texto) {
     caixa.setEscapeButton(nao);
     caixa.exec();
     return caixa.clickedButton() == sim;
+}
+
+void DefineRespostaDialogos(RespostaDialogos resposta) {
+    Resposta() = std::move(resposta);
 }
 
 void InstalaTraducaoQt() {

@@ -2,6 +2,7 @@
 
 #include "common/Progresso.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -14,18 +15,22 @@
 
 namespace sisrep::ui {
 
-/// Runs `trabalho` on its own thread and hands its result to `fim` on the thread of `contexto`
-/// (the UI thread). If `contexto` is gone by then, the result is dropped.
+/// Runs `trabalho` on its own thread and hands its result to `fim` on the UI thread. If `contexto`
+/// is gone by then, the result is dropped: the check runs on the UI thread, where `contexto` dies,
+/// and the result is posted to the application, which outlives every window.
 template <typename Resultado>
 void ExecutaEmSegundoPlano(QObject* contexto, std::function<Resultado()> trabalho,
                            std::function<void(Resultado)> fim) {
     QPointer<QObject> guarda(contexto);
     QThread* linha = QThread::create([guarda, trabalho = std::move(trabalho), fim = std::move(fim)]() mutable {
         Resultado resultado = trabalho();
-        if (guarda)
-            QMetaObject::invokeMethod(
-                guarda.data(), [fim = std::move(fim), resultado = std::move(resultado)]() mutable { fim(resultado); },
-                Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guarda, fim = std::move(fim), resultado = std::move(resultado)]() mutable {
+                if (guarda)
+                    fim(resultado);
+            },
+            Qt::QueuedConnection);
     });
     QObject::connect(linha, &QThread::finished, linha, &QObject::deleteLater);
     linha->start();

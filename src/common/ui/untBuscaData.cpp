@@ -1,6 +1,6 @@
 #include "common/ui/untBuscaData.h"
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "common/Relogio.h"
 
 #include <QCalendarWidget>

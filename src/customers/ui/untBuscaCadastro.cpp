@@ -1,6 +1,6 @@
 #include "customers/ui/untBuscaCadastro.h"
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "common/Formatacao.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "customers/ui/ModeloBuscaCadastro.h"

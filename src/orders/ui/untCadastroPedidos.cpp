@@ -1,7 +1,6 @@
 #include "orders/ui/untCadastroPedidos.h"
 
-#include "app/InicioSistema.h"
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "common/Erro.h"
 #include "common/Formatacao.h"
 #include "common/Relogio.h"

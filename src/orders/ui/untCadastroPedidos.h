@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/TelaEmbutida.h"
+#include "common/ui/TelaEmbutida.h"
 #include "orders/ClientePedido.h"
 #include "orders/ContextoPedido.h"
 #include "orders/DadosProdutoPedido.h"

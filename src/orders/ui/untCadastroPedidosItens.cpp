@@ -2,7 +2,7 @@
 // discounts, and writing, editing and removing items.
 #include "orders/ui/untCadastroPedidos.h"
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "common/Arredondamento.h"
 #include "common/Erro.h"
 #include "common/Formatacao.h"

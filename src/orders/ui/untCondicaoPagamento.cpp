@@ -1,6 +1,6 @@
 #include "orders/ui/untCondicaoPagamento.h"
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "common/Formatacao.h"
 #include "common/ui/Dialogos.h"
 #include "database/Conexao.h"

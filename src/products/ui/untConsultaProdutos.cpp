@@ -1,6 +1,6 @@
 #include "products/ui/untConsultaProdutos.h"
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "common/Erro.h"
 #include "common/ImagensProduto.h"
 #include "common/ui/Dialogos.h"

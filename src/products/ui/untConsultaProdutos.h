@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/TelaEmbutida.h"
+#include "common/ui/TelaEmbutida.h"
 #include "products/ConsultaProdutos.h"
 #include "products/FiltroProdutos.h"
 

@@ -3,7 +3,7 @@
 
 #include "products/ui/untConsultaProdutos.h"
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "database/Conexao.h"
 #include "products/ListaProdutos.h"

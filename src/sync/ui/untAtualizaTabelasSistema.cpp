@@ -1,6 +1,6 @@
 #include "sync/ui/untAtualizaTabelasSistema.h"
 
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/TrabalhoSegundoPlano.h"

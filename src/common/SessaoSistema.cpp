@@ -1,4 +1,4 @@
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 
 namespace sisrep {
 

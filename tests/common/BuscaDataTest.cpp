@@ -1,23 +1,16 @@
-#include "app/SessaoSistema.h"
+#include "common/SessaoSistema.h"
 #include "common/Relogio.h"
-#include "common/ui/FuncoesTela.h"
 #include "common/ui/untBuscaData.h"
-#include "database/Conexao.h"
-#include "support/PastaTemporaria.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QComboBox>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QStandardItemModel>
-#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 using namespace sisrep;
 
-class FuncoesTelaTest : public QObject {
+class BuscaDataTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -51,32 +44,7 @@ private slots:
         QCOMPARE(campo->text(), QStringLiteral("09/03/2026"));
         QCOMPARE(SessaoSistema().DataSelecionada, 0.0);
     }
-
-    void comboColunasETelas() {
-        test::PastaTemporaria pasta;
-        Conexao conexao(pasta.Arquivo("DADOS.FRM"), true);
-        conexao.Executa("CREATE TABLE TB_FILIAIS (CODIGO INTEGER, NOME VARCHAR(40));"
-                        "INSERT INTO TB_FILIAIS VALUES (3, 'MATRIZ'), (5, 'CAMPINAS'), (5, 'CAMPINAS');");
-        QComboBox combo;
-        CarregaCombo("NOME", "TB_FILIAIS", "CODIGO", true, &combo, conexao);
-        QCOMPARE(combo.count(), 3);
-        QCOMPARE(combo.itemText(0), QString());
-        QCOMPARE(combo.currentIndex(), 0);
-        QCOMPARE(combo.itemData(combo.findText(QStringLiteral("CAMPINAS"))).toInt(), 5);
-
-        QStandardItemModel modelo(0, 3);
-        modelo.setHorizontalHeaderLabels({QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"), QStringLiteral("PRECO")});
-        QTableView grade;
-        grade.setModel(&modelo);
-        OrdenaColunas(&grade, {QStringLiteral("preco"), QStringLiteral("codigo")});
-        QCOMPARE(grade.horizontalHeader()->logicalIndex(0), 2);
-        QCOMPARE(grade.horizontalHeader()->logicalIndex(1), 0);
-        QCOMPARE(grade.horizontalHeader()->logicalIndex(2), 1);
-
-        QVERIFY(IndiceTela(QStringLiteral("qtableview")) >= 0);
-        QCOMPARE(IndiceTela(QStringLiteral("TfrmNaoExiste")), -1);
-    }
 };
 
-QTEST_MAIN(FuncoesTelaTest)
-#include "FuncoesTelaTest.moc"
+QTEST_MAIN(BuscaDataTest)
+#include "BuscaDataTest.moc"

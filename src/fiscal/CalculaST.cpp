@@ -1,4 +1,4 @@
-#include "orders/CalculaST.h"
+#include "fiscal/CalculaST.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "orders/DefineClasseCliente.h"
+#include "fiscal/DefineClasseCliente.h"
 
 #include "common/Textos.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "orders/DadosFiscaisProduto.h"
-#include "orders/PerfilFiscalCliente.h"
+#include "fiscal/DadosFiscaisProduto.h"
+#include "fiscal/PerfilFiscalCliente.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "orders/PerfilFiscalCliente.h"
+#include "fiscal/PerfilFiscalCliente.h"
 
 #include <array>
 

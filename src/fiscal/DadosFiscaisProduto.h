@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orders/PerfilFiscalCliente.h"
+#include "fiscal/PerfilFiscalCliente.h"
 
 #include <array>
 #include <cstddef>
