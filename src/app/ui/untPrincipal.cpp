@@ -102,7 +102,10 @@ TfrmPrincipal::TfrmPrincipal(Conexao& conexao, TSessaoSistema& sessao, QWidget* 
     CarregaTarjaInferior();
 }
 
-TfrmPrincipal::~TfrmPrincipal() = default;
+TfrmPrincipal::~TfrmPrincipal() {
+    for (const auto& [botao, acao] : m_acoes)
+        RegistroTelas::Instancia().Remove(acao.first);
+}
 
 void TfrmPrincipal::MontaBarraLateral(QWidget* barra) {
     auto* layout = new QVBoxLayout(barra);
@@ -163,7 +166,14 @@ TelaEmbutida* TfrmPrincipal::TelaAberta(const std::string& classe) const {
 }
 
 void TfrmPrincipal::RegistraTela(const std::string& botao, const std::string& classe, FabricaTela fabrica) {
-    m_acoes[botao] = {classe, std::move(fabrica)};
+    m_acoes[botao] = {classe, fabrica};
+    // Other screens open this one through the registry, as its side-bar button would.
+    RegistroTelas::Instancia().Registra(classe, [this, botao, classe, fabrica](const PedidoTela& pedido) {
+        TelaEmbutida* tela = AbreTela(classe, botao, fabrica);
+        tela->RecebePedido(pedido);
+        tela->DefineFoco();
+        return tela;
+    });
     if (QPushButton* alvo = Botao(botao)) {
         alvo->setEnabled(true);
         alvo->setToolTip(QString());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/RegistroTelas.h"
+
 #include <QWidget>
 
 namespace sisrep {
@@ -21,6 +23,8 @@ public:
     }
     /// Where the keyboard goes when the screen comes to the front from the side bar.
     virtual void DefineFoco() {}
+    /// What another screen asked this one to show (RegistroTelas::Abre); the side bar asks nothing.
+    virtual void RecebePedido(const PedidoTela&) {}
 
 signals:
     /// The screen closed itself (its "&Fechar" or Esc): the main window forgets it.
