@@ -137,14 +137,11 @@ bool AlteraTamanhoCampos(Conexao& conexao, const std::string& tabela, const std:
     std::vector<std::vector<std::string>> unicasCompostas;
     const std::vector<Indice> indices = LeIndices(conexao, tabela, colunas, unicasCompostas);
     const bool autoincremento = TemAutoincremento(conexao, tabela);
-    for (const auto& indice : indices) {
+    for (const auto& indice : indices)
         conexao.Executa("DROP INDEX IF EXISTS  " + indice.nome);
-        ConfirmaTransacao(conexao);
-    }
 
     const std::string antiga = tabela + "old";
     conexao.Executa("ALTER TABLE " + tabela + " RENAME TO " + antiga);
-    ConfirmaTransacao(conexao);
 
     std::map<std::string, int> larguras;
     for (const auto& campo : campos)
@@ -180,10 +177,8 @@ bool AlteraTamanhoCampos(Conexao& conexao, const std::string& tabela, const std:
         criacao += ",\nUNIQUE (" + Junta(unica) + ")";
     criacao += ")";
     conexao.Executa(criacao);
-    ConfirmaTransacao(conexao);
 
     conexao.Executa("INSERT INTO " + tabela + " SELECT * FROM " + antiga);
-    ConfirmaTransacao(conexao);
 
     if (autoincremento) {
         // The copy leaves the counter at the highest id still present; carry over the old counter.
@@ -197,16 +192,12 @@ bool AlteraTamanhoCampos(Conexao& conexao, const std::string& tabela, const std:
                         "'{1}') WHERE name = '{0}' AND seq < (SELECT seq FROM sqlite_sequence WHERE name "
                         "= '{1}')",
                         tabela, antiga));
-        ConfirmaTransacao(conexao);
     }
 
-    for (const auto& indice : indices) {
+    for (const auto& indice : indices)
         conexao.Executa(indice.sql);
-        ConfirmaTransacao(conexao);
-    }
 
     conexao.Executa("DROP TABLE IF EXISTS " + antiga);
-    ConfirmaTransacao(conexao);
     return true;
 }
 

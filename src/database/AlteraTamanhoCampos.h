@@ -22,8 +22,8 @@ struct CampoTamanho {
 /// to `<tabela>old`, created again with the new widths, filled from the old one, its indexes
 /// re-created and the old table dropped.
 ///
-/// Each stage is committed as it ends, which also ends any transaction the caller had open. When a
-/// table or column does not exist, `informa` gets "A tabela ou campos não existe no banco de dados "
+/// Runs inside the caller's transaction (SQLite's DDL is transactional), so a failure at any stage
+/// takes the whole rebuild back with the caller's rollback. When a table or column does not exist, `informa` gets "A tabela ou campos não existe no banco de dados "
 /// + SQLite's text, nothing is changed and the result is false.
 bool AlteraTamanhoCampos(Conexao& conexao, const std::string& tabela, const std::vector<CampoTamanho>& campos,
                          const Informa& informa);

@@ -713,13 +713,27 @@ void ExecutaPasso(Conexao& conexao, int passo, const Informa& informa) {
         conexao.Executa(comando);
 }
 
-int AplicaPassos(Conexao& conexao, int versao, const Informa& informa, int ultimo) {
+int AplicaPassos(Conexao& conexao, int versao, const Informa& informa, int ultimo,
+                 const std::function<void(int passo)>& depoisDoPasso) {
     int contador = versao;
     for (int passo = 2; passo <= ultimo; ++passo) {
-        if (contador < passo) {
+        if (contador >= passo)
+            continue;
+        // A step's tables and the version move together: a failure anywhere in the step leaves the
+        // file exactly at the previous step, openable, and the next start runs the step again.
+        conexao.Executa("SAVEPOINT passo_migracao");
+        try {
             ExecutaPasso(conexao, passo, informa);
-            ++contador;
+            conexao.GravaVersaoEsquema(contador + 1);
+            if (depoisDoPasso)
+                depoisDoPasso(passo);
+            conexao.Executa("RELEASE passo_migracao");
+        } catch (...) {
+            conexao.Executa("ROLLBACK TO passo_migracao");
+            conexao.Executa("RELEASE passo_migracao");
+            throw;
         }
+        ++contador;
     }
     return contador;
 }

@@ -3,6 +3,7 @@
 #include "database/AlteraTamanhoCampos.h"
 #include "database/Conexao.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ void ExecutaPasso(Conexao& conexao, int passo, const Informa& informa);
 
 /// For N = 2 .. `ultimo`, runs step N when the counter is below N and then raises the counter by
 /// one; returns the counter. From version 0 the counter therefore ends one short of `ultimo`.
-int AplicaPassos(Conexao& conexao, int versao, const Informa& informa, int ultimo = kVersaoAtual);
+/// Each step is its own transaction (a savepoint inside the caller's, if one is open) that also
+/// writes the counter as the schema version; a step that throws leaves nothing of itself behind.
+/// `depoisDoPasso` runs inside each step's transaction, after its statements (tests inject faults).
+int AplicaPassos(Conexao& conexao, int versao, const Informa& informa, int ultimo = kVersaoAtual,
+                 const std::function<void(int passo)>& depoisDoPasso = {});
 
 } // namespace sisrep

@@ -82,16 +82,10 @@ ResultadoCriacaoModulo TdmDataModule::Cria() {
     try {
         m_conexao = std::make_unique<Conexao>(caminho);
         LigaRastreio();
-        IniciaTransacao(*m_conexao);
         const int versao = m_conexao->VersaoEsquema();
         resultado.versaoAnterior = versao;
-        // AlteraTamanhoCampos (step 39) commits as it goes, so the steps after it in the same run
-        // are no longer inside this transaction.
-        const int contador = AplicaPassos(*m_conexao, versao, informa);
-        if (contador != versao)
-            m_conexao->GravaVersaoEsquema(contador);
-        ConfirmaTransacao(*m_conexao);
-        resultado.versaoFinal = contador;
+        // Each step commits with its version: a failure leaves the file at the last whole step.
+        resultado.versaoFinal = AplicaPassos(*m_conexao, versao, informa);
     } catch (const std::exception& erro) {
         std::string detalhe;
         if (const auto* erroBanco = dynamic_cast<const ErroBanco*>(&erro))

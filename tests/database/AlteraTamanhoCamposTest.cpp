@@ -63,12 +63,14 @@ TEST_F(AlteraTamanhoCamposTest, AlargaAsColunasEGuardaLinhasIndicesChaveEContado
     EXPECT_EQ(m_conexao->UltimoId(), 4) << "o id 3, já usado, não volta";
 }
 
-TEST_F(AlteraTamanhoCamposTest, SeusCommitsEncerramATransacaoDeQuemChamou) {
+TEST_F(AlteraTamanhoCamposTest, RodaDentroDaTransacaoDeQuemChamou) {
+    const auto antes = test::DescreveBanco(*m_conexao);
     m_conexao->Executa("BEGIN");
     m_conexao->Executa("INSERT INTO TB_ITENS (CODIGO) VALUES ('antes')");
     ASSERT_TRUE(AlteraTamanhoCampos(*m_conexao, "TB_ITENS", {{"CODIGO", 20}}, m_informa));
-    EXPECT_FALSE(m_conexao->EmTransacao());
-    EXPECT_EQ(m_conexao->ConsultaInteiro("SELECT COUNT(*) FROM TB_ITENS WHERE CODIGO = 'antes'"), 1);
+    EXPECT_TRUE(m_conexao->EmTransacao()) << "nada foi confirmado no meio da reconstrução";
+    m_conexao->Executa("ROLLBACK");
+    EXPECT_EQ(test::DescreveBanco(*m_conexao), antes) << "o rollback de quem chamou desfaz tudo";
 }
 
 TEST_F(AlteraTamanhoCamposTest, TabelaOuColunaInexistenteAvisaENaoMudaNada) {

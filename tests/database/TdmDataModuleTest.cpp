@@ -156,17 +156,15 @@ TEST(TdmDataModuleTest, DaVersao78RodaSo79A81EEnfileiraOsPedidosAbertos) {
     EXPECT_EQ(TextoConsulta(conexao, "SELECT ATUALIZACAO FROM TB_USUARIO"), "");
 }
 
-TEST(TdmDataModuleTest, PassoQueFalhaDesfazTudoDaExecucaoEMantemAVersao) {
+TEST(TdmDataModuleTest, PassoQueFalhaDesfazSoOPassoEOInicioSeguinteCompleta) {
     PastaTemporaria pasta;
     const std::string caminho = pasta.Arquivo("DADOS.FRM");
     CriaBaseNaVersao(caminho, 45);
-    test::DescricaoEsquema antes;
     {
         Conexao conexao(caminho);
         GravaUsuario(conexao);
         // Step 50 adds this column; finding it already there makes the step fail.
         conexao.Executa("ALTER TABLE TB_CLIENTE ADD NUMERO_TABELA INTEGER");
-        antes = test::DescreveBanco(conexao);
     }
     TdmDataModule modulo(pasta.Pasta());
     try {
@@ -180,29 +178,44 @@ TEST(TdmDataModuleTest, PassoQueFalhaDesfazTudoDaExecucaoEMantemAVersao) {
     }
     EXPECT_FALSE(modulo.Conectado());
     Conexao conexao(caminho);
-    EXPECT_EQ(conexao.VersaoEsquema(), 45);
-    EXPECT_EQ(test::DescreveBanco(conexao), antes);
-    EXPECT_EQ(TextoConsulta(conexao, "SELECT ATUALIZACAO FROM TB_USUARIO"), kCarimbo);
+    EXPECT_EQ(conexao.VersaoEsquema(), 49) << "os passos inteiros antes da falha ficam";
+    EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name = 'TB_PRAZOSCLIENTE'"), 1);
+    EXPECT_EQ(TextoConsulta(conexao, "SELECT NOME FROM TB_USUARIO"), "Vendedor");
 }
 
-// The rebuild of step 39 commits as it goes, so a later failure in the same run cannot take back
-// what ran after it; the version stays where it was and the steps are tried again next time.
-TEST(TdmDataModuleTest, DepoisDoPasso39AFalhaNaoDesfazOsPassosSeguintes) {
-    PastaTemporaria pasta;
-    const std::string caminho = pasta.Arquivo("DADOS.FRM");
-    CriaBaseNaVersao(caminho, 38);
-    {
-        Conexao conexao(caminho);
-        conexao.Executa("ALTER TABLE TB_CLIENTE ADD NUMERO_TABELA INTEGER");
+// A fault at any point of a step, even after its last statement, takes back the whole step and its
+// version; the file opens with its data and the next start completes the migration.
+TEST(TdmDataModuleTest, FalhaEmQualquerPassoDeixaAVersaoAnteriorEONovoInicioCompleta) {
+    for (const int passo : {2, 38, 39, 40, 50, 79, 81}) {
+        SCOPED_TRACE(passo);
+        PastaTemporaria pasta;
+        const std::string caminho = pasta.Arquivo("DADOS.FRM");
+        CriaBaseNaVersao(caminho, passo - 1);
+        test::DescricaoEsquema antes;
+        {
+            Conexao conexao(caminho);
+            GravaUsuario(conexao);
+            conexao.Executa("INSERT INTO TB_PRODUTO (CODIGO, DESCRICAO) VALUES ('100001', 'FILTRO DE AR')");
+            antes = test::DescreveBanco(conexao);
+            EXPECT_THROW(AplicaPassos(conexao, passo - 1, {}, kVersaoAtual,
+                                      [passo](int atual) {
+                                          if (atual == passo)
+                                              throw ErroSisrep("falha injetada");
+                                      }),
+                         ErroSisrep);
+        }
+        {
+            Conexao conexao(caminho);
+            EXPECT_EQ(conexao.VersaoEsquema(), passo - 1);
+            EXPECT_EQ(test::DescreveBanco(conexao), antes);
+            EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%old'"), 0);
+        }
+        TdmDataModule modulo(pasta.Pasta());
+        EXPECT_EQ(modulo.Cria().versaoFinal, kVersaoAtual);
+        EXPECT_EQ(TextoConsulta(modulo.FDConnection(), "SELECT DESCRICAO FROM TB_PRODUTO WHERE CODIGO = '100001'"),
+                  "FILTRO DE AR");
+        EXPECT_EQ(TextoConsulta(modulo.FDConnection(), "SELECT NOME FROM TB_USUARIO"), "Vendedor");
     }
-    TdmDataModule modulo(pasta.Pasta());
-    EXPECT_THROW(modulo.Cria(), ErroSisrep);
-    Conexao conexao(caminho);
-    EXPECT_EQ(conexao.VersaoEsquema(), 38);
-    EXPECT_EQ(
-        TextoConsulta(conexao, "SELECT type FROM pragma_table_info('TB_PRODUTO') WHERE name = 'CODIGO'"),
-        "VARCHAR(20)");
-    EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name = 'TB_INDICECAT'"), 1);
 }
 
 TEST(TdmDataModuleTest, DaVersao0ParaEm80EONoInicioSeguinteRoda81) {
