@@ -64,7 +64,11 @@ void LogaSistema(Conexao& local, const DadosConexao& dados, TSessaoSistema& sess
     }
 
     ConexaoRest rest;
-    if (!ValidaConexaoServidor(local, dados, rest, sessao, nullptr)) {
+    FalhaValidacao falha = FalhaValidacao::Nenhuma;
+    // A server that answers but does not know this login/password goes on to the user query below,
+    // whose message says so; only a server that cannot be used gives the parameters message.
+    if (!ValidaConexaoServidor(local, dados, rest, sessao, nullptr, nullptr, &falha) &&
+        falha != FalhaValidacao::Usuario) {
         sessao.MensagemAcesso = kErroParametrosConexao;
         return;
     }

@@ -95,6 +95,10 @@ MotivoAtualizacao DecideAtualizacao(const DadosUsuario& usuario, int limiteAcess
     return MotivoAtualizacao::Nenhum;
 }
 
+bool AvisaAcessosExcedidos(const DadosUsuario& usuario, int limiteAcessos, MotivoAtualizacao motivo) {
+    return motivo != MotivoAtualizacao::Nenhum && usuario.Acessos > limiteAcessos;
+}
+
 std::string TituloJanelaPrincipal(const std::string& nomeVendedor, const std::optional<std::string>& atualizacao) {
     std::string titulo =
         fmt::format("Sistema de representante versão {} - Brelond - Representante: {}", kVersaoSistema, nomeVendedor);

@@ -46,6 +46,10 @@ enum class MotivoAtualizacao {
 MotivoAtualizacao DecideAtualizacao(const DadosUsuario& usuario, int limiteAcessos, const std::string& hoje,
                                     bool conectado);
 
+/// Whether kMensagemAcessosExcedidos shows: whenever a refresh was decided and the starts exceed the
+/// limit, whatever the first reason was (an empty stamp with too many starts shows it too).
+bool AvisaAcessosExcedidos(const DadosUsuario& usuario, int limiteAcessos, MotivoAtualizacao motivo);
+
 /// Message shown before a forced refresh, when there is one (trailing blank kept).
 inline constexpr const char* kMensagemAcessosExcedidos =
     "Número de acessos excedidos. Necessário atualização da base de dados. ";

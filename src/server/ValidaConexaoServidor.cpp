@@ -41,11 +41,19 @@ bool ConsultaUsuarioServidor(TSMClient& servidor, const TSessaoSistema& sessao, 
 }
 
 bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRest& rest, TSessaoSistema& sessao,
-                           std::vector<std::string>* mensagens, std::optional<Tabela>* empresa) {
+                           std::vector<std::string>* mensagens, std::optional<Tabela>* empresa,
+                           FalhaValidacao* falha) {
+    const auto falhou = [falha](FalhaValidacao motivo) {
+        if (falha)
+            *falha = motivo;
+        return false;
+    };
+    if (falha)
+        *falha = FalhaValidacao::Nenhuma;
     try {
         if (!ConectaServidor(dados, sessao.ServidorPreferido, rest)) {
             Anota(mensagens, "Falha na conexão ao servidor. Tente novamente");
-            return false;
+            return falhou(FalhaValidacao::Conexao);
         }
         sessao.ServidorPreferido = ServidorPreferidoApos(rest, dados.hostA);
         sessao.Contador = static_cast<int>(local.ConsultaInteiro("SELECT CONTADOR FROM TB_EMPRESA LIMIT 1"));
@@ -54,7 +62,7 @@ bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRes
         std::optional<Tabela> memAux;
         if (!ConsultaEmpresaServidor(servidor, sessao, memAux)) {
             Anota(mensagens, "Falha na localização dos dados da empresa");
-            return false;
+            return falhou(FalhaValidacao::Empresa);
         }
         sessao.DiasAtrasoTitulo = static_cast<int>(memAux->RealPrimeiraLinha("CT_DIAS_ATRASO_TITULO"));
         sessao.MensagemVendas = memAux->TextoPrimeiraLinha("CT_MSG_VENDAS");
@@ -68,7 +76,7 @@ bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRes
             Anota(mensagens, "VERSÃO DO SISTEMA DESATUALIZADA!");
             Anota(mensagens, std::string("Versão instalada: ") + kVersaoSistema);
             Anota(mensagens, "Versão atual: " + sessao.VersaoAtual);
-            resultado = false;
+            resultado = falhou(FalhaValidacao::Versao);
         }
 
         std::optional<Tabela> usuario;
@@ -79,10 +87,11 @@ bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRes
         }
         Anota(mensagens, "Usuário não localizado.");
         sessao.Logado = false;
-        return false;
+        // An outdated program is what the login must offer to fix first.
+        return resultado ? falhou(FalhaValidacao::Usuario) : false;
     } catch (const std::exception& erro) {
         Anota(mensagens, std::string("Falha na inicialização dos parâmetros: ") + erro.what());
-        return false;
+        return falhou(FalhaValidacao::Erro);
     }
 }
 

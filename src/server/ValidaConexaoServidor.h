@@ -23,11 +23,15 @@ bool ConsultaEmpresaServidor(TSMClient& servidor, const TSessaoSistema& sessao, 
 bool ConsultaUsuarioServidor(TSMClient& servidor, const TSessaoSistema& sessao, const std::string& login,
                              const std::string& senha, std::optional<Tabela>& usuario);
 
+/// Why the server check failed: the login tells a refused user from a server it could not use.
+enum class FalhaValidacao { Nenhuma, Conexao, Empresa, Versao, Usuario, Erro };
+
 /// The check every server exchange runs first: connect (with failover), fetch the company record,
 /// compare the program's version with the server's, check the session's user on the server. Each
 /// failure adds its line to `mensagens` when given. `rest` is left connected; `empresa` receives
 /// the company record when asked for.
 bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRest& rest, TSessaoSistema& sessao,
-                           std::vector<std::string>* mensagens, std::optional<Tabela>* empresa = nullptr);
+                           std::vector<std::string>* mensagens, std::optional<Tabela>* empresa = nullptr,
+                           FalhaValidacao* falha = nullptr);
 
 } // namespace sisrep

@@ -264,6 +264,7 @@ ResultadoSincronizacao AtualizaTabelasSistema(const ParametrosSincronizacao& par
         }
 
         if (CampoTexto(*memTableUsuario, "APAGA_INF_NOTEBOOK") == "T") {
+            resultado.ordemApagar = true;
             resultado.dadosApagados = DeletarDadosDeTodasTabelas(local, progresso);
             resultado.falhaAtualizacao = !resultado.dadosApagados;
             sessao.ApagaInfNotebook = "T";

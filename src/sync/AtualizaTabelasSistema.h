@@ -40,8 +40,10 @@ struct ResultadoSincronizacao {
     /// `FalhaAtualizacao` at the end: a step, the server check or the finish failed. The window
     /// shows "Falha na atualização. Tente novamente" and stays open.
     bool falhaAtualizacao = false;
-    /// The server ordered the local data erased (`APAGA_INF_NOTEBOOK` = "T"): every table of the list
-    /// was emptied; the program must close its database and end.
+    /// The server ordered the local data erased (`APAGA_INF_NOTEBOOK` = "T"): the program must close
+    /// its database and end, whether or not the erase went through (`dadosApagados`).
+    bool ordemApagar = false;
+    /// Every table of the erase list was emptied.
     bool dadosApagados = false;
     /// The server announces another program version (`VersaoAtual`, not empty, differs from
     /// kVersaoSistema): no step ran; the window offers the program update.

@@ -111,10 +111,14 @@ TEST_F(AcessoComServidorTest, LoginPeloServidorSubstituiOUsuarioGuardado) {
     EXPECT_TRUE(outra.Logado);
 }
 
-TEST_F(AcessoComServidorTest, SenhaErradaNoServidor) {
-    LogaSistema(local, Dados(), sessao, "DEMO", "99999", true);
-    EXPECT_FALSE(sessao.MensagemAcesso.empty());
-    EXPECT_FALSE(sessao.Logado);
+TEST_F(AcessoComServidorTest, SenhaErradaNoServidorPedeParaVerificarASenha) {
+    // A refused password is not an unreachable server: the representative is told to check it.
+    for (const auto& [login, senha] : {std::pair{"DEMO", "99999"}, std::pair{"NINGUEM", "12345"}}) {
+        TSessaoSistema tentativa;
+        LogaSistema(local, Dados(), tentativa, login, senha, true);
+        EXPECT_EQ(tentativa.MensagemAcesso, "Erro ao autenticar no servidor:\nVerifique sua senha.") << login;
+        EXPECT_FALSE(tentativa.Logado);
+    }
     EXPECT_EQ(local.ConsultaInteiro("SELECT COUNT(*) FROM TB_USUARIO"), 0);
 }
 

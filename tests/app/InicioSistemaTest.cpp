@@ -33,6 +33,23 @@ TEST(InicioSistema, DecisaoDeAtualizacaoAutomatica) {
     }
 }
 
+TEST(InicioSistema, AvisoDeAcessosExcedidosEmQualquerAtualizacaoDecidida) {
+    struct Caso {
+        int acessos;
+        MotivoAtualizacao motivo;
+        bool avisa;
+    };
+    for (const auto& caso : {Caso{16, MotivoAtualizacao::AcessosExcedidos, true},
+                             Caso{16, MotivoAtualizacao::SemAtualizacao, true},
+                             Caso{16, MotivoAtualizacao::DataAntiga, true},
+                             Caso{15, MotivoAtualizacao::SemAtualizacao, false},
+                             Caso{16, MotivoAtualizacao::Nenhum, false}}) {
+        DadosUsuario usuario;
+        usuario.Acessos = caso.acessos;
+        EXPECT_EQ(AvisaAcessosExcedidos(usuario, 15, caso.motivo), caso.avisa) << caso.acessos;
+    }
+}
+
 class EmpresaTest : public ::testing::Test {
 protected:
     void SetUp() override {

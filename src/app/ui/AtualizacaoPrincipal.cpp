@@ -33,7 +33,7 @@ void AbreAtualizacao(TfrmPrincipal& principal, Conexao& conexao, const DadosCone
         comOpcao.atualizacaoGeral = geral;
         *resultado = AtualizaTabelasSistema(comOpcao, progresso);
         const ResultadoSincronizacao& fim = **resultado;
-        return DesfechoAtualizacao{fim.sucesso, fim.dadosApagados, fim.sessao.VersaoAtual};
+        return DesfechoAtualizacao{fim.sucesso, fim.dadosApagados, fim.sessao.VersaoAtual, fim.ordemApagar};
     };
     TfrmAtualizaTabelasSistema janela(conexao, execucao, automatico, &principal);
     janela.setGeometry(principal.AreaPrincipal());

@@ -10,9 +10,11 @@
 #include "common/Configuracoes.h"
 #include "common/Erro.h"
 #include "common/PastaSistema.h"
+#include "common/Rede.h"
 #include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "common/ui/TrabalhoSegundoPlano.h"
 #include "common/Relogio.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
@@ -87,6 +89,14 @@ int ExecutaSisrep(int argc, char** argv) {
     QCoreApplication::processEvents();
     Espera(kEsperaApresentacaoMs);
     PreencheIdentidade(sessao);
+    // The public address only goes to the server with the connection records: looked up in the
+    // background, so a slow or absent service never delays the login.
+    ui::ExecutaEmSegundoPlano<std::optional<std::string>>(
+        &aplicacao, [] { return ObtemIpExterno(ServicosIpExternoPadrao()); },
+        [&sessao](std::optional<std::string> ip) {
+            if (ip)
+                sessao.IpExterno = *ip;
+        });
 
     TdmDataModule modulo(sessao.PastaSistema);
     try {
@@ -134,7 +144,7 @@ int ExecutaSisrep(int argc, char** argv) {
     if (const auto usuario = LeUsuario(conexao)) {
         const MotivoAtualizacao motivo =
             DecideAtualizacao(*usuario, sessao.LimiteAcessos, DataHoje(), ConectadoInternet());
-        if (motivo == MotivoAtualizacao::AcessosExcedidos)
+        if (AvisaAcessosExcedidos(*usuario, sessao.LimiteAcessos, motivo))
             ui::MensagemInformacao(nullptr, QString::fromUtf8(kMensagemAcessosExcedidos));
         iniciaAtualizacao = motivo != MotivoAtualizacao::Nenhum;
         AplicaUsuario(sessao, *usuario);

@@ -4,10 +4,12 @@
 #include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
+#include "sync/AtualizaTabelasSistema.h"
 #include "sync/NotasVersao.h"
 #include "sync/ui/untAtualizacoes.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -149,11 +151,27 @@ void TfrmAtualizaTabelasSistema::Atualiza() {
         [this](DesfechoAtualizacao desfecho) { FimAtualizacao(desfecho); });
 }
 
+bool TfrmAtualizaTabelasSistema::Trabalhando() const {
+    return !m_btFechar->isEnabled();
+}
+
 void TfrmAtualizaTabelasSistema::FimAtualizacao(const DesfechoAtualizacao& desfecho) {
     Trabalhando(false);
-    if (desfecho.dadosApagados) {
+    if (desfecho.ordemApagar || desfecho.dadosApagados) {
+        // The erase order ends the program even when the worker's erase failed: erase once more here.
+        if (!desfecho.dadosApagados) {
+            ui::ProgressoUi log(
+                this, [this](const std::string& linha) { m_mMensagem->appendPlainText(QString::fromStdString(linha)); },
+                [](long long, long long) {});
+            DeletarDadosDeTodasTabelas(m_conexao, log);
+        }
         m_encerrar = true;
         QDialog::accept();
+        return;
+    }
+    if (m_encerrarAoFim) {
+        m_encerrar = true;
+        QDialog::reject();
         return;
     }
     if (!desfecho.versaoAnunciada.empty() && desfecho.versaoAnunciada != kVersaoSistema) {
@@ -179,6 +197,8 @@ void TfrmAtualizaTabelasSistema::Historico() {
         return;
     TfrmAtualizacoes janela(notas, this);
     janela.setGeometry(geometry());
+    // Everything shown counts as read, as when the notes open at the first activation.
+    MarcaNotasLidas(m_conexao);
     janela.exec();
 }
 
@@ -194,6 +214,20 @@ void TfrmAtualizaTabelasSistema::reject() {
     // Esc and the close box act as "&Fechar", and only while it is enabled.
     if (m_btFechar->isEnabled())
         Fecha();
+}
+
+void TfrmAtualizaTabelasSistema::closeEvent(QCloseEvent* evento) {
+    // The close box during a required run: the program cannot be used without it, so it ends, but
+    // only once the worker has finished its writes.
+    if (Trabalhando() && m_iniciaAutomatico) {
+        evento->ignore();
+        if (!m_encerrarAoFim) {
+            m_encerrarAoFim = true;
+            ui::MensagemInformacao(this, QStringLiteral("Necessário finalizar atualização para acesso ao sistema!"));
+        }
+        return;
+    }
+    QDialog::closeEvent(evento);
 }
 
 void TfrmAtualizaTabelasSistema::keyPressEvent(QKeyEvent* evento) {

@@ -18,10 +18,13 @@ class Progresso;
 /// How a run ended, as the window needs it.
 struct DesfechoAtualizacao {
     bool sucesso = false;
-    /// The server ordered this installation's data erased ("T"): the program ends.
+    /// The worker erased this installation's data by the server's order: the program ends.
     bool dadosApagados = false;
     /// The version the server announced ("" when the check did not get that far).
     std::string versaoAnunciada;
+    /// The server ordered the erase ("T"): the program ends even when the worker's erase failed,
+    /// after the window tries it once more.
+    bool ordemApagar = false;
 };
 
 /// @brief The synchronisation window over the main window's central panel: live log and gauge
@@ -54,6 +57,7 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void reject() override;
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
     void Atualiza();
@@ -61,6 +65,7 @@ private:
     void Historico();
     void Fecha();
     void Trabalhando(bool trabalhando);
+    bool Trabalhando() const;
 
     Conexao& m_conexao;
     Execucao m_execucao;
@@ -77,6 +82,8 @@ private:
     bool m_mostrada = false;
     bool m_encerrar = false;
     bool m_sucesso = false;
+    // The close box was used during a required run: the program ends when the run does.
+    bool m_encerrarAoFim = false;
 };
 
 } // namespace sisrep
