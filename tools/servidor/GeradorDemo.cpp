@@ -140,42 +140,43 @@ struct Peca {
     const char* ncm;
     const char* unidade;
     double precoBase;
+    double pesoKg; // typical weight of one sale unit
 };
 
 constexpr Peca kPecas[] = {
-    {"PASTILHA DE FREIO DIANTEIRA", "FREIOS", "8708.30.90", "JG", 85},
-    {"DISCO DE FREIO VENTILADO", "FREIOS", "8708.30.90", "PC", 140},
-    {"LONA DE FREIO TRASEIRA", "FREIOS", "6813.81.90", "JG", 60},
-    {"CILINDRO MESTRE DE FREIO", "FREIOS", "8708.30.90", "PC", 210},
-    {"FLEXÍVEL DE FREIO", "FREIOS", "4009.42.90", "PC", 28},
-    {"AMORTECEDOR DIANTEIRO", "SUSPENSÃO", "8708.80.00", "PC", 260},
-    {"AMORTECEDOR TRASEIRO", "SUSPENSÃO", "8708.80.00", "PC", 190},
-    {"BANDEJA DE SUSPENSÃO", "SUSPENSÃO", "8708.80.00", "PC", 175},
-    {"PIVÔ DE SUSPENSÃO", "SUSPENSÃO", "8708.80.00", "PC", 48},
-    {"BIELETA ESTABILIZADORA", "SUSPENSÃO", "8708.80.00", "PC", 36},
-    {"TERMINAL DE DIREÇÃO", "DIREÇÃO", "8708.94.83", "PC", 42},
-    {"BARRA AXIAL", "DIREÇÃO", "8708.94.83", "PC", 55},
-    {"FILTRO DE ÓLEO", "FILTROS", "8421.23.00", "PC", 18},
-    {"FILTRO DE AR", "FILTROS", "8421.31.00", "PC", 32},
-    {"FILTRO DE COMBUSTÍVEL", "FILTROS", "8421.23.00", "PC", 24},
-    {"FILTRO DE CABINE", "FILTROS", "8421.39.90", "PC", 29},
-    {"VELA DE IGNIÇÃO", "IGNIÇÃO", "8511.10.00", "JG", 64},
-    {"BOBINA DE IGNIÇÃO", "IGNIÇÃO", "8511.30.19", "PC", 185},
-    {"CABO DE VELA", "IGNIÇÃO", "8544.30.00", "JG", 78},
-    {"CORREIA DENTADA", "MOTOR", "4010.39.00", "PC", 72},
-    {"TENSOR DA CORREIA", "MOTOR", "8483.50.90", "PC", 96},
-    {"JUNTA DO CABEÇOTE", "MOTOR", "8484.10.00", "PC", 88},
-    {"COXIM DO MOTOR", "MOTOR", "4016.99.90", "PC", 110},
-    {"BOMBA D'ÁGUA", "ARREFECIMENTO", "8413.30.90", "PC", 150},
-    {"VÁLVULA TERMOSTÁTICA", "ARREFECIMENTO", "8481.80.99", "PC", 58},
-    {"RADIADOR", "ARREFECIMENTO", "8708.91.00", "PC", 420},
-    {"KIT EMBREAGEM", "TRANSMISSÃO", "8708.93.00", "KT", 480},
-    {"JUNTA HOMOCINÉTICA", "TRANSMISSÃO", "8708.99.90", "PC", 230},
-    {"ROLAMENTO DE RODA", "TRANSMISSÃO", "8482.10.10", "PC", 95},
-    {"SENSOR DE OXIGÊNIO", "ELÉTRICA", "9026.80.00", "PC", 240},
-    {"BOMBA DE COMBUSTÍVEL", "ELÉTRICA", "8413.30.30", "PC", 260},
-    {"LÂMPADA H4 12V", "ELÉTRICA", "8539.21.10", "UN", 22},
-    {"PALHETA LIMPADOR", "ACESSÓRIOS", "8512.40.20", "PAR", 38},
+    {"PASTILHA DE FREIO DIANTEIRA", "FREIOS", "8708.30.90", "JG", 85, 0.9},
+    {"DISCO DE FREIO VENTILADO", "FREIOS", "8708.30.90", "PC", 140, 4.8},
+    {"LONA DE FREIO TRASEIRA", "FREIOS", "6813.81.90", "JG", 60, 1.1},
+    {"CILINDRO MESTRE DE FREIO", "FREIOS", "8708.30.90", "PC", 210, 1.6},
+    {"FLEXÍVEL DE FREIO", "FREIOS", "4009.42.90", "PC", 28, 0.15},
+    {"AMORTECEDOR DIANTEIRO", "SUSPENSÃO", "8708.80.00", "PC", 260, 2.9},
+    {"AMORTECEDOR TRASEIRO", "SUSPENSÃO", "8708.80.00", "PC", 190, 2.1},
+    {"BANDEJA DE SUSPENSÃO", "SUSPENSÃO", "8708.80.00", "PC", 175, 3.2},
+    {"PIVÔ DE SUSPENSÃO", "SUSPENSÃO", "8708.80.00", "PC", 48, 0.45},
+    {"BIELETA ESTABILIZADORA", "SUSPENSÃO", "8708.80.00", "PC", 36, 0.35},
+    {"TERMINAL DE DIREÇÃO", "DIREÇÃO", "8708.94.83", "PC", 42, 0.5},
+    {"BARRA AXIAL", "DIREÇÃO", "8708.94.83", "PC", 55, 0.7},
+    {"FILTRO DE ÓLEO", "FILTROS", "8421.23.00", "PC", 18, 0.3},
+    {"FILTRO DE AR", "FILTROS", "8421.31.00", "PC", 32, 0.35},
+    {"FILTRO DE COMBUSTÍVEL", "FILTROS", "8421.23.00", "PC", 24, 0.2},
+    {"FILTRO DE CABINE", "FILTROS", "8421.39.90", "PC", 29, 0.15},
+    {"VELA DE IGNIÇÃO", "IGNIÇÃO", "8511.10.00", "JG", 64, 0.25},
+    {"BOBINA DE IGNIÇÃO", "IGNIÇÃO", "8511.30.19", "PC", 185, 0.6},
+    {"CABO DE VELA", "IGNIÇÃO", "8544.30.00", "JG", 78, 0.4},
+    {"CORREIA DENTADA", "MOTOR", "4010.39.00", "PC", 72, 0.2},
+    {"TENSOR DA CORREIA", "MOTOR", "8483.50.90", "PC", 96, 0.45},
+    {"JUNTA DO CABEÇOTE", "MOTOR", "8484.10.00", "PC", 88, 0.3},
+    {"COXIM DO MOTOR", "MOTOR", "4016.99.90", "PC", 110, 1.2},
+    {"BOMBA D'ÁGUA", "ARREFECIMENTO", "8413.30.90", "PC", 150, 1.3},
+    {"VÁLVULA TERMOSTÁTICA", "ARREFECIMENTO", "8481.80.99", "PC", 58, 0.2},
+    {"RADIADOR", "ARREFECIMENTO", "8708.91.00", "PC", 420, 4.5},
+    {"KIT EMBREAGEM", "TRANSMISSÃO", "8708.93.00", "KT", 480, 6.5},
+    {"JUNTA HOMOCINÉTICA", "TRANSMISSÃO", "8708.99.90", "PC", 230, 2.4},
+    {"ROLAMENTO DE RODA", "TRANSMISSÃO", "8482.10.10", "PC", 95, 0.6},
+    {"SENSOR DE OXIGÊNIO", "ELÉTRICA", "9026.80.00", "PC", 240, 0.2},
+    {"BOMBA DE COMBUSTÍVEL", "ELÉTRICA", "8413.30.30", "PC", 260, 0.9},
+    {"LÂMPADA H4 12V", "ELÉTRICA", "8539.21.10", "UN", 22, 0.05},
+    {"PALHETA LIMPADOR", "ACESSÓRIOS", "8512.40.20", "PAR", 38, 0.3},
 };
 
 struct Modelo {
@@ -575,38 +576,41 @@ void GeradorDemo::Produtos() {
     std::vector<std::string> codigos;
     std::string grupoSimilar;
     int restantesNoGrupo = 0;
+    const Peca* peca = nullptr;
+    const Modelo* modelo = nullptr;
+    std::string aplicacao;
     for (int n = 0; n < total; ++n) {
         const std::string codigo = fmt::format("{:06}", 100001 + n);
         codigos.push_back(codigo);
-        const auto& peca = Um(kPecas);
-        const auto& modelo = Um(kModelos);
-        const char* motor = Um(kMotores);
-        const int anoInicial = Entre(2005, 2019);
-        const std::string aplicacao =
-            fmt::format("{} {} {}/{}", modelo.nome, motor, anoInicial, anoInicial + Entre(2, 6));
+        if (restantesNoGrupo == 0) {
+            // Similar products share a group code: 2 to 4 interchangeable parts of the same kind for
+            // the same car, from different suppliers.
+            grupoSimilar = Entre(1, 100) <= 30 ? fmt::format("S{:05}", n + 1) : "";
+            restantesNoGrupo = grupoSimilar.empty() ? 1 : Entre(2, 4);
+            peca = &Um(kPecas);
+            modelo = &Um(kModelos);
+            const int anoInicial = Entre(2005, 2019);
+            aplicacao = fmt::format("{} {} {}/{}", modelo->nome, Um(kMotores), anoInicial, anoInicial + Entre(2, 6));
+        }
+        --restantesNoGrupo;
         const std::size_t fornecedorIndice = static_cast<std::size_t>(Entre(0, std::size(kFornecedores) - 1));
         const std::string fornecedor = kFornecedores[fornecedorIndice];
         const std::string codigoFornecedor = fmt::format("{}{:05}", fornecedor.substr(0, 2), Entre(1, 99999));
         const std::string original =
-            fmt::format("{}{:07}", std::string(modelo.montadora).substr(0, 1), Entre(1, 9999999));
-        const double preco = std::round(peca.precoBase * Valor(0.7, 1.6) * 100) / 100;
+            fmt::format("{}{:07}", std::string(modelo->montadora).substr(0, 1), Entre(1, 9999999));
+        const double preco = std::round(peca->precoBase * Valor(0.7, 1.6) * 100) / 100;
         const bool promocao = Entre(1, 100) <= 5;
         const double promocional = promocao ? std::round(preco * 0.9 * 100) / 100 : 0.0;
-        if (restantesNoGrupo == 0) {
-            // Similar products share a group code: 2 to 4 interchangeable parts.
-            grupoSimilar = Entre(1, 100) <= 30 ? fmt::format("S{:05}", n + 1) : "";
-            restantesNoGrupo = grupoSimilar.empty() ? 1 : Entre(2, 4);
-        }
-        --restantesNoGrupo;
-        const std::string tipoFiscal = std::string_view(peca.grupo) == "FILTROS"            ? "FILTROS"
-                                       : std::string_view(peca.nome).starts_with("LÂMPADA") ? "LAMPADAS"
+        const std::string tipoFiscal = std::string_view(peca->grupo) == "FILTROS"            ? "FILTROS"
+                                       : std::string_view(peca->nome).starts_with("LÂMPADA") ? "LAMPADAS"
                                                                                             : "AUTOPECAS";
-        const std::string descricao = fmt::format("{} {}", peca.nome, modelo.montadora);
+        const std::string descricao = fmt::format("{} {}", peca->nome, modelo->montadora);
         const int diasCadastro = Entre(0, 1500);
         const bool lancamento = diasCadastro < 60;
         Linha valores = {
             codigo,
-            fmt::format("{} {}", peca.nome, aplicacao),
+            // The description names the part; the application is its own column on every screen.
+            fmt::format("{} {}", peca->nome, fornecedor),
             aplicacao,
             static_cast<double>(Entre(0, 10) == 0 ? 0 : Entre(1, 400)),
             original,
@@ -629,25 +633,25 @@ void GeradorDemo::Produtos() {
             5.0,
             3.0,
             2.0,
-            static_cast<double>(std::string_view(peca.unidade) == "UN" ? 10
+            static_cast<double>(std::string_view(peca->unidade) == "UN" ? 10
                                 : Entre(1, 3) == 1                     ? 2
                                                                        : 1),
             fornecedor,
             codigoFornecedor,
-            std::string(peca.grupo),
-            std::string(peca.unidade),
+            std::string(peca->grupo),
+            std::string(peca->unidade),
             Texto("S"),
             Texto("S"),
             Texto("S"),
             Entre(1, 10) <= 8 ? ValorCampo(DataIso(Entre(1, 120))) : ValorCampo(),
-            Valor(0.1, 12, 3),
+            std::round(peca->pesoKg * Valor(0.85, 1.15) * 1000) / 1000,
             DataIso(diasCadastro),
-            std::string(modelo.montadora),
+            std::string(modelo->montadora),
             Texto("S"),
             descricao,
-            fmt::format("{} {} {} {} {}", peca.nome, aplicacao, modelo.montadora, original, codigoFornecedor),
+            fmt::format("{} {} {} {} {}", peca->nome, aplicacao, modelo->montadora, original, codigoFornecedor),
             Texto(Entre(1, 10) <= 8 ? "0" : "2"),
-            std::string(peca.ncm),
+            std::string(peca->ncm),
             Texto(""),
             Texto("S"),
             static_cast<double>(Entre(0, 2) * 5),
@@ -658,7 +662,7 @@ void GeradorDemo::Produtos() {
             Texto("N"),
             I(n + 1),
             Texto("S"),
-            fmt::format("{}-{}", peca.grupo, codigo),
+            fmt::format("{}-{}", peca->grupo, codigo),
             std::round(preco * 0.95 * 100) / 100,
             0.0,
             I(1),
@@ -677,7 +681,7 @@ void GeradorDemo::Produtos() {
         if (Entre(1, 3) == 1)
             i.Insere("CODIGOS_ORIGINAIS", {"OR_CODPRO", "OR_ORIGINAL"},
                      {codigo,
-                      fmt::format("{}{:07}", std::string(modelo.montadora).substr(0, 1), Entre(1, 9999999))});
+                      fmt::format("{}{:07}", std::string(modelo->montadora).substr(0, 1), Entre(1, 9999999))});
         i.Insere("FORNECEDORES_PRODUTO", {"FR_FANTASIA", "FR_FORCOD", "FR_PREF", "FR_CODPRO"},
                  {fornecedor, codigoFornecedor, Texto("S"), codigo});
         for (int outro = Entre(0, 2); outro > 0; --outro) {

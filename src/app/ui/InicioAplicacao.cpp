@@ -74,6 +74,7 @@ int ReparaBase(TSessaoSistema& sessao, InstanciaUnica& instancia) {
 int ExecutaSisrep(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sisrep"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Brelond - Sistema de representantes"));
     ui::InstalaTraducaoQt();
     ui::AplicaEstilo(aplicacao);
 
