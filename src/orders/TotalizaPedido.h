@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sisrep {
 
@@ -14,6 +15,21 @@ struct OpcoesTotalizacao {
     bool RegraFrete = false;     ///< a freight rule exists for the customer's location (RecalcularFrete)
     double ValorFrete = 0;       ///< the freight the rule gives
     std::string DataAtualizacao; ///< stamped into `ATUALIZACAO`
+};
+
+/// @brief The stored values of one item that the totals use (a missing value reads as 0).
+struct ItemTotalizacao {
+    double VALORUNITARIO = 0; ///< the gross price: an item without one is not counted
+    double QUANTIDADE = 0;
+    double QUANTIDADENF = 0;
+    double VALORNF = 0;
+    double DESPESANF = 0;
+    double QUANTIDADEOS = 0;
+    double VALOROS = 0;
+    double DESPESAOS = 0;
+    double IPI = 0;
+    double ST = 0;
+    double PESO = 0; ///< the product's unit weight
 };
 
 /// @brief The totals of one order and the four lines the order screen shows.
@@ -34,9 +50,23 @@ struct TotaisPedido {
     std::string LinhaPeso;         ///< "Peso Total: 1,500 KG"
 };
 
-/// Drops the items without a gross price, totals the rest and writes `VALOR` (products only),
-/// `DESPESAS`, `ATUALIZACAO` and, with `GravaFrete`, `VALORFRETE` into the order; all in one unit
-/// of work that nests in the caller's transaction.
+/// The totals of `itens` under the freight of `opcoes`; items without a gross price do not count.
+/// Pure: reads and writes nothing.
+TotaisPedido CalculaTotaisPedido(const std::vector<ItemTotalizacao>& itens, const OpcoesTotalizacao& opcoes);
+
+/// The items of order `idPedido` as the totals read them, in the order they were entered.
+std::vector<ItemTotalizacao> LeItensTotalizacao(Conexao& conexao, std::int64_t idPedido);
+
+/// The totals of the stored order, read only: what `TotalizaPedido` would store.
+TotaisPedido CalculaTotaisPedido(Conexao& conexao, std::int64_t idPedido, const OpcoesTotalizacao& opcoes);
+
+/// Drops the items without a gross price and writes `VALOR` (products only), `DESPESAS`,
+/// `ATUALIZACAO` and, with `GravaFrete`, `VALORFRETE` from `totais` into the order.
+void GravaTotaisPedido(Conexao& conexao, std::int64_t idPedido, const TotaisPedido& totais,
+                       const OpcoesTotalizacao& opcoes);
+
+/// Computes and stores the totals (`CalculaTotaisPedido` then `GravaTotaisPedido`) in one unit of
+/// work that nests in the caller's transaction.
 TotaisPedido TotalizaPedido(Conexao& conexao, std::int64_t idPedido, const OpcoesTotalizacao& opcoes);
 
 } // namespace sisrep

@@ -1,7 +1,8 @@
 // The order entry screen driven by the keyboard alone, inside the main window, on a migrated
 // database filled by the test.
-#include "common/SessaoSistema.h"
 #include "app/ui/untPrincipal.h"
+#include "common/SessaoSistema.h"
+#include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "database/Conexao.h"
 #include "orders/ui/untCadastroPedidos.h"
@@ -11,7 +12,9 @@
 #include "support/PastaTemporaria.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -137,6 +140,9 @@ private slots:
         TfrmCadastroPedidos* tela = AbreTela();
         QVERIFY(tela);
         QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+        // Every insert, repricing and clearing of the grid keeps its model consistent.
+        QAbstractItemModelTester testador(tela->findChild<QTableView*>(QStringLiteral("dbgItens"))->model(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         // The customer by its code; Enter goes on through the carrier and the billing code.
         Digita(QStringLiteral("101"));
@@ -358,6 +364,75 @@ private slots:
         QTRY_COMPARE(Campo(tela, "edDesconto01")->text(), QStringLiteral("5,0000"));
         QCOMPARE(Rotulo(tela, "lbPrecoLiq")->text(), QStringLiteral("19,0000 "));
         QCOMPARE(leitor.mensagens.size(), 1);
+    }
+
+    // The grid's own keys (Enter edits, Delete removes), Ctrl+D from a field, and a field check
+    // queued while the order is repriced: it runs after the repricing's write, never inside it.
+    void teclasDaGradeEVerificacaoForaDaReprecificacao() {
+        QStringList mensagens;
+        QList<bool> emTransacao;
+        ui::DefineRespostaDialogos([&](ui::TipoDialogo, const QString& texto) {
+            mensagens << texto;
+            emTransacao << m_conexao->EmTransacao();
+            return true;
+        });
+        struct Restaura {
+            ~Restaura() { ui::DefineRespostaDialogos({}); }
+        } restaura;
+        TfrmCadastroPedidos* tela = AbreTela();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+        auto* grade = tela->findChild<QTableView*>(QStringLiteral("dbgItens"));
+        QAbstractItemModelTester testador(grade->model(),
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Digita(QStringLiteral("101"));
+        Enter();
+        Enter();
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+        for (const char* codigo : {"P002", "P003"}) {
+            Digita(QString::fromUtf8(codigo));
+            Enter();
+            QTRY_COMPARE(NomeFoco(), QStringLiteral("edQuantidade"));
+            Enter();
+            Enter();
+            Enter();
+            Enter();
+            QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+        }
+        QCOMPARE(grade->model()->rowCount(), 2);
+        QVERIFY(mensagens.isEmpty());
+
+        Tecla(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(Rotulo(tela, "lbDescontoMaximo")->text(), QStringLiteral("Desconto Máximo"));
+        Tecla(Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(Rotulo(tela, "lbDescontoMaximo")->text(), QString());
+
+        // An unknown carrier typed, then a click on a flag that reprices every item.
+        Campo(tela, "edCodTransportadora")->setFocus();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodTransportadora"));
+        Digita(QStringLiteral("999"));
+        auto* promocao = tela->findChild<QCheckBox*>(QStringLiteral("chbAplicarPromocao"));
+        QTest::mouseClick(promocao, Qt::LeftButton);
+        QVERIFY(promocao->isChecked());
+        QTRY_COMPARE(mensagens, QStringList{QStringLiteral("Transportadora não localizada.")});
+        QCOMPARE(emTransacao, QList<bool>{false});
+        QCOMPARE(Texto("SELECT APLICAR_PROMOCAO FROM TB_PEDIDO"), QStringLiteral("S"));
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodTransportadora"));
+        Campo(tela, "edCodTransportadora")->clear();
+
+        // Enter on a row brings the item back to the entry panel; Delete removes it after asking.
+        grade->setFocus();
+        grade->setCurrentIndex(grade->model()->index(0, 0));
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+        QCOMPARE(Campo(tela, "edCodigo")->text(), QStringLiteral("P002"));
+        grade->setFocus();
+        grade->setCurrentIndex(grade->model()->index(1, 0));
+        Tecla(Qt::Key_Delete);
+        QCOMPARE(mensagens.last(),
+                 QStringLiteral("Tem certeza que deseja excluir o produto P003 do pedido? "));
+        QCOMPARE(grade->model()->rowCount(), 1);
+        QCOMPARE(Valor("SELECT COUNT(*) FROM TB_ITENS_PEDIDO"), 1.0);
     }
 
 private:

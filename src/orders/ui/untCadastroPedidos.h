@@ -21,26 +21,26 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
+class QAction;
+class QKeySequence;
 class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTableView;
-class QToolButton;
 
 namespace sisrep {
 
 class Conexao;
-class ModeloItensPedido;
+class PainelCabecalhoPedido;
+class PainelItemPedido;
+class PainelTotaisPedido;
 struct TSessaoSistema;
 
 /// @brief The order entry screen ("Pedidos" → " Inclusão"): the header of one local order, its
 /// item entry panel with the product's prices, the items, the totals and the payment condition,
 /// and the order's life from new through saved to cancelled or deleted. Prices, totals and every
 /// write come from the order core; this screen collects input and shows results.
+///
+/// Its three panels (PainelCabecalhoPedido, PainelItemPedido, PainelTotaisPedido) lay out the
+/// fields and report the user's requests by signals; this class wires them, owns the order on
+/// screen, checks the fields as they are left and holds the screen's keyboard shortcuts.
 class TfrmCadastroPedidos : public TelaEmbutida {
     Q_OBJECT
 public:
@@ -61,17 +61,17 @@ public:
     bool DescontoMaximoAtivado() const { return m_descontoMaximoAtivado; }
 
 protected:
+    /// The checked fields' Tab, Enter and focus loss (see CriaAtalhos).
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
-    // Building the screen (untCadastroPedidos.cpp).
-    void MontaTela();
-    QWidget* MontaCabecalho();
-    QWidget* MontaPainelProduto();
-    QWidget* MontaRodape();
+    // Wiring the panels (untCadastroPedidos.cpp).
     void LigaSinais();
+    void CriaAtalhos();
+    QAction* Atalho(QWidget* dono, const QKeySequence& tecla, Qt::ShortcutContext contexto,
+                    const std::function<void()>& acao);
     void DefineOrdemTab();
+    void Reprecifica();
 
     // The header and the order's life.
     void NovoPedido();
@@ -91,9 +91,6 @@ private:
     void VerificaDescontoAvista();
     void MudouFaixaAVista(int indice);
     void MudouAVista(bool marcado);
-    std::string MontaCondicaoPagamento() const;
-    void CarregaPrazos(const std::string& condicao);
-    void MostraParcelas(int quantidade);
     void AlteraSituacaoPedido(const QString& pergunta, bool excluir);
     void CancelaAlteracao();
     void Salva();
@@ -166,78 +163,10 @@ private:
         m_codigoValidado; ///< the code text last validated: leaving it unchanged does not look it up again
     std::map<QObject*, QString> m_verificados; ///< each checked field's text when it last passed its check
 
-    // Controls (names as the screen's documentation gives them).
-    QFrame* m_pnConsulta = nullptr;
-    QFrame* m_pnProduto = nullptr;
-    QLineEdit* m_edNumero = nullptr;
-    QLineEdit* m_edData = nullptr;
-    QLabel* m_lbStatus = nullptr;
-    QLineEdit* m_edCodCliente = nullptr;
-    QToolButton* m_sbCliente = nullptr;
-    QLineEdit* m_edNomeCliente = nullptr;
-    QLabel* m_lbUF = nullptr;
-    QLineEdit* m_edCodTransportadora = nullptr;
-    QToolButton* m_sbTransportadora = nullptr;
-    QLineEdit* m_edNomeTransportadora = nullptr;
-    QLineEdit* m_edCodFat = nullptr;
-    QComboBox* m_cbTipoFrete = nullptr;
-    QCheckBox* m_chbAVista = nullptr;
-    QComboBox* m_cbPrazoAVista = nullptr;
-    QLabel* m_lbDescontoAvista = nullptr;
-    QLineEdit* m_edNParcelas = nullptr;
-    std::array<QLineEdit*, 20> m_edPrazo{};
-    QPushButton* m_btPagamento = nullptr;
-    QCheckBox* m_chbCotacao = nullptr;
-    QCheckBox* m_chbMIFF = nullptr;
-    QCheckBox* m_chbRetira = nullptr;
-    QCheckBox* m_chbPicado = nullptr;
-    QCheckBox* m_chbComplemento = nullptr;
-    QCheckBox* m_cbManga = nullptr;
-    QCheckBox* m_chbAdicionalEstado = nullptr;
-    QLabel* m_lbAdicionalEstado = nullptr;
-    QCheckBox* m_chbAplicarPromocao = nullptr;
-    QCheckBox* m_chbUsarFrete = nullptr;
-    QLabel* m_lbFrete = nullptr;
-    QLineEdit* m_edObservacoes = nullptr;
-
-    QLineEdit* m_edItem = nullptr;
-    QLineEdit* m_edCodigo = nullptr;
-    QLabel* m_lbDescricao = nullptr;
-    QLineEdit* m_edQuantidade = nullptr;
-    QLabel* m_lbEmbalagem = nullptr;
-    QLabel* m_lbUnidade = nullptr;
-    QLabel* m_lbEstoque = nullptr;
-    std::array<QLineEdit*, 7> m_edDesconto{};
-    QCheckBox* m_chbDesconto = nullptr;
-    QLabel* m_lbDescontoMaximo = nullptr;
-    QLabel* m_lbPrecoBruto = nullptr;
-    QLabel* m_lbPrecoLiq = nullptr;
-    QLabel* m_lbPrecoLiqST = nullptr;
-    QLineEdit* m_edAdicionaEstado = nullptr;
-    QComboBox* m_cbSimilar = nullptr;
-    QPushButton* m_btAdicionar = nullptr;
-    QPushButton* m_btAplicar = nullptr;
-
-    QTableView* m_dbgItens = nullptr;
-    ModeloItensPedido* m_modeloItens = nullptr;
-    QLabel* m_lbTotal = nullptr;
-    QLabel* m_lbTotalImposto = nullptr;
-    QLabel* m_lbItens = nullptr;
-    QLabel* m_lbPeso = nullptr;
-    QFrame* m_pnProgresso = nullptr;
-    QProgressBar* m_ggProgresso = nullptr;
-
-    QPushButton* m_btCancelarAlteracao = nullptr;
-    QPushButton* m_btSalvar = nullptr;
-    QPushButton* m_btExcluir = nullptr;
-    QPushButton* m_btCancelar = nullptr;
-    QPushButton* m_btTransmitir = nullptr;
-    QPushButton* m_btVisualizar = nullptr;
-    QPushButton* m_btEmail = nullptr;
-    QPushButton* m_btTotalFornecedor = nullptr;
-    QPushButton* m_btEstruturaKit = nullptr;
-    QPushButton* m_btImportar = nullptr;
-    QPushButton* m_btFechar = nullptr;
+    PainelCabecalhoPedido* m_cabecalho = nullptr;
+    PainelItemPedido* m_itens = nullptr;
+    PainelTotaisPedido* m_totais = nullptr;
+    std::vector<QLineEdit*> m_camposVerificados; ///< the fields whose leaving is checked
 };
 
 } // namespace sisrep

@@ -1,11 +1,11 @@
-// The item entry panel of the order entry screen: the typed product, its prices, quantity and
-// discounts, and writing, editing and removing items.
+// The order entry screen's side of the items: looking the typed product up, pricing it, and
+// writing, editing and removing items. The panel itself is PainelItemPedido.
 #include "orders/ui/untCadastroPedidos.h"
 
-#include "common/SessaoSistema.h"
 #include "common/Arredondamento.h"
 #include "common/Erro.h"
 #include "common/Formatacao.h"
+#include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "database/Conexao.h"
 #include "orders/ArredondaMultiplo.h"
@@ -19,6 +19,8 @@
 #include "orders/ProdutoPedido.h"
 #include "orders/TotaisFornecedor.h"
 #include "orders/ui/ModeloItensPedido.h"
+#include "orders/ui/PainelCabecalhoPedido.h"
+#include "orders/ui/PainelItemPedido.h"
 #include "orders/ui/untPrecoDigitado.h"
 #include "orders/ui/untPrecoProduto.h"
 #include "orders/ui/untProdutosPedido.h"
@@ -45,67 +47,27 @@ QString Texto(const std::string& texto) {
     return QString::fromStdString(texto);
 }
 
-// A number as the field shows it; text that is no number reads as 0 (the field checks refuse it).
-double LeCampo(const QLineEdit* campo) {
-    try {
-        return TextoParaValor(campo->text().trimmed().toStdString());
-    } catch (const ErroSisrep&) {
-        return 0;
-    }
-}
-
-void CoresPromocao(QLabel* rotulo, bool promocao) {
-    QPalette paleta = rotulo->palette();
-    if (promocao) {
-        paleta.setColor(QPalette::Window, QColor(0, 128, 64));
-        paleta.setColor(QPalette::WindowText, Qt::white);
-    } else {
-        paleta = QPalette();
-    }
-    rotulo->setPalette(paleta);
-}
-
 } // namespace
 
 double TfrmCadastroPedidos::QuantidadeDigitada() const {
-    return LeCampo(m_edQuantidade);
+    return m_itens->QuantidadeDigitada();
 }
 
 std::array<double, 7> TfrmCadastroPedidos::DescontosDigitados() const {
-    std::array<double, 7> descontos{};
-    for (std::size_t i = 0; i < descontos.size(); ++i)
-        descontos[i] = LeCampo(m_edDesconto[i]);
-    return descontos;
+    return m_itens->DescontosDigitados();
 }
 
 void TfrmCadastroPedidos::LimpaDadosProdutos() {
     m_produto.reset();
     m_dadosProduto = DadosProdutoPedido{};
     m_codigoValidado.clear();
-    m_edItem->clear();
-    m_edCodigo->clear();
-    m_lbDescricao->clear();
-    m_edQuantidade->setText(QStringLiteral("1"));
-    m_lbEmbalagem->clear();
-    m_lbUnidade->clear();
-    m_lbEstoque->clear();
-    m_lbEstoque->setStyleSheet(QString());
-    m_cbSimilar->clear();
-    for (QLineEdit* campo : m_edDesconto) {
-        campo->setText(QStringLiteral("0,0000"));
-        campo->setReadOnly(false);
-    }
-    m_lbPrecoBruto->clear();
-    m_lbPrecoLiq->clear();
-    m_lbPrecoLiqST->clear();
-    m_edAdicionaEstado->clear();
-    CoresPromocao(m_lbPrecoBruto, false);
-    m_verificados.erase(m_edCodigo);
-    m_verificados.erase(m_edQuantidade);
+    m_itens->Limpa();
+    m_verificados.erase(m_itens->edCodigo);
+    m_verificados.erase(m_itens->edQuantidade);
 }
 
 bool TfrmCadastroPedidos::SaidaCodigoProduto() {
-    const QString codigo = m_edCodigo->text().trimmed();
+    const QString codigo = m_itens->edCodigo->text().trimmed();
     if (codigo.isEmpty()) {
         LimpaDadosProdutos();
         return true;
@@ -116,7 +78,7 @@ bool TfrmCadastroPedidos::SaidaCodigoProduto() {
 }
 
 bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem) {
-    const QString digitado = m_edCodigo->text().trimmed();
+    const QString digitado = m_itens->edCodigo->text().trimmed();
     if (digitado.isEmpty())
         return false;
     DefineClasseCliente();
@@ -147,12 +109,12 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem) {
                 ui::MensagemErro(this, mensagem);
             else
                 ui::MensagemInformacao(this, mensagem);
-            m_edCodigo->setFocus();
-            m_edCodigo->selectAll();
+            m_itens->edCodigo->setFocus();
+            m_itens->edCodigo->selectAll();
         }
-        const QString codigoDigitado = m_edCodigo->text();
+        const QString codigoDigitado = m_itens->edCodigo->text();
         LimpaDadosProdutos();
-        m_edCodigo->setText(codigoDigitado);
+        m_itens->edCodigo->setText(codigoDigitado);
         AtualizaBotoes();
         return false;
     };
@@ -175,84 +137,82 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem) {
         m_produto = *achado;
         m_dadosProduto = DadosProdutoDaLinha(*achado);
         const QString codigo = Texto(m_dadosProduto.CODIGO);
-        m_edCodigo->setText(codigo);
+        m_itens->edCodigo->setText(codigo);
         m_codigoValidado = codigo;
-        m_lbDescricao->setText(Texto(achado->DESCRICAO + " " + achado->APLICACAO));
+        m_itens->lbDescricao->setText(Texto(achado->DESCRICAO + " " + achado->APLICACAO));
 
-        m_cbSimilar->clear();
+        m_itens->cbSimilar->clear();
         try {
             for (const std::string& similar : CodigosSimilares(m_conexao, *achado, parametros))
-                m_cbSimilar->addItem(Texto(similar));
+                m_itens->cbSimilar->addItem(Texto(similar));
         } catch (const std::exception&) {
             // The similar list is a help; the product itself was found.
         }
 
-        const int linhaPedido = m_modeloItens->LinhaDoProduto(codigo);
-        const QModelIndex selecionado = m_dbgItens->currentIndex();
+        const int linhaPedido = m_itens->modeloItens->LinhaDoProduto(codigo);
+        const QModelIndex selecionado = m_itens->dbgItens->currentIndex();
         const bool itemSelecionado = linhaPedido >= 0 && selecionado.isValid() &&
                                      selecionado.row() == linhaPedido &&
-                                     m_dbgItens->selectionModel()->isRowSelected(linhaPedido, {});
+                                     m_itens->dbgItens->selectionModel()->isRowSelected(linhaPedido, {});
         if (linhaPedido >= 0) {
-            const LinhaItemPedido& item = m_modeloItens->Linha(linhaPedido);
-            m_edQuantidade->setText(Texto(FormataBR(item.QUANTIDADE, 2)));
-            m_edItem->setText(QString::number(item.NUMEROITEM));
+            const LinhaItemPedido& item = m_itens->modeloItens->Linha(linhaPedido);
+            m_itens->edQuantidade->setText(Texto(FormataBR(item.QUANTIDADE, 2)));
+            m_itens->edItem->setText(QString::number(item.NUMEROITEM));
         } else {
-            m_edQuantidade->setText(achado->EMBALAGEM > 0 ? Texto(FormataBR(achado->EMBALAGEM, 2))
-                                                          : QStringLiteral("1"));
-            m_edItem->setText(
+            m_itens->edQuantidade->setText(achado->EMBALAGEM > 0 ? Texto(FormataBR(achado->EMBALAGEM, 2))
+                                                                 : QStringLiteral("1"));
+            m_itens->edItem->setText(
                 QString::number(m_numeroPedido > 0 ? PegaNumItemPedido(m_conexao, m_numeroPedido) : 1));
         }
-        m_lbEmbalagem->setText(Texto(FormataBR(achado->EMBALAGEM, 2)));
-        m_lbUnidade->setText(Texto(achado->UNIDADE));
-        m_lbEstoque->setText(Texto(achado->InfEstoque));
+        m_itens->lbEmbalagem->setText(Texto(FormataBR(achado->EMBALAGEM, 2)));
+        m_itens->lbUnidade->setText(Texto(achado->UNIDADE));
+        m_itens->lbEstoque->setText(Texto(achado->InfEstoque));
 
-        if (m_chbDesconto->isChecked() && !itemSelecionado) {
-            const bool promocaoSemDesconto =
-                achado->PROMOCAO != 0 && !m_sessao.DescontoPromocao && m_chbAplicarPromocao->isChecked();
-            for (std::size_t i = 0; i < m_edDesconto.size(); ++i) {
+        if (m_itens->chbDesconto->isChecked() && !itemSelecionado) {
+            const bool promocaoSemDesconto = achado->PROMOCAO != 0 && !m_sessao.DescontoPromocao &&
+                                             m_cabecalho->chbAplicarPromocao->isChecked();
+            for (std::size_t i = 0; i < m_itens->edDesconto.size(); ++i) {
                 if (promocaoSemDesconto) {
-                    m_edDesconto[i]->setText(QStringLiteral("0,00"));
-                    m_edDesconto[i]->setReadOnly(true);
+                    m_itens->edDesconto[i]->setText(QStringLiteral("0,00"));
+                    m_itens->edDesconto[i]->setReadOnly(true);
                 } else {
                     const double padrao =
                         m_descontoMaximoAtivado ? achado->DESCONTOMX[i] : achado->DESCONTO[i];
-                    m_edDesconto[i]->setText(Texto(FormataBR(padrao, 4)));
-                    m_edDesconto[i]->setReadOnly(false);
+                    m_itens->edDesconto[i]->setText(Texto(FormataBR(padrao, 4)));
+                    m_itens->edDesconto[i]->setReadOnly(false);
                 }
             }
         }
         CalculaPrecoProduto();
-        m_lbEstoque->setStyleSheet(
+        m_itens->lbEstoque->setStyleSheet(
             achado->ESTOQUE <= 0 ? QStringLiteral("background: rgb(200,30,30); color: white;") : QString());
-        m_edQuantidade->selectAll();
+        m_itens->edQuantidade->selectAll();
     }
-    m_verificados[m_edCodigo] = m_edCodigo->text();
-    for (QLineEdit* campo : m_edDesconto)
+    m_verificados[m_itens->edCodigo] = m_itens->edCodigo->text();
+    for (QLineEdit* campo : m_itens->edDesconto)
         m_verificados[campo] = campo->text();
-    m_verificados[m_edQuantidade] = m_edQuantidade->text();
+    m_verificados[m_itens->edQuantidade] = m_itens->edQuantidade->text();
     AtualizaBotoes();
     return true;
 }
 
 void TfrmCadastroPedidos::CalculaPrecoProduto() {
     if (!m_produto) {
-        m_lbPrecoBruto->clear();
-        m_lbPrecoLiq->clear();
-        m_lbPrecoLiqST->clear();
+        m_itens->LimpaPrecos();
         return;
     }
     const ContextoPedido contexto = ContextoAtual();
     sisrep::CalculaPrecoProduto(m_dadosItensPedido, m_dadosProduto, contexto, QuantidadeDigitada(),
                                 DescontosDigitados());
-    m_lbPrecoLiq->setText(Texto(FormataBR(PrecoLiquidoExibido(m_dadosItensPedido, contexto), 4) + " "));
-    if (!(m_dadosItensPedido.VlrLiq() > 0))
-        m_lbPrecoLiqST->setText(QStringLiteral("0,00"));
-    else
-        m_lbPrecoLiqST->setText(
-            Texto(FormataBR(PrecoLiquidoComImpostos(m_dadosItensPedido, m_dadosProduto, contexto), 4) + " "));
-    m_lbPrecoBruto->setText(Texto(FormataBR(m_dadosProduto.PRECO, 4)));
-    CoresPromocao(m_lbPrecoBruto, m_dadosProduto.PROMOCAO > 0 && m_chbAplicarPromocao->isChecked());
-    m_edAdicionaEstado->setText(
+    const QString liquido = Texto(FormataBR(PrecoLiquidoExibido(m_dadosItensPedido, contexto), 4) + " ");
+    const QString liquidoST =
+        !(m_dadosItensPedido.VlrLiq() > 0)
+            ? QStringLiteral("0,00")
+            : Texto(FormataBR(PrecoLiquidoComImpostos(m_dadosItensPedido, m_dadosProduto, contexto), 4) +
+                    " ");
+    m_itens->MostraPrecos(
+        Texto(FormataBR(m_dadosProduto.PRECO, 4)), liquido, liquidoST,
+        m_dadosProduto.PROMOCAO > 0 && m_cabecalho->chbAplicarPromocao->isChecked(),
         Texto(FormataBR(m_dadosProduto.ADICIONAL_ESTADO == "N" ? 0 : m_adicionalEstado, 2)));
 }
 
@@ -260,14 +220,14 @@ bool TfrmCadastroPedidos::SaidaQuantidade() {
     const double quantidade = QuantidadeDigitada();
     if (m_produto && quantidade > 0 && m_dadosProduto.EMBALAGEM > 0) {
         const double nova = ArredondaMultiplo(2, m_dadosProduto.EMBALAGEM, quantidade);
-        m_edQuantidade->setText(Texto(FormataBR(nova, 2)));
+        m_itens->edQuantidade->setText(Texto(FormataBR(nova, 2)));
         if (nova != Arredonda(quantidade, 2))
             ui::MensagemInformacao(
                 this, Texto(MensagemQuantidadeAlterada(quantidade, nova, m_dadosProduto.EMBALAGEM)));
     }
     if (!ValidaCodigoFaturamento()) {
         ui::MensagemErro(this, QStringLiteral("Codigo de faturamento inválido."));
-        m_edCodFat->setFocus();
+        m_cabecalho->edCodFat->setFocus();
         return false;
     }
     CalculaPrecoProduto();
@@ -275,7 +235,7 @@ bool TfrmCadastroPedidos::SaidaQuantidade() {
 }
 
 bool TfrmCadastroPedidos::SaidaDesconto(int indice) {
-    QLineEdit* campo = m_edDesconto[static_cast<std::size_t>(indice)];
+    QLineEdit* campo = m_itens->edDesconto[static_cast<std::size_t>(indice)];
     double valor = 0;
     try {
         valor = TextoParaValor(campo->text().trimmed().toStdString());
@@ -285,7 +245,7 @@ bool TfrmCadastroPedidos::SaidaDesconto(int indice) {
         return false;
     }
     campo->setText(Texto(FormataBR(valor, 4)));
-    if (m_produto && !m_edCodigo->text().trimmed().isEmpty()) {
+    if (m_produto && !m_itens->edCodigo->text().trimmed().isEmpty()) {
         const auto digitados = DescontosDigitados();
         const auto maximos = DescontosMaximosProduto(m_dadosProduto);
         if (!ValidaDescontoMaximo({digitados.begin(), digitados.end()}, {maximos.begin(), maximos.end()})) {
@@ -311,10 +271,10 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
         entrada.Produto = m_dadosProduto;
         entrada.Quantidade = QuantidadeDigitada();
         entrada.Descontos = DescontosDigitados();
-        entrada.NUMEROITEM = m_edItem->text().toLongLong();
+        entrada.NUMEROITEM = m_itens->edItem->text().toLongLong();
         ItemPedido item = MontaItemPedido(entrada, ContextoAtual());
         if (item.QUANTIDADE != Arredonda(entrada.Quantidade, 2)) {
-            m_edQuantidade->setText(Texto(FormataBR(item.QUANTIDADE, 2)));
+            m_itens->edQuantidade->setText(Texto(FormataBR(item.QUANTIDADE, 2)));
             ui::MensagemInformacao(this, Texto(MensagemQuantidadeAlterada(entrada.Quantidade, item.QUANTIDADE,
                                                                           m_dadosProduto.EMBALAGEM)));
         }
@@ -324,14 +284,14 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
         if (foco) {
             switch (erro.campo()) {
             case ErroItemPedido::Campo::CodigoFaturamento:
-                if (m_edCodFat->isVisible())
-                    m_edCodFat->setFocus();
+                if (m_cabecalho->edCodFat->isVisible())
+                    m_cabecalho->edCodFat->setFocus();
                 break;
             case ErroItemPedido::Campo::CodigoProduto:
-                m_edCodigo->setFocus();
+                m_itens->edCodigo->setFocus();
                 break;
             case ErroItemPedido::Campo::Quantidade:
-                m_edQuantidade->setFocus();
+                m_itens->edQuantidade->setFocus();
                 break;
             default:
                 break;
@@ -347,8 +307,8 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
     TotalizaPedido(false);
     CarregaItensPedido(codigo);
     if (foco)
-        m_edCodigo->setFocus();
-    m_edQuantidade->setText(QStringLiteral("1"));
+        m_itens->edCodigo->setFocus();
+    m_itens->edQuantidade->setText(QStringLiteral("1"));
     GravaPedido();
     TotalizaEFrete(false);
     return true;
@@ -369,40 +329,40 @@ void TfrmCadastroPedidos::Adiciona() {
     }
     m_pedidoEmDigitacao = true;
     LimpaDadosProdutos();
-    m_edCodigo->setFocus();
+    m_itens->edCodigo->setFocus();
     VerificaDescontoAvista();
     AtualizaBotoes();
 }
 
 void TfrmCadastroPedidos::EditaItem() {
-    if (!Aberto() || !m_pnProduto->isEnabled())
+    if (!Aberto() || !m_itens->pnProduto->isEnabled())
         return;
-    const QModelIndex atual = m_dbgItens->currentIndex();
+    const QModelIndex atual = m_itens->dbgItens->currentIndex();
     if (!atual.isValid())
         return;
-    const LinhaItemPedido item = m_modeloItens->Linha(atual.row());
-    m_dbgItens->selectRow(atual.row());
+    const LinhaItemPedido item = m_itens->modeloItens->Linha(atual.row());
+    m_itens->dbgItens->selectRow(atual.row());
     m_codigoValidado.clear();
-    m_edCodigo->setText(Texto(item.CODIGOPRODUTO));
-    for (std::size_t i = 0; i < m_edDesconto.size(); ++i)
-        m_edDesconto[i]->setText(Texto(FormataBR(item.DESCONTO[i], 4)));
+    m_itens->edCodigo->setText(Texto(item.CODIGOPRODUTO));
+    for (std::size_t i = 0; i < m_itens->edDesconto.size(); ++i)
+        m_itens->edDesconto[i]->setText(Texto(FormataBR(item.DESCONTO[i], 4)));
     if (!ValidaProduto(true))
         return;
-    m_edQuantidade->setText(Texto(FormataBR(item.QUANTIDADE, 2)));
-    m_edItem->setText(QString::number(item.NUMEROITEM));
-    m_verificados[m_edQuantidade] = m_edQuantidade->text();
+    m_itens->edQuantidade->setText(Texto(FormataBR(item.QUANTIDADE, 2)));
+    m_itens->edItem->setText(QString::number(item.NUMEROITEM));
+    m_verificados[m_itens->edQuantidade] = m_itens->edQuantidade->text();
     CalculaPrecoProduto();
-    m_edCodigo->setFocus();
-    m_edCodigo->selectAll();
+    m_itens->edCodigo->setFocus();
+    m_itens->edCodigo->selectAll();
 }
 
 void TfrmCadastroPedidos::ExcluiItem() {
-    if (!Aberto() || !m_pnProduto->isEnabled())
+    if (!Aberto() || !m_itens->pnProduto->isEnabled())
         return;
-    const QModelIndex atual = m_dbgItens->currentIndex();
+    const QModelIndex atual = m_itens->dbgItens->currentIndex();
     if (!atual.isValid())
         return;
-    const LinhaItemPedido item = m_modeloItens->Linha(atual.row());
+    const LinhaItemPedido item = m_itens->modeloItens->Linha(atual.row());
     if (!ui::Confirma(this, QStringLiteral("Tem certeza que deseja excluir o produto ") +
                                 Texto(item.CODIGOPRODUTO) + QStringLiteral(" do pedido? ")))
         return;
@@ -422,7 +382,7 @@ void TfrmCadastroPedidos::ExcluiItem() {
     GravaPedido();
     TotalizaEFrete(false);
     AtualizaBotoes();
-    m_dbgItens->setFocus();
+    m_itens->dbgItens->setFocus();
 }
 
 DadosVerificacaoPreco TfrmCadastroPedidos::DadosVerificacao() const {
@@ -442,12 +402,12 @@ void TfrmCadastroPedidos::AbreVerificacaoPreco() {
     if (!janela.DescontoAceito() || !Aberto())
         return;
     // The desired price is the first discount alone: the others would take the price below it.
-    for (std::size_t i = 1; i < m_edDesconto.size(); ++i)
-        m_edDesconto[i]->setText(QStringLiteral("0,0000"));
-    m_edDesconto[0]->setText(Texto(FormataBR(*janela.DescontoAceito(), 4)));
+    for (std::size_t i = 1; i < m_itens->edDesconto.size(); ++i)
+        m_itens->edDesconto[i]->setText(QStringLiteral("0,0000"));
+    m_itens->edDesconto[0]->setText(Texto(FormataBR(*janela.DescontoAceito(), 4)));
     if (SaidaDesconto(0))
-        m_verificados[m_edDesconto[0]] = m_edDesconto[0]->text();
-    m_edDesconto[0]->setFocus();
+        m_verificados[m_itens->edDesconto[0]] = m_itens->edDesconto[0]->text();
+    m_itens->edDesconto[0]->setFocus();
 }
 
 void TfrmCadastroPedidos::AbreDescontosProduto() {
