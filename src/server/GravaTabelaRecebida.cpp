@@ -59,6 +59,12 @@ std::vector<std::pair<std::string, std::size_t>> LarguraColunas(Conexao& conexao
     return colunas;
 }
 
+std::size_t ColunaRecebida(const Tabela& recebida, std::string_view nome) {
+    if (const auto indice = recebida.ProcuraCampo(nome))
+        return *indice;
+    throw ErroSisrep(fmt::format("A coluna {} não veio na tabela {} recebida do servidor.", nome, recebida.Nome()));
+}
+
 std::size_t GravaTabelaRecebida(Conexao& conexao, const Tabela& recebida, std::string_view tabelaLocal,
                                 const std::vector<MapeamentoCampo>& mapeamento, const OpcoesGravacao& opcoes,
                                 Progresso* progresso) {
@@ -79,7 +85,7 @@ std::size_t GravaTabelaRecebida(Conexao& conexao, const Tabela& recebida, std::s
                 fmt::format("Coluna {} não existe na tabela local {}.", campo.local, tabelaLocal));
         Destino destino{coluna->second, std::nullopt, &campo};
         if (!campo.converte)
-            destino.origem = recebida.ProcuraCampo(campo.servidor);
+            destino.origem = ColunaRecebida(recebida, campo.servidor);
         destinos.push_back(destino);
         nomes += (nomes.empty() ? "" : ", ") + Identificador(campo.local);
         parametros += (parametros.empty() ? "?" : ", ?");

@@ -14,13 +14,18 @@ class Conexao;
 class Progresso;
 
 /// Where one local column takes its value from: the server column `servidor` copied as it is, or
-/// what `converte` computes from the received row. A server column missing from the table, or a
-/// null value, is written as NULL.
+/// what `converte` computes from the received row. A null value is written as NULL; a server column
+/// missing from the received table fails the write (ColunaRecebida).
 struct MapeamentoCampo {
     std::string local;
     std::string servidor;
     std::function<ValorCampo(const Tabela&, std::size_t linha)> converte;
 };
+
+/// The position of column `nome` in a received table. A reply without a column the client maps is
+/// not a reply to write: writing NULLs in its place would wipe prices, stock or names while the run
+/// reports success. Throws ErroSisrep naming the column and the table.
+std::size_t ColunaRecebida(const Tabela& recebida, std::string_view nome);
 
 /// What happens to the local table before the rows go in.
 enum class LimpezaTabela {

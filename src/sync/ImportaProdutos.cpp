@@ -256,7 +256,7 @@ void CargaRapida(Conexao& conexao, const Tabela& produtos, Progresso* progresso)
             if (Maiusculas(nome) == campo.local)
                 largura[i] = tamanho;
         if (!campo.converte)
-            origem[i] = produtos.ProcuraCampo(campo.servidor);
+            origem[i] = ColunaRecebida(produtos, campo.servidor);
         if (campo.local == "CODIGO")
             colunaCodigo = i;
         if (campo.local == "APLICACAO")

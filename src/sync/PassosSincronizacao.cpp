@@ -143,7 +143,7 @@ void PassoTabela(ContextoSincronizacao& contexto, const TextosPasso& textos,
 std::optional<std::size_t> Coluna::Indice(const Tabela& tabela) const {
     if (m_tabela != &tabela) {
         m_tabela = &tabela;
-        m_indice = tabela.ProcuraCampo(m_nome);
+        m_indice = ColunaRecebida(tabela, m_nome);
     }
     return m_indice;
 }

@@ -33,14 +33,13 @@ protected:
         {"FORNECEDOR", "FORNECEDOR", {}},
         {"IMAGEM", "IMAGEM", {}},
         {"VALOR", "PRECO", {}},
-        {"OBS", "NAO_EXISTE_NO_SERVIDOR", {}},
     };
     test::PastaTemporaria m_pasta;
     Conexao m_conexao{m_pasta.Arquivo("DADOS.FRM"), true};
     Tabela m_recebida{"qrMarcas"};
 };
 
-TEST_F(GravaTabelaRecebidaTest, CortaTextoNaLarguraEGravaAusentesComoNulo) {
+TEST_F(GravaTabelaRecebidaTest, CortaTextoNaLarguraEGravaNulosComoNulo) {
     ProgressoContado progresso;
     Transacao transacao(m_conexao);
     const auto gravadas = GravaTabelaRecebida(m_conexao, m_recebida, "TB_MARCAS", m_mapeamento,
@@ -55,7 +54,7 @@ TEST_F(GravaTabelaRecebidaTest, CortaTextoNaLarguraEGravaAusentesComoNulo) {
     EXPECT_EQ(consulta.TextoColuna(0), "ÁÉÍÓÚ"); // five characters, not five bytes
     EXPECT_TRUE(consulta.Nula(1));               // empty text is NULL
     EXPECT_DOUBLE_EQ(consulta.RealColuna(2), 1.25);
-    EXPECT_TRUE(consulta.Nula(3)); // the server does not send this column
+    EXPECT_TRUE(consulta.Nula(3)); // not mapped
     ASSERT_TRUE(consulta.Proxima());
     EXPECT_EQ(consulta.TextoColuna(0), "EXCLU");
     ASSERT_TRUE(consulta.Proxima());
@@ -80,9 +79,24 @@ TEST_F(GravaTabelaRecebidaTest, FiltroConversaoETransacaoDoChamador) {
     EXPECT_EQ(m_conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_MARCAS"), 1);
 }
 
+TEST_F(GravaTabelaRecebidaTest, RespostaSemUmaColunaMapeadaFalhaSemTocarNaTabela) {
+    // Writing NULLs in place of a column the server left out would wipe, say, every price.
+    auto mapeamento = m_mapeamento;
+    mapeamento.push_back({"OBS", "NAO_EXISTE_NO_SERVIDOR", {}});
+    try {
+        GravaTabelaRecebida(m_conexao, m_recebida, "TB_MARCAS", mapeamento);
+        ADD_FAILURE() << "a coluna ausente deveria falhar a gravação";
+    } catch (const ErroSisrep& erro) {
+        EXPECT_STREQ(erro.what(), "A coluna NAO_EXISTE_NO_SERVIDOR não veio na tabela qrMarcas recebida do servidor.");
+    }
+    EXPECT_EQ(m_conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_MARCAS WHERE FORNECEDOR = 'VELHO'"), 1);
+}
+
 TEST_F(GravaTabelaRecebidaTest, TabelaVaziaSoApagaEColunaLocalDesconhecidaEErro) {
     Tabela vazia("qrMarcas");
-    vazia.AdicionaCampo("FORNECEDOR", TipoCampo::Texto);
+    vazia.AdicionaCampo("FORNECEDOR", TipoCampo::Texto)
+        .AdicionaCampo("IMAGEM", TipoCampo::Texto)
+        .AdicionaCampo("PRECO", TipoCampo::Real);
     EXPECT_EQ(GravaTabelaRecebida(m_conexao, vazia, "TB_MARCAS", m_mapeamento), 0u);
     EXPECT_EQ(m_conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_MARCAS"), 0);
     EXPECT_THROW(GravaTabelaRecebida(m_conexao, vazia, "TB_MARCAS", {{"NAO_EXISTE", "X", {}}}), ErroSisrep);
