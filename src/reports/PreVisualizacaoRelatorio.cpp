@@ -1,6 +1,7 @@
 #include "reports/PreVisualizacaoRelatorio.h"
 
 #include "common/Erro.h"
+#include "common/ui/Dialogos.h"
 #include "reports/MotorRelatorio.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
@@ -150,7 +150,7 @@ void PreVisualizacaoRelatorio::Desenha(QPrinter* impressora) {
                 return;
             const QString texto = QStringLiteral("Erro na visualização do relatório: ") + m_erroDesenho;
             m_erroDesenho.clear();
-            QMessageBox::critical(this, QStringLiteral("Erro"), texto);
+            ui::MensagemErro(this, texto);
         });
     }
 }
@@ -219,9 +219,8 @@ void PreVisualizacaoRelatorio::Exporta() {
         m_situacao->setText(QStringLiteral("Relatório exportado para ") + QDir::toNativeSeparators(arquivo));
     } catch (const std::exception& erro) {
         QGuiApplication::restoreOverrideCursor();
-        QMessageBox::critical(this, QStringLiteral("Erro"),
-                              QStringLiteral("Erro na exportação do relatório: ") +
-                                  QString::fromStdString(erro.what()));
+        ui::MensagemErro(this, QStringLiteral("Erro na exportação do relatório: ") +
+                                   QString::fromStdString(erro.what()));
     }
 }
 
@@ -232,8 +231,7 @@ void MostraRelatorio(DefinicaoRelatorio definicao, QWidget* pai, const QString& 
             visualizacao.DefinePastaExportacao(pastaExportacao);
         visualizacao.exec();
     } catch (const ErroSisrep& erro) {
-        QMessageBox::critical(pai, QStringLiteral("Erro"),
-                              QStringLiteral("Erro na visualização do relatório: ") +
+        ui::MensagemErro(pai, QStringLiteral("Erro na visualização do relatório: ") +
                                   QString::fromStdString(erro.what()));
     }
 }

@@ -1,31 +1,20 @@
-#include "common/SessaoSistema.h"
 #include "app/ui/untAcesso.h"
+#include "common/SessaoSistema.h"
 #include "common/TCriptografa.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "database/Conexao.h"
 #include "support/BancoAtual.h"
+#include "support/LeitorMensagens.h"
 #include "support/PastaTemporaria.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace sisrep;
 
 namespace {
-
-// Reads and closes the next message box.
-void LeMensagem(QString* texto) {
-    QTimer::singleShot(50, [texto] {
-        if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            *texto = caixa->text();
-            caixa->buttons().first()->click();
-        }
-    });
-}
 
 DadosConexao ServidorAusente() {
     DadosConexao dados;
@@ -77,10 +66,9 @@ private slots:
         janela.DefineVerificaConexao([] { return false; });
         janela.show();
         QTest::keyClicks(janela.CampoSenha(), QStringLiteral("99999"));
-        QString mensagem;
-        LeMensagem(&mensagem);
+        test::LeitorMensagens leitor;
         QTest::mouseClick(janela.BotaoAcessar(), Qt::LeftButton);
-        QTRY_COMPARE(mensagem, QStringLiteral("Nome de usuário ou senha inválidos."));
+        QTRY_COMPARE(leitor.mensagens, QStringList{QStringLiteral("Nome de usuário ou senha inválidos.")});
         QVERIFY(janela.isVisible());
         QVERIFY(janela.BotaoAcessar()->isEnabled());
         QVERIFY(!m_sessao.Logado);
@@ -94,19 +82,20 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), janela.CampoLogin());
         QTest::keyClicks(janela.CampoLogin(), QStringLiteral("demo"));
         QTest::keyClicks(janela.CampoSenha(), QStringLiteral("12345"));
-        QString mensagem;
-        LeMensagem(&mensagem);
+        test::LeitorMensagens leitor;
         QTest::mouseClick(janela.BotaoAcessar(), Qt::LeftButton);
-        QCOMPARE(mensagem, QStringLiteral("Necessário conexão com a internet para liberação do acesso e atualização "
-                                          "da base de dados."));
+        QCOMPARE(leitor.mensagens,
+                 QStringList{QStringLiteral("Necessário conexão com a internet para liberação do acesso e "
+                                            "atualização da base de dados.")});
         QVERIFY2(janela.CampoLogin()->isEnabled(), "o trabalho não começou");
         QVERIFY(m_sessao.Login.empty());
     }
 
 private:
     void GravaUsuario() {
-        m_conexao->Prepara("INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, ACESSOS) VALUES "
-                           "(7, 'ANA', 'ANA', :SENHA, '01/12/2026', 1)")
+        m_conexao
+            ->Prepara("INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, ACESSOS) VALUES "
+                      "(7, 'ANA', 'ANA', :SENHA, '01/12/2026', 1)")
             .Texto(":SENHA", CriptografaTexto("AB12C"))
             .Executa();
     }

@@ -1,20 +1,17 @@
-#include "common/SessaoSistema.h"
 #include "app/ui/AtualizacaoPrincipal.h"
 #include "app/ui/untPrincipal.h"
+#include "common/SessaoSistema.h"
 #include "common/TCriptografa.h"
 #include "database/Conexao.h"
 #include "server/DadosConexao.h"
 #include "support/BancoAtual.h"
+#include "support/LeitorMensagens.h"
 #include "support/PastaTemporaria.h"
 #include "sync/AtualizaTabelasSistema.h"
 
 #include "../server/ServidorDeTeste.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using namespace sisrep;
 
@@ -29,8 +26,9 @@ private slots:
         test::PastaTemporaria pasta;
         Conexao conexao(test::CopiaBancoAtual(pasta.Pasta()));
         conexao.Executa("UPDATE TB_VERSOES SET LIDA = 'S'");
-        conexao.Prepara("INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, ACESSOS) VALUES "
-                        "(123, 'REPRESENTANTE', 'DEMO', :SENHA, '', 1)")
+        conexao
+            .Prepara("INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, ACESSOS) VALUES "
+                     "(123, 'REPRESENTANTE', 'DEMO', :SENHA, '', 1)")
             .Texto(":SENHA", CriptografaTexto("12345"))
             .Executa();
 
@@ -51,23 +49,16 @@ private slots:
                              [](ParametrosSincronizacao& parametros) { parametros.obtemIpExterno = false; });
         principal.DefineIniciaAtualizacao(true);
 
-        QStringList mensagens;
-        QTimer leitor;
-        connect(&leitor, &QTimer::timeout, [&mensagens] {
-            if (auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                mensagens << caixa->text();
-                caixa->buttons().first()->click();
-            }
-        });
-        leitor.start(50);
+        test::LeitorMensagens leitor;
         principal.show();
 
-        QTRY_VERIFY_WITH_TIMEOUT(!mensagens.isEmpty(), 120000);
-        QCOMPARE(mensagens.first(), QStringLiteral("Atualização finalizada."));
+        QTRY_VERIFY_WITH_TIMEOUT(!leitor.mensagens.isEmpty(), 120000);
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Atualização finalizada.")});
         QVERIFY(!sessao.DataAtualizacao.empty());
         Comando usuario = conexao.Prepara("SELECT ATUALIZACAO FROM TB_USUARIO");
         QVERIFY(usuario.Proxima());
-        QCOMPARE(QString::fromStdString(usuario.TextoColuna(0)), QString::fromStdString(sessao.DataAtualizacao));
+        QCOMPARE(QString::fromStdString(usuario.TextoColuna(0)),
+                 QString::fromStdString(sessao.DataAtualizacao));
         QVERIFY(conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO") > 0);
         QCOMPARE(conexao.ConsultaInteiro("SELECT ACESSOS FROM TB_USUARIO"), 0);
         QVERIFY(principal.windowTitle().contains(QStringLiteral("Atualizado em ") +

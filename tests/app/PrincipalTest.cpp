@@ -1,15 +1,15 @@
+#include "app/ui/untPrincipal.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/TelaEmbutida.h"
-#include "app/ui/untPrincipal.h"
 #include "database/Conexao.h"
+#include "support/LeitorMensagens.h"
+#include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 
 using namespace sisrep;
 
@@ -22,20 +22,6 @@ public:
     bool podeFechar = true;
 };
 
-// Answers the next modal dialog by clicking the button with `texto`; records its text.
-void RespondeDialogo(const QString& texto, QString* mensagem = nullptr) {
-    QTimer::singleShot(50, [texto, mensagem] {
-        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!caixa)
-            return;
-        if (mensagem)
-            *mensagem = caixa->text();
-        for (QAbstractButton* botao : caixa->buttons())
-            if (botao->text() == texto)
-                botao->click();
-    });
-}
-
 } // namespace
 
 class PrincipalTest : public QObject {
@@ -45,12 +31,13 @@ private slots:
     void init() {
         m_pasta = std::make_unique<test::PastaTemporaria>();
         m_conexao = std::make_unique<Conexao>(m_pasta->Arquivo("DADOS.FRM"), true);
-        m_conexao->Executa("CREATE TABLE TB_USUARIO (CODIGO REAL, NOME VARCHAR(100), LOGIN VARCHAR(20), SENHA "
-                           "VARCHAR(20), ATUALIZACAO VARCHAR(25), SUPERVISOR VARCHAR(1), ACESSOS INTEGER, PERCPRECO "
-                           "REAL);"
-                           "INSERT INTO TB_USUARIO VALUES (7, 'Ana', 'ANA', '', '12/12/2026 08:00', 'N', 1, 0);"
-                           "CREATE TABLE TB_VERSOES (ID INTEGER PRIMARY KEY AUTOINCREMENT, VERSAO VARCHAR(10), "
-                           "DATA VARCHAR(10), TITULO VARCHAR(100), HISTORICO TEXT, LIDA VARCHAR(1) DEFAULT 'N');");
+        m_conexao->Executa(
+            "CREATE TABLE TB_USUARIO (CODIGO REAL, NOME VARCHAR(100), LOGIN VARCHAR(20), SENHA "
+            "VARCHAR(20), ATUALIZACAO VARCHAR(25), SUPERVISOR VARCHAR(1), ACESSOS INTEGER, PERCPRECO "
+            "REAL);"
+            "INSERT INTO TB_USUARIO VALUES (7, 'Ana', 'ANA', '', '12/12/2026 08:00', 'N', 1, 0);"
+            "CREATE TABLE TB_VERSOES (ID INTEGER PRIMARY KEY AUTOINCREMENT, VERSAO VARCHAR(10), "
+            "DATA VARCHAR(10), TITULO VARCHAR(100), HISTORICO TEXT, LIDA VARCHAR(1) DEFAULT 'N');");
         m_sessao = TSessaoSistema{};
         m_sessao.NomeVendedor = "Ana";
         m_sessao.PastaImagens = m_pasta->Pasta() + "Imagens/";
@@ -105,7 +92,8 @@ private slots:
 
     void escComTelaAbertaNaoOfereceFechar() {
         TfrmPrincipal janela(*m_conexao, m_sessao);
-        janela.RegistraTela("btProdutos", "TfrmConsultaProdutos", [](QWidget* pai) { return new TelaTeste(pai); });
+        janela.RegistraTela("btProdutos", "TfrmConsultaProdutos",
+                            [](QWidget* pai) { return new TelaTeste(pai); });
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QTest::mouseClick(janela.Botao("btProdutos"), Qt::LeftButton);
@@ -114,13 +102,14 @@ private slots:
 
         // With nothing open, Esc asks; "Não" keeps the program.
         QVERIFY(janela.FechaTelas());
-        QString pergunta;
-        RespondeDialogo(QStringLiteral("&Não"), &pergunta);
+        test::LeitorMensagens leitor;
+        leitor.respostas = {false, true};
         QTest::keyClick(&janela, Qt::Key_Escape);
-        QCOMPARE(pergunta, QStringLiteral("Deseja realmente fechar a aplicação?"));
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Deseja realmente fechar a aplicação?")});
         QVERIFY(janela.isVisible());
-        RespondeDialogo(QStringLiteral("&Sim"));
         QTest::keyClick(&janela, Qt::Key_Escape);
+        QCOMPARE(leitor.mensagens.size(), 2);
+        QVERIFY(leitor.respostas.empty());
         QVERIFY(!janela.isVisible());
     }
 
@@ -135,32 +124,35 @@ private slots:
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         QTest::mouseClick(janela.Botao("btIncPed"), Qt::LeftButton);
-        QString mensagem;
-        RespondeDialogo(QStringLiteral("&Ok"), &mensagem);
+        test::LeitorMensagens leitor;
         janela.close();
         QVERIFY(janela.isVisible());
-        QCOMPARE(mensagem,
-                 QStringLiteral("Existe um pedido em digitação. Necessário salvar ou desistir das alterações efetuadas."));
+        QCOMPARE(
+            leitor.mensagens,
+            QStringList{QStringLiteral(
+                "Existe um pedido em digitação. Necessário salvar ou desistir das alterações efetuadas.")});
         pedido->podeFechar = true;
         janela.close();
         QVERIFY(!janela.isVisible());
+        QCOMPARE(leitor.mensagens.size(), 1);
     }
 
     void primeiraAtivacaoMostraNotasNaoLidas() {
-        m_conexao->Executa("INSERT INTO TB_VERSOES (VERSAO, DATA, TITULO, HISTORICO) VALUES ('1.01.021', "
-                           "'22/06/2017', 'Nova funcionalidade', 'Abrir a consulta de produtos usando a tecla F5.')");
+        m_conexao->Executa(
+            "INSERT INTO TB_VERSOES (VERSAO, DATA, TITULO, HISTORICO) VALUES ('1.01.021', "
+            "'22/06/2017', 'Nova funcionalidade', 'Abrir a consulta de produtos usando a tecla F5.')");
         TfrmPrincipal janela(*m_conexao, m_sessao);
         QString texto;
-        QTimer::singleShot(200, [&texto] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            if (auto* historico = modal->findChild<QTextBrowser*>(QStringLiteral("reAtualizacoes")))
+        bool modal = false;
+        test::NaProximaJanela<QDialog>([&texto, &modal](QDialog* notas) {
+            modal = notas->isModal();
+            if (auto* historico = notas->findChild<QTextBrowser*>(QStringLiteral("reAtualizacoes")))
                 texto = historico->toPlainText();
-            modal->close();
+            notas->close();
         });
         janela.show();
         QTRY_VERIFY(!texto.isEmpty());
+        QVERIFY(modal);
         QVERIFY(texto.contains(QStringLiteral("Versão: 1.01.021")));
         QVERIFY(texto.contains(QStringLiteral("Abrir a consulta de produtos usando a tecla F5.")));
         QCOMPARE(m_conexao->ConsultaInteiro("SELECT COUNT(*) FROM TB_VERSOES WHERE LIDA = 'N'"), 0);

@@ -1,12 +1,11 @@
-#include "common/SessaoSistema.h"
 #include "common/Relogio.h"
+#include "common/SessaoSistema.h"
 #include "common/ui/untBuscaData.h"
+#include "support/NaProximaJanela.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 using namespace sisrep;
 
@@ -18,13 +17,10 @@ private slots:
         QWidget janela;
         auto* campo = new QLineEdit(&janela);
         janela.show();
-        // The picker is a pop-up: it is found as the active pop-up, and closed in any case.
+        // The picker is a pop-up, driven from its own loop as soon as it shows, and closed in any case.
         RelogioFixo relogio("2028-02-29 00:20:00");
         QDate aberturaComHoje;
-        QTimer::singleShot(100, [&aberturaComHoje] {
-            auto* seletor = qobject_cast<TfrmBuscaData*>(QApplication::activePopupWidget());
-            if (!seletor)
-                return;
+        test::NaProximaJanela<TfrmBuscaData>([&aberturaComHoje](TfrmBuscaData* seletor) {
             aberturaComHoje = seletor->Calendario()->selectedDate();
             seletor->Calendario()->setSelectedDate(QDate(2026, 3, 9));
             QTest::keyClick(seletor->Calendario(), Qt::Key_Return);
@@ -36,10 +32,8 @@ private slots:
         QCOMPARE(campo->text(), QStringLiteral("09/03/2026"));
         QCOMPARE(SessaoSistema().DataSelecionada, double(QDate(1899, 12, 30).daysTo(QDate(2026, 3, 9))));
 
-        QTimer::singleShot(100, [] {
-            if (QWidget* seletor = QApplication::activePopupWidget())
-                QTest::keyClick(seletor, Qt::Key_Escape);
-        });
+        test::NaProximaJanela<TfrmBuscaData>(
+            [](TfrmBuscaData* seletor) { QTest::keyClick(seletor, Qt::Key_Escape); });
         SelecionaData(campo);
         QCOMPARE(campo->text(), QStringLiteral("09/03/2026"));
         QCOMPARE(SessaoSistema().DataSelecionada, 0.0);

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -42,11 +44,45 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), busca);
     }
 
+    // What the user sees, read from the painted widgets: the field with the cursor is light yellow (a
+    // read-only one is not), the others white; the grid's rows alternate white and a warm grey.
     void coresDoCampoEmFocoEDasLinhasDaGrade() {
-        const QString estilo = qApp->styleSheet();
-        QVERIFY(estilo.contains(QStringLiteral("rgb(255,255,221)")));
-        QVERIFY(estilo.contains(QStringLiteral("rgb(250,248,245)")));
-        QCOMPARE(qApp->palette().color(QPalette::AlternateBase), QColor(250, 248, 245));
+        QWidget janela;
+        auto* emFoco = new QLineEdit(&janela);
+        auto* outro = new QLineEdit(&janela);
+        auto* somenteLeitura = new QLineEdit(&janela);
+        somenteLeitura->setReadOnly(true);
+        auto* grade = new QTableView(&janela);
+        QStandardItemModel linhas(4, 2);
+        grade->setModel(&linhas);
+        grade->setAlternatingRowColors(true);
+        grade->setSelectionMode(QAbstractItemView::NoSelection);
+        auto* layout = new QVBoxLayout(&janela);
+        for (QWidget* w : {static_cast<QWidget*>(emFoco), static_cast<QWidget*>(outro),
+                           static_cast<QWidget*>(somenteLeitura), static_cast<QWidget*>(grade)})
+            layout->addWidget(w);
+        janela.resize(300, 300);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+
+        const QColor amarelo(255, 255, 221);
+        const auto meio = [](QWidget* campo) {
+            return campo->grab().toImage().pixelColor(campo->rect().center());
+        };
+        emFoco->setFocus();
+        QTRY_VERIFY(emFoco->hasFocus());
+        QCOMPARE(meio(emFoco), amarelo);
+        QCOMPARE(meio(outro), QColor(Qt::white));
+        somenteLeitura->setFocus();
+        QTRY_VERIFY(somenteLeitura->hasFocus());
+        QCOMPARE(meio(somenteLeitura), QColor(Qt::white));
+        QCOMPARE(meio(emFoco), QColor(Qt::white));
+
+        const QImage imagem = grade->viewport()->grab().toImage();
+        for (int linha = 0; linha < linhas.rowCount(); ++linha) {
+            const QPoint ponto = grade->visualRect(linhas.index(linha, 0)).center();
+            QCOMPARE(imagem.pixelColor(ponto), linha % 2 ? QColor(250, 248, 245) : QColor(Qt::white));
+        }
     }
 };
 

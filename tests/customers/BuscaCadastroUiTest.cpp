@@ -1,16 +1,28 @@
 #include "common/SessaoSistema.h"
+#include "customers/ui/ModeloBuscaCadastro.h"
 #include "customers/ui/untBuscaCadastro.h"
 #include "database/Conexao.h"
 #include "support/PastaTemporaria.h"
 
+#include <QAbstractItemModelTester>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <fmt/format.h>
 
 using namespace sisrep;
+
+namespace {
+
+// Qt's model checker over the look-up's model while the pop-up lists and narrows its rows.
+void VigiaModelo(TfrmBuscaCadastro& janela) {
+    QVERIFY(qobject_cast<ModeloBuscaCadastro*>(janela.Grade()->model()));
+    new QAbstractItemModelTester(janela.Grade()->model(),
+                                 QAbstractItemModelTester::FailureReportingMode::QtTest, &janela);
+}
+
+} // namespace
 
 class BuscaCadastroUiTest : public QObject {
     Q_OBJECT
@@ -21,7 +33,8 @@ private slots:
         m_conexao = std::make_unique<Conexao>(m_pasta->Arquivo("DADOS.FRM"), true);
         m_conexao->Executa("CREATE TABLE TB_TRANSPORTADORA (CODIGO REAL, RAZAO VARCHAR(60)); BEGIN;");
         for (int i = 1; i <= 45; ++i)
-            m_conexao->Executa(fmt::format("INSERT INTO TB_TRANSPORTADORA VALUES ({}, 'TRANSPORTE {:02}')", i, i));
+            m_conexao->Executa(
+                fmt::format("INSERT INTO TB_TRANSPORTADORA VALUES ({}, 'TRANSPORTE {:02}')", i, i));
         m_conexao->Executa("INSERT INTO TB_TRANSPORTADORA VALUES (99, 'RAPIDO SUL'); COMMIT;");
     }
     void cleanup() {
@@ -31,6 +44,7 @@ private slots:
 
     void digitarEstreitaEEnterDevolveOCodigo() {
         TfrmBuscaCadastro janela(*m_conexao, BuscaTransportadoras());
+        VigiaModelo(janela);
         janela.show();
         QCOMPARE(janela.Grade()->model()->rowCount(), 46);
         QTest::keyClicks(janela.CampoBusca(), QStringLiteral("sul rap"));
@@ -64,6 +78,7 @@ private slots:
 
     void larguraDaColunaMantidaAoDigitar() {
         TfrmBuscaCadastro janela(*m_conexao, BuscaTransportadoras());
+        VigiaModelo(janela);
         janela.show();
         janela.Grade()->setColumnWidth(0, 150);
         QTest::keyClicks(janela.CampoBusca(), QStringLiteral("TRANS"));

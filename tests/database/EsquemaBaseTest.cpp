@@ -4,15 +4,12 @@
 #include "common/Erro.h"
 #include "database/Conexao.h"
 #include "support/PastaTemporaria.h"
+#include "support/Processo.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace sisrep {
 namespace {
@@ -25,34 +22,23 @@ struct SaidaCli {
     std::string erro;
 };
 
-SaidaCli ExecutaCli(const PastaTemporaria& pasta, const std::string& argumentos) {
-    const std::string saida = pasta.Arquivo("saida.txt");
-    const std::string erro = pasta.Arquivo("erro.txt");
-    const std::string linha = std::string("'") + SISREP_CLI + "' --pasta '" + pasta.Pasta() + "' " +
-                              argumentos + " > '" + saida + "' 2> '" + erro + "'";
-    const int estado = std::system(linha.c_str());
-    auto le = [](const std::string& arquivo) {
-        std::ifstream entrada(arquivo);
-        std::stringstream texto;
-        texto << entrada.rdbuf();
-        return texto.str();
-    };
-    SaidaCli resultado{WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, le(saida), le(erro)};
-    std::filesystem::remove(saida);
-    std::filesystem::remove(erro);
-    return resultado;
+SaidaCli ExecutaCli(const PastaTemporaria& pasta, const std::vector<std::string>& argumentos) {
+    std::vector<std::string> linha{"--pasta", pasta.Pasta()};
+    linha.insert(linha.end(), argumentos.begin(), argumentos.end());
+    const auto resultado = test::ExecutaProcesso(SISREP_CLI, linha);
+    return {resultado.codigo, resultado.saida, resultado.erro};
 }
 
 TEST(EsquemaBaseTest, InstalarEAtualizarPelaLinhaDeComandoDeixamOEsquemaDaReferencia) {
     PastaTemporaria pasta;
-    const SaidaCli instalar = ExecutaCli(pasta, "banco instalar");
+    const SaidaCli instalar = ExecutaCli(pasta, {"banco", "instalar"});
     ASSERT_EQ(instalar.codigo, 0) << instalar.erro;
 
-    const SaidaCli deNovo = ExecutaCli(pasta, "banco instalar");
+    const SaidaCli deNovo = ExecutaCli(pasta, {"banco", "instalar"});
     EXPECT_EQ(deNovo.codigo, 1);
     EXPECT_NE(deNovo.erro.find("A base de dados já existe"), std::string::npos) << deNovo.erro;
 
-    const SaidaCli atualizar = ExecutaCli(pasta, "banco atualizar");
+    const SaidaCli atualizar = ExecutaCli(pasta, {"banco", "atualizar"});
     ASSERT_EQ(atualizar.codigo, 0) << atualizar.erro;
     EXPECT_EQ(atualizar.saida, "Versão do banco de dados: 81\n");
 
@@ -114,7 +100,7 @@ TEST(EsquemaBaseTest, AtualizarComBaseDanificadaMandaRepararPelaLinhaDeComando) 
         std::ofstream arquivo(pasta.Arquivo("DADOS.FRM"), std::ios::binary);
         arquivo << std::string(8192, 'x');
     }
-    const SaidaCli atualizar = ExecutaCli(pasta, "banco atualizar");
+    const SaidaCli atualizar = ExecutaCli(pasta, {"banco", "atualizar"});
     EXPECT_EQ(atualizar.codigo, 1);
     EXPECT_NE(atualizar.erro.find("sisrep-cli banco reparar"), std::string::npos) << atualizar.erro;
     EXPECT_EQ(std::filesystem::file_size(pasta.Arquivo("DADOS.FRM")), 8192u);

@@ -1,8 +1,9 @@
-#include "common/SessaoSistema.h"
 #include "app/ui/untPrincipal.h"
 #include "common/ArquivoIni.h"
+#include "common/SessaoSistema.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "database/Conexao.h"
+#include "products/ui/ModeloProdutos.h"
 #include "products/ui/untComponentesKits.h"
 #include "products/ui/untConsultaProdutos.h"
 #include "products/ui/untFornecedoresProduto.h"
@@ -10,9 +11,11 @@
 #include "reports/PreVisualizacaoRelatorio.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/NotasVersao.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,15 +24,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <fmt/format.h>
@@ -42,18 +44,17 @@ namespace {
 
 using test::LeitorMensagens;
 
-// Runs `acao` once on the next modal window of type T (a dialog started with exec()).
-template <typename T> void NaProximaJanela(std::function<void(T*)> acao) {
-    auto* relogio = new QTimer;
-    relogio->setInterval(20);
-    QObject::connect(relogio, &QTimer::timeout, [relogio, acao] {
-        if (auto* janela = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            relogio->stop();
-            relogio->deleteLater();
-            acao(janela);
-        }
-    });
-    relogio->start();
+using test::NaProximaJanela;
+
+// Qt's model checker over a grid's proxy and the catalogue model behind it, for as long as the grid
+// lives: every load and reload of rows is checked as it happens.
+void VigiaModelos(QTableView* grade) {
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(grade->model());
+    QVERIFY(proxy);
+    QVERIFY(qobject_cast<ModeloProdutos*>(proxy->sourceModel()));
+    new QAbstractItemModelTester(proxy, QAbstractItemModelTester::FailureReportingMode::QtTest, grade);
+    new QAbstractItemModelTester(proxy->sourceModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 grade);
 }
 
 QString Executa(const QString& programa, const QStringList& argumentos) {
@@ -146,6 +147,8 @@ private slots:
         QTest::mouseClick(principal.Botao("btProdutos"), Qt::LeftButton);
         auto* tela = qobject_cast<TfrmConsultaProdutos*>(principal.TelaAberta("TfrmConsultaProdutos"));
         QVERIFY(tela);
+        VigiaModelos(tela->GradeProdutos());
+        VigiaModelos(tela->GradeSimilar());
         auto* edCodigo = tela->findChild<QLineEdit*>("edCodigo");
         auto* edDescricao = tela->findChild<QLineEdit*>("edDescricao");
         QTRY_COMPARE(QApplication::focusWidget(), edCodigo);
@@ -299,7 +302,8 @@ private slots:
         QTest::mouseClick(tela.findChild<QPushButton*>("btEmail"), Qt::LeftButton);
         QTRY_COMPARE(leitor.mensagens.size(), 3);
         info = Executa("pdfinfo", {pdf});
-        QVERIFY2(!info.contains("Listagem de Produtos") && info.contains(QRegularExpression("Pages:\\s+1\\n")),
+        QVERIFY2(!info.contains("Listagem de Produtos") &&
+                     info.contains(QRegularExpression("Pages:\\s+1\\n")),
                  qPrintable(info));
     }
 
@@ -307,6 +311,7 @@ private slots:
     void variantesPromocaoELancamentos() {
         LeitorMensagens leitor;
         TfrmConsultaPromocao promocao(*m_conexao, m_sessao);
+        VigiaModelos(promocao.GradeProdutos());
         promocao.show();
         QTRY_VERIFY(promocao.ResultadoAberto());
         auto* chbPromocao = promocao.findChild<QCheckBox*>("chbPromocao");
@@ -346,6 +351,8 @@ private slots:
     void mensagensEAtalhos() {
         LeitorMensagens leitor;
         TfrmConsultaProdutos tela(*m_conexao, m_sessao);
+        VigiaModelos(tela.GradeProdutos());
+        VigiaModelos(tela.GradeSimilar());
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         auto* edCodigo = tela.findChild<QLineEdit*>("edCodigo");

@@ -2,14 +2,13 @@
 #include "RelatorioExemplo.h"
 
 #include "reports/PreVisualizacaoRelatorio.h"
+#include "support/LeitorMensagens.h"
+#include "support/NaProximaJanela.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 using namespace sisrep;
@@ -17,22 +16,6 @@ using namespace sisrep;
 // Drives the modal preview with the keyboard, on the offscreen platform.
 class PreVisualizacaoRelatorioTest : public QObject {
     Q_OBJECT
-
-private:
-    // Runs `acao` on the next modal window that opens (a dialog started with exec()).
-    template <typename F> void NaProximaJanelaModal(QWidget* dona, F acao) {
-        auto* tentativa = new QTimer(this);
-        tentativa->setInterval(20);
-        connect(tentativa, &QTimer::timeout, this, [=] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == dona)
-                return;
-            tentativa->stop();
-            tentativa->deleteLater();
-            acao(modal);
-        });
-        tentativa->start();
-    }
 
 private slots:
     void abreNavegaEFechaComEsc() {
@@ -69,9 +52,7 @@ private slots:
         visualizacao.show();
         QVERIFY(QTest::qWaitForWindowExposed(&visualizacao));
         QString filtro;
-        NaProximaJanelaModal(&visualizacao, [&](QWidget* janela) {
-            auto* dialogo = qobject_cast<QFileDialog*>(janela);
-            QVERIFY(dialogo);
+        test::NaProximaJanela<QFileDialog>([&](QFileDialog* dialogo) {
             filtro = dialogo->selectedNameFilter();
             auto* campo = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(campo);
@@ -95,23 +76,17 @@ private slots:
     void definicaoInvalidaMostraErro() {
         DefinicaoRelatorio definicao = test::RelatorioVendas(1);
         definicao.colunas[0].campo = QStringLiteral("NAOEXISTE");
-        QString texto;
-        NaProximaJanelaModal(nullptr, [&](QWidget* janela) {
-            auto* caixa = qobject_cast<QMessageBox*>(janela);
-            QVERIFY(caixa);
-            texto = caixa->text();
-            caixa->accept();
-        });
+        test::LeitorMensagens leitor;
         MostraRelatorio(definicao);
-        QCOMPARE(texto,
-                 QStringLiteral(
-                     "Erro na visualização do relatório: Campo do relatório não encontrado: NAOEXISTE"));
+        QCOMPARE(leitor.mensagens,
+                 QStringList{QStringLiteral(
+                     "Erro na visualização do relatório: Campo do relatório não encontrado: NAOEXISTE")});
     }
 
     void mostraRelatorioModal() {
         bool aberta = false;
-        NaProximaJanelaModal(nullptr, [&](QWidget* janela) {
-            aberta = qobject_cast<PreVisualizacaoRelatorio*>(janela) != nullptr && janela->isModal();
+        test::NaProximaJanela<PreVisualizacaoRelatorio>([&](PreVisualizacaoRelatorio* janela) {
+            aberta = janela->isModal();
             QTest::keyClick(janela, Qt::Key_Escape);
         });
         MostraRelatorio(test::RelatorioVendas(2));

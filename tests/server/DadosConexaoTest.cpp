@@ -2,20 +2,26 @@
 #include "common/Erro.h"
 #include "common/TCriptografa.h"
 #include "support/PastaTemporaria.h"
+#include "support/Processo.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace sisrep {
 namespace {
 
-int Configura(const test::PastaTemporaria& pasta, const std::string& argumentos) {
-    const std::string linha = std::string("'") + SISREP_CLI + "' --pasta '" + pasta.Pasta() +
-                              "' configurar " + argumentos + " >/dev/null 2>&1";
-    const int estado = std::system(linha.c_str());
-    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+int Configura(const test::PastaTemporaria& pasta, const std::vector<std::string>& argumentos) {
+    std::vector<std::string> linha{"--pasta", pasta.Pasta(), "configurar"};
+    linha.insert(linha.end(), argumentos.begin(), argumentos.end());
+    return test::ExecutaProcesso(SISREP_CLI, linha).codigo;
+}
+
+std::vector<std::string> Palavras(const std::string& texto) {
+    std::istringstream entrada(texto);
+    return {std::istream_iterator<std::string>(entrada), std::istream_iterator<std::string>()};
 }
 
 TEST(DadosConexao, SemArquivoUsaOPadraoDaDemonstracao) {
@@ -28,8 +34,8 @@ TEST(DadosConexao, SemArquivoUsaOPadraoDaDemonstracao) {
 
 TEST(DadosConexao, ConfigurarGravaTudoCifrado) {
     test::PastaTemporaria pasta;
-    ASSERT_EQ(Configura(pasta, "--host-a srv1.exemplo --porta-a 8080 --host-b 10.0.0.2 --porta-b 9090 "
-                               "--usuario Repres --senha 'S3nh@ é'"),
+    ASSERT_EQ(Configura(pasta, {"--host-a", "srv1.exemplo", "--porta-a", "8080", "--host-b", "10.0.0.2",
+                                "--porta-b", "9090", "--usuario", "Repres", "--senha", "S3nh@ é"}),
               0);
     std::ifstream arquivo(pasta.Arquivo("Conexao.ini"));
     const std::string texto((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
@@ -46,7 +52,7 @@ TEST(DadosConexao, ConfigurarGravaTudoCifrado) {
 
 TEST(DadosConexao, SemEnderecoBUsaOA) {
     test::PastaTemporaria pasta;
-    ASSERT_EQ(Configura(pasta, "--host-a h --porta-a 1 --usuario u --senha s"), 0);
+    ASSERT_EQ(Configura(pasta, {"--host-a", "h", "--porta-a", "1", "--usuario", "u", "--senha", "s"}), 0);
     const auto dados = LeDadosConexao(pasta.Pasta());
     EXPECT_EQ(DescriptografaTexto(dados.hostB), "h");
     EXPECT_EQ(DescriptografaTexto(dados.portaB), "1");
@@ -59,7 +65,7 @@ TEST(DadosConexao, UsoErradoEArquivoIncompleto) {
           "--host-a h --porta-a x --usuario u --senha s",
           "--host-a h --porta-a 1 --host-b h2 --usuario u --senha s",
           "--host-a h --porta-a 1 --usuario u --senha s --outra 1", "--host-a"})
-        EXPECT_EQ(Configura(pasta, errado), 2) << errado;
+        EXPECT_EQ(Configura(pasta, Palavras(errado)), 2) << errado;
     std::ofstream(pasta.Arquivo("Conexao.ini")) << "[Servidor]\nHostA=" << CriptografaTexto("h") << "\n";
     EXPECT_THROW(LeDadosConexao(pasta.Pasta()), ErroSisrep);
 }

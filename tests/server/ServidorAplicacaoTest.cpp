@@ -371,8 +371,7 @@ TEST_F(ServidorAplicacaoTest, TabelaRecebidaGravadaNaTabelaLocal) {
                                                 }},
                                                {"RAZAO", "CL_RAZAO", {}},
                                                {"TELEFONE3", "CL_FAX", {}},
-                                               {"LIMITE", "LIMITE_CREDITO", {}},
-                                               {"CODCID", "NAO_ENVIADO", {}}},
+                                               {"LIMITE", "LIMITE_CREDITO", {}}},
                                               {LimpezaTabela::ApagarZerandoSequencia, {}});
     transacao.Confirma();
     EXPECT_EQ(gravadas, tabela.Linhas());

@@ -112,7 +112,74 @@ TEST_F(AtualizaTabelasSistemaTest, PrimeiraExecucaoCarregaTudoComoOServidorGuard
     EXPECT_EQ(usuario.TextoColuna(0), "REPRESENTANTE DEMONSTRAÇÃO");
     EXPECT_EQ(usuario.TextoColuna(1), "SP");
     EXPECT_EQ(Conta("SELECT CONTADOR FROM TB_EMPRESA"), 1);
-    EXPECT_FALSE(resultado.sessao.LinkOfertas.empty() && resultado.sessao.EnderecoEmpresa.empty());
+
+    // The company row, field by field, and what the session takes from it, as the store holds them.
+    const auto empresa = [this](const std::string& coluna) {
+        auto consulta = servidor.Banco().Prepara("SELECT " + coluna + " FROM EMPRESA");
+        return consulta.Proxima() ? consulta.TextoColuna(0) : std::string("<sem empresa>");
+    };
+    const auto daEmpresaLocal = [this](const std::string& coluna) {
+        auto consulta = local.Prepara("SELECT " + coluna + " FROM TB_EMPRESA");
+        return consulta.Proxima() ? consulta.TextoColuna(0) : std::string("<sem empresa>");
+    };
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_EMPRESA"), 1);
+    for (const auto& [coluna, origem] : std::vector<std::pair<std::string, std::string>>{
+             {"RAZAO", "CT_FANTASIA"},
+             {"FONE", "CT_FONECTR"},
+             {"EMAIL", "CT_EMAILVENDAS"},
+             {"USUARIO", "CT_EMAILVENDAS"},
+             {"SMTP", "CT_SMTP"},
+             {"PORTA", "CT_NUMPORTASMTPREP"},
+             {"AUTENTICACAO", "CT_AUTENTICASMTPREP"},
+             {"SSL", "CT_CONEXAOSEGURASMTPREP"},
+             {"USETLS", "CT_USETLS"},
+             {"AUTHENTICATIONTYPE", "CT_AUTHENTICATIONTYPEREP"},
+             {"METODOCONEXAOSEGURASMTP", "CT_METODOCONEXAOSEGURASMTPREP"},
+             {"MODOCONEXAOSEGURASMTP", "CT_MODOCONEXAOSEGURASMTPREP"},
+             {"SITE", "CT_SITE"},
+             {"CIDADE", "CT_CIDADE"},
+             {"ESTADO", "CT_ESTADO"},
+             {"CEP", "CT_CEP"},
+             {"DDG", "CT_0800"},
+             {"BAIRRO", "CT_BAIRRO"},
+             {"LINKOFERTAS", "CT_LINKOFERTAS"},
+             {"REGIME", "CT_REGIME"},
+             {"TOTALIZAPEDENTREGA", "TOTALIZAPEDENTREGA"},
+             {"VALIDAENTRADA", "VALIDAENTRADA"},
+             {"USAADICIONALESTADO", "USAADICIONALESTADO"},
+             {"MOSTRAESTOQUEREAL", "MOSTRAESTOQUEREAL"},
+             {"DESCONTOPROMOCAO", "DESCONTOPROMOCAO"},
+             {"PRAZOLIVRE", "PRAZOLIVRE"},
+             {"VERCLIENTES", "VERCLIENTES"},
+             {"TAMANHOCODIGOPRODUTO", "TAMANHOCODIGOPRODUTO"},
+             {"LIMITEACESSOS", "LIMITEACESSOS"},
+             {"DECIMAISARRED", "DECIMAISARRED"},
+             {"LAYOUTPEDIDOS", "LAYOUTPEDIDOS"},
+         }) {
+        EXPECT_FALSE(empresa(origem).empty()) << origem << ": a demonstração preenche todos os campos";
+        EXPECT_EQ(daEmpresaLocal(coluna), empresa(origem)) << coluna;
+    }
+    EXPECT_EQ(daEmpresaLocal("SENHA"), CriptografaTexto(empresa("CT_SENHA_SMTP")));
+    const std::string endereco =
+        empresa("CT_ENDERE") + ", " + empresa("CT_NUMEND") + " " + empresa("CT_COMPLEMENTO");
+    EXPECT_EQ(daEmpresaLocal("ENDERECO"), endereco);
+    const TSessaoSistema& sessao = resultado.sessao;
+    EXPECT_EQ(sessao.LinkOfertas, empresa("CT_LINKOFERTAS"));
+    EXPECT_EQ(sessao.EnderecoEmpresa, endereco + " " + empresa("CT_BAIRRO") + " - " + empresa("CT_CIDADE") +
+                                          " - " + empresa("CT_ESTADO") + " - CEP " + empresa("CT_CEP"));
+    EXPECT_EQ(sessao.FoneEmpresa, "Fone: " + empresa("CT_FONECTR") + " - DDG: " + empresa("CT_0800") +
+                                      " - E-mail: " + empresa("CT_EMAILVENDAS") +
+                                      " Site: " + empresa("CT_SITE"));
+    EXPECT_EQ(sessao.ValidaEntrada, empresa("VALIDAENTRADA") == "S");
+    EXPECT_EQ(sessao.UsaAdicionalEstado, empresa("USAADICIONALESTADO") == "S");
+    EXPECT_EQ(sessao.DescontoPromocao, empresa("DESCONTOPROMOCAO") == "S");
+    EXPECT_EQ(sessao.PrazoLivre, empresa("PRAZOLIVRE") == "S");
+    EXPECT_EQ(sessao.VerClientes, empresa("VERCLIENTES") == "S");
+    EXPECT_EQ(sessao.MostraEstoqueReal, empresa("MOSTRAESTOQUEREAL"));
+    EXPECT_EQ(std::to_string(sessao.TamanhoCodigoProduto), empresa("TAMANHOCODIGOPRODUTO"));
+    EXPECT_EQ(std::to_string(sessao.LimiteAcessos), empresa("LIMITEACESSOS"));
+    EXPECT_EQ(std::to_string(sessao.DecimaisArred), empresa("DECIMAISARRED"));
+    EXPECT_EQ(std::to_string(sessao.LayoutPedidos), empresa("LAYOUTPEDIDOS"));
 
     // The log, in order, with the exact texts.
     const std::vector<std::string> esperadas{
@@ -324,14 +391,16 @@ TEST_F(AtualizaTabelasSistemaTest, PedidoNaoTransmitidoRecalculadoComOCatalogoRe
     };
     const std::string cliente =
         primeiro("SELECT CODIGO FROM TB_CLIENTE WHERE CODIGO IS NOT NULL ORDER BY CODIGO LIMIT 1");
-    const std::string produto = primeiro("SELECT CODIGO FROM TB_PRODUTO WHERE PRECO > 0 ORDER BY CODIGO LIMIT 1");
+    const std::string produto =
+        primeiro("SELECT CODIGO FROM TB_PRODUTO WHERE PRECO > 0 ORDER BY CODIGO LIMIT 1");
     ASSERT_FALSE(cliente.empty());
     ASSERT_FALSE(produto.empty());
 
     const auto pedido = [&](const char* status) {
-        local.Prepara("INSERT INTO TB_PEDIDO (STATUS_PEDIDO, CODIGOCLIENTE, CODIGOFATURAMENTO, AVISTA, "
-                      "ADICIONAL_ESTADO, APLICAR_PROMOCAO, VALOR, VALORFRETE, CODIGOPRAZO) "
-                      "VALUES (:STATUS, :CLIENTE, '10000', 'N', 'N', 'S', 0, 0, 0)")
+        local
+            .Prepara("INSERT INTO TB_PEDIDO (STATUS_PEDIDO, CODIGOCLIENTE, CODIGOFATURAMENTO, AVISTA, "
+                     "ADICIONAL_ESTADO, APLICAR_PROMOCAO, VALOR, VALORFRETE, CODIGOPRAZO) "
+                     "VALUES (:STATUS, :CLIENTE, '10000', 'N', 'N', 'S', 0, 0, 0)")
             .Texto(":STATUS", status)
             .Texto(":CLIENTE", cliente)
             .Executa();
@@ -359,7 +428,8 @@ TEST_F(AtualizaTabelasSistemaTest, PedidoNaoTransmitidoRecalculadoComOCatalogoRe
     EXPECT_DOUBLE_EQ(valor(transmitido), 0.01) << "o pedido transmitido fica como estava";
     EXPECT_GT(Conta("SELECT CAST(ROUND(VALOR * 100) AS INTEGER) FROM TB_PEDIDO WHERE IDPEDIDO = " +
                     std::to_string(aberto)),
-              2) << "o total do pedido acompanha os itens";
+              2)
+        << "o total do pedido acompanha os itens";
 }
 
 } // namespace

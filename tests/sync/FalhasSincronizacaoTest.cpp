@@ -9,7 +9,7 @@ using servidor::TipoFalha;
 
 struct CasoFalha {
     const char* metodo;
-    const char* linhaErro; ///< the start of the step's error line
+    const char* linhaErro; ///< what the step's error line says before the error (empty: the error alone)
     bool antesDosPassos;   ///< called by the server check or the login: no step runs at all
 };
 
@@ -46,6 +46,25 @@ const CasoFalha kCasos[] = {
     {"AtualizaFretes", "Erro na importação dos fretes", false},
 };
 
+// The line a step logs for a failure: its own words, then what the client makes of the failure.
+bool TemLinhaDoErro(const test::ProgressoGravado& progresso, const std::string& inicio, TipoFalha tipo,
+                    const std::string& metodo) {
+    switch (tipo) {
+    case TipoFalha::Erro500:
+        return progresso.Tem(inicio + "Internal Server Error:\nFalha simulada em " + metodo + ".");
+    case TipoFalha::TabelaCorrompida:
+        return progresso.Tem(inicio + "Dados recebidos do servidor inválidos (compactação).");
+    case TipoFalha::QuedaNaResposta:
+        // The transfer library's words, with the bytes still missing.
+        return std::any_of(progresso.linhas.begin(), progresso.linhas.end(), [&](const std::string& linha) {
+            return linha.starts_with(inicio + "transfer closed with ") &&
+                   linha.ends_with(" bytes remaining to read");
+        });
+    default:
+        return false;
+    }
+}
+
 class FalhasSincronizacaoTest : public test::SincronizacaoTeste,
                                 public ::testing::WithParamInterface<std::tuple<CasoFalha, TipoFalha>> {
 protected:
@@ -75,9 +94,7 @@ TEST_P(FalhasSincronizacaoTest, PassoQueFalhaNaoDeixaLinhasParciaisEAProximaExec
     EXPECT_FALSE(falha.sucesso);
     EXPECT_TRUE(falha.falhaAtualizacao);
     EXPECT_EQ(Carimbo(), carimbo) << "o carimbo não avança";
-    if (*caso.linhaErro) {
-        EXPECT_TRUE(progresso.Contem(caso.linhaErro)) << progresso.Texto();
-    }
+    EXPECT_TRUE(TemLinhaDoErro(progresso, caso.linhaErro, tipo, caso.metodo)) << progresso.Texto();
     // No step left partial rows, and the steps after the failing one did not run.
     EXPECT_EQ(Diferencas(Foto(), referencia), "") << progresso.Texto();
     EXPECT_FALSE(progresso.Tem("Fim da importação dos fretes"));

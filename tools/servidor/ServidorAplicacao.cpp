@@ -12,6 +12,7 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <condition_variable>
 
 namespace sisrep::servidor {
 
@@ -92,7 +93,6 @@ ValorServidor DoCorpo(const ParametroMetodo& parametro, const nlohmann::ordered_
     throw ErroHttp(400, fmt::format("Valor inválido para o parâmetro {}.", parametro.nome));
 }
 
-
 } // namespace
 
 struct ServidorAplicacao::Estado {
@@ -101,13 +101,21 @@ struct ServidorAplicacao::Estado {
     httplib::Server http;
     std::mutex trava;
     std::map<std::string, TipoFalha> falhas;
+    // Held answers: the calls held per method, and a release counter the held ones wait on.
+    std::condition_variable retencao;
+    std::map<std::string, int> retidas;
+    std::uint64_t liberacoes = 0;
+    bool parando = false;
+
+    void Libera(); // with `trava` held
+    void Retem(const std::string& metodo);
 
     void Atende(const httplib::Request& requisicao, httplib::Response& resposta);
     std::string Chama(const httplib::Request& requisicao, std::string& nomeMetodo);
 };
 
 ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha)
-    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}}) {
+    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, 0, false}) {
     const auto atende = [this](const httplib::Request& requisicao, httplib::Response& resposta) {
         m_estado->Atende(requisicao, resposta);
     };
@@ -137,6 +145,12 @@ void ServidorAplicacao::Escuta() {
 }
 
 void ServidorAplicacao::Para() {
+    {
+        // A held answer would keep its worker, and stop() waits for every worker.
+        std::lock_guard trava(m_estado->trava);
+        m_estado->parando = true;
+        m_estado->Libera();
+    }
     m_estado->http.stop();
 }
 
@@ -147,11 +161,38 @@ bool ServidorAplicacao::Rodando() const {
 void ServidorAplicacao::DefineFalha(const std::string& metodo, TipoFalha tipo) {
     std::lock_guard trava(m_estado->trava);
     m_estado->falhas[metodo] = tipo;
+    if (tipo == TipoFalha::Retencao)
+        m_estado->retidas[metodo] = 0;
 }
 
 void ServidorAplicacao::LimpaFalhas() {
     std::lock_guard trava(m_estado->trava);
     m_estado->falhas.clear();
+    m_estado->Libera();
+}
+
+bool ServidorAplicacao::AguardaRetencao(const std::string& metodo, std::chrono::milliseconds limite) {
+    std::unique_lock trava(m_estado->trava);
+    return m_estado->retencao.wait_for(trava, limite, [&] { return m_estado->retidas[metodo] > 0; });
+}
+
+void ServidorAplicacao::LiberaRetidas() {
+    std::lock_guard trava(m_estado->trava);
+    std::erase_if(m_estado->falhas, [](const auto& falha) { return falha.second == TipoFalha::Retencao; });
+    m_estado->Libera();
+}
+
+void ServidorAplicacao::Estado::Libera() {
+    ++liberacoes;
+    retencao.notify_all();
+}
+
+void ServidorAplicacao::Estado::Retem(const std::string& metodo) {
+    std::unique_lock guarda(trava);
+    const std::uint64_t vez = liberacoes;
+    ++retidas[metodo];
+    retencao.notify_all();
+    retencao.wait(guarda, [&] { return parando || liberacoes != vez; });
 }
 
 void ServidorAplicacao::Estado::Atende(const httplib::Request& requisicao, httplib::Response& resposta) {
@@ -175,6 +216,10 @@ void ServidorAplicacao::Estado::Atende(const httplib::Request& requisicao, httpl
             std::lock_guard guarda(trava);
             if (auto f = falhas.find(nome); f != falhas.end())
                 falha = f->second;
+        }
+        if (falha == TipoFalha::Retencao) {
+            Retem(nome);
+            falha.reset();
         }
         if (falha == TipoFalha::Erro500)
             throw ErroHttp(500, fmt::format("Falha simulada em {}.", nome));

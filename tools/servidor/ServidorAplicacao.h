@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@ enum class TipoFalha {
     Erro500,          ///< status 500 with the error envelope
     QuedaNaResposta,  ///< the connection drops in the middle of the answer
     TabelaCorrompida, ///< status 200, but the first table of the answer does not inflate
+    Retencao,         ///< the answer waits until LiberaRetidas; AguardaRetencao hears of its arrival
 };
 
 /// @brief The HTTP side of the reference application server: the REST paths of the server class,
@@ -34,7 +36,12 @@ public:
     bool Rodando() const;
 
     void DefineFalha(const std::string& metodo, TipoFalha tipo);
+    /// Clears every failure and lets the held answers go.
     void LimpaFalhas();
+    /// Waits at most `limite` for a call of `metodo` held by TipoFalha::Retencao; true once one is held.
+    bool AguardaRetencao(const std::string& metodo, std::chrono::milliseconds limite);
+    /// Lets the held answers go; later calls of those methods answer at once.
+    void LiberaRetidas();
 
 private:
     struct Estado;
