@@ -25,14 +25,24 @@ constexpr EntradaComando kComandos[] = {
     {"decifrar", ComandoDecifrar, "decifrar HEX"},
     {"validar", ComandoValidar, "validar cpf TEXTO | validar cnpj TEXTO | validar ie UF TEXTO"},
     {"configurar", ComandoConfigurar,
-     "configurar --host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha SENHA"},
-    {"sincronizar", ComandoSincronizar, "sincronizar --usuario USUARIO --senha SENHA [--geral] [--sem-ip-externo]"},
+     "configurar --host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha "
+     "SENHA"},
+    {"sincronizar", ComandoSincronizar,
+     "sincronizar --usuario USUARIO --senha SENHA [--geral] [--sem-ip-externo]"},
 };
 
-void MostraUso() {
-    std::fputs("Uso: sisrep-cli [--pasta PASTA] COMANDO [ARGUMENTOS]\nComandos:\n", stderr);
+/// The usage: on stderr after a wrong call, on stdout when asked for with --help.
+void MostraUso(std::FILE* destino = stderr) {
+    std::fputs("Uso: sisrep-cli [--pasta PASTA] COMANDO [ARGUMENTOS]\n"
+               "       sisrep-cli --help\n"
+               "Comandos:\n",
+               destino);
     for (const auto& comando : kComandos)
-        std::fputs(fmt::format("  {}\n", comando.uso).c_str(), stderr);
+        std::fputs(fmt::format("  {}\n", comando.uso).c_str(), destino);
+}
+
+bool PedeAjuda(std::string_view argumento) {
+    return argumento == "--help" || argumento == "-h";
 }
 
 } // namespace
@@ -41,6 +51,10 @@ int main(int argc, char** argv) {
     ContextoCli contexto;
     int i = 1;
     std::string pasta;
+    if (i < argc && PedeAjuda(argv[i])) {
+        MostraUso(stdout);
+        return 0;
+    }
     if (i < argc && std::string_view(argv[i]) == "--pasta") {
         if (i + 1 >= argc) {
             std::fputs("Erro: --pasta precisa de uma pasta.\n", stderr);
@@ -54,6 +68,10 @@ int main(int argc, char** argv) {
         MostraUso();
         return 2;
     }
+    if (PedeAjuda(argv[i])) {
+        MostraUso(stdout);
+        return 0;
+    }
     const std::string_view nome = argv[i++];
     contexto.pasta = pasta.empty() ? sisrep::PastaSistema() : sisrep::NormalizaPasta(pasta);
     for (; i < argc; ++i)
@@ -65,7 +83,8 @@ int main(int argc, char** argv) {
         try {
             return comando.executa(contexto);
         } catch (const ErroUso& erro) {
-            std::fputs(fmt::format("Erro: {}\nUso: sisrep-cli {}\n", erro.what(), comando.uso).c_str(), stderr);
+            std::fputs(fmt::format("Erro: {}\nUso: sisrep-cli {}\n", erro.what(), comando.uso).c_str(),
+                       stderr);
             return 2;
         } catch (const sisrep::ErroSisrep& erro) {
             std::fputs(fmt::format("Erro: {}\n", erro.what()).c_str(), stderr);

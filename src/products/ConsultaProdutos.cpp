@@ -2,7 +2,6 @@
 
 #include "common/Textos.h"
 #include "database/ErroBanco.h"
-#include "database/TextosConsultas.h"
 #include "products/CondicaoProdutos.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "products/PrecoLiquido.h"
@@ -227,7 +226,7 @@ std::vector<LinhaProduto> ConsultaProdutos::LeLinhas(Conexao& conexao, std::stri
 std::vector<LinhaProduto> ConsultaProdutos::AbreQrProdutos(Conexao& conexao, std::string_view condicao,
                                                            const ParametrosQrProdutos& parametros,
                                                            const ConfiguracaoPrecos& configuracao) {
-    auto linhas = LeLinhas(conexao, SubstituiCondicao(TextoQrProdutos(), condicao), parametros);
+    auto linhas = LeLinhas(conexao, TextoQrProdutos(condicao), parametros);
     for (LinhaProduto& linha : linhas)
         CalculaPrecosConsulta(linha, configuracao);
     return linhas;
@@ -239,15 +238,13 @@ ResultadoPesquisaProdutos ConsultaProdutos::Pesquisa(const FiltroProdutos& filtr
     resultado.UsouIndices = modo == ModoCondicao::Automatico && condicao.ComIndices() != condicao.Literal() &&
                             IndicesBuscaProdutosAtivos(m_conexao);
     const ParametrosQrProdutos parametros = ParametrosDoFiltro(filtro);
-    const std::string literal = SubstituiCondicao(TextoQrProdutos(), condicao.Literal());
+    const std::string literal = TextoQrProdutos(condicao.Literal());
     // Through the indexes the order is written "+TB_PRODUTO.CODIGO" (same order): otherwise the planner
     // walks the whole code index to skip the sort instead of fetching the few candidates.
     if (resultado.UsouIndices) {
         try {
-            resultado.Linhas = LeLinhas(m_conexao,
-                                        SubstituiCondicaoOrdem(TextoQrProdutos(), condicao.ComIndices(),
-                                                               "ORDER BY +TB_PRODUTO.CODIGO"),
-                                        parametros);
+            resultado.Linhas = LeLinhas(
+                m_conexao, TextoQrProdutos(condicao.ComIndices(), "ORDER BY +TB_PRODUTO.CODIGO"), parametros);
         } catch (const ErroBanco&) {
             // The indexes were dropped between the check and the query (a synchronisation rebuilding them).
             resultado.UsouIndices = false;

@@ -242,16 +242,18 @@ TEST(TdmDataModuleTest, PreparaOsTextosDasConsultasNaCriacao) {
     PastaTemporaria pasta;
     CriaBaseNaVersao(pasta.Arquivo("DADOS.FRM"), 81);
     TextosConsultas textos;
-    textos.qrProdutos = "SELECT\n1\n2\n3\n4\n5\nPRECO\n6\nFROM TB_PRODUTO\nWHERE\n(1=1)\nORDER BY CODIGO";
+    textos.qrProdutos.selecao = "SELECT CODIGO,";
+    textos.qrProdutos.preco = "  PRECO,";
+    textos.qrProdutos.juncoes = "FROM TB_PRODUTO";
+    textos.qrProdutos.condicao = "(1=1)";
     TdmDataModule modulo(pasta.Pasta(), textos);
     modulo.Cria();
-    const auto linhasProdutos = LinhasConsulta(modulo.Consultas().qrProdutos);
-    EXPECT_EQ(linhasProdutos[6], kLinhaPromocaoNegociada);
-    const auto linhasSimilar = LinhasConsulta(modulo.Consultas().qrSimilar);
-    ASSERT_EQ(linhasSimilar.size(), 12u);
-    EXPECT_EQ(linhasSimilar[6], kLinhaPromocaoNegociada);
-    EXPECT_EQ(linhasSimilar[10], kCondicaoSimilar);
-    EXPECT_EQ(linhasSimilar[11], kOrdemSimilar);
+    const TextosConsultas& preparados = modulo.Consultas();
+    EXPECT_EQ(preparados.qrProdutos.preco, kLinhaPromocaoNegociada);
+    EXPECT_EQ(preparados.qrProdutos.condicao, "(1=1)");
+    EXPECT_EQ(preparados.qrSimilar.preco, kLinhaPromocaoNegociada);
+    EXPECT_EQ(preparados.qrSimilar.condicao, kCondicaoSimilar);
+    EXPECT_EQ(preparados.qrSimilar.ordem, kOrdemSimilar);
 }
 
 } // namespace

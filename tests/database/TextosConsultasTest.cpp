@@ -1,63 +1,96 @@
 #include "database/TextosConsultas.h"
 
-#include "common/Erro.h"
-
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace sisrep {
 namespace {
 
-constexpr const char* kConsulta = "SELECT CODIGO,\n"
-                                  "  DESCRICAO\n"
-                                  "FROM TB_PRODUTO\n"
-                                  "WHERE\n"
-                                  "(1 = 1)\n"
-                                  "ORDER BY CODIGO\n";
-
-TEST(TextosConsultasTest, SubstituiUmaLinhaPeloIndice) {
-    EXPECT_EQ(SubstituiLinha(kConsulta, 1, "  APLICACAO"),
-              "SELECT CODIGO,\n  APLICACAO\nFROM TB_PRODUTO\nWHERE\n(1 = 1)\nORDER BY CODIGO\n");
-    EXPECT_EQ(SubstituiLinha("A\r\nB\r\nC", 2, "D"), "A\nB\nD");
-    EXPECT_THROW(SubstituiLinha(kConsulta, 6, "x"), ErroSisrep);
+PartesConsulta Consulta() {
+    PartesConsulta c;
+    c.selecao = "SELECT CODIGO,\n  DESCRICAO,";
+    c.preco = "  PRECO, PROMOCAO,";
+    c.colunas = "  ESTOQUE";
+    c.juncoes = "FROM TB_PRODUTO\n  LEFT JOIN TB_NEGOCIADO ON (1 = 1)";
+    c.condicao = "(1 = 1)";
+    c.ordem = "ORDER BY CODIGO";
+    return c;
 }
 
-TEST(TextosConsultasTest, CondicaoNaPenultimaLinhaEOrdemNaUltima) {
-    EXPECT_EQ(SubstituiCondicao(kConsulta, "(CODIGO = 'X')"),
-              "SELECT CODIGO,\n  DESCRICAO\nFROM TB_PRODUTO\nWHERE\n(CODIGO = 'X')\nORDER BY CODIGO\n");
-    EXPECT_EQ(SubstituiCondicaoOrdem(kConsulta, "(ESTOQUE > 0)", "ORDER BY DESCRICAO"),
-              "SELECT CODIGO,\n  DESCRICAO\nFROM TB_PRODUTO\nWHERE\n(ESTOQUE > 0)\nORDER BY DESCRICAO\n");
-    EXPECT_THROW(SubstituiCondicao("ORDER BY CODIGO", "x"), ErroSisrep);
+TEST(TextosConsultasTest, PartesEmOrdemCadaUmaEmSuasLinhas) {
+    struct Caso {
+        const char* nome;
+        void (*ajusta)(PartesConsulta&);
+        std::string esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"todas", [](PartesConsulta&) {},
+         "SELECT CODIGO,\n  DESCRICAO,\n  PRECO, PROMOCAO,\n  ESTOQUE\nFROM "
+         "TB_PRODUTO\n"
+         "  LEFT JOIN TB_NEGOCIADO ON (1 = 1)\nWHERE\n(1 = 1)\nORDER BY "
+         "CODIGO\n"},
+        // A condition of several lines moves nothing: the order stays the last
+        // part.
+        {"condição de duas linhas", [](PartesConsulta& c) { c.condicao = "(A = 1)\nAND (B = 2)"; },
+         "SELECT CODIGO,\n  DESCRICAO,\n  PRECO, PROMOCAO,\n  ESTOQUE\nFROM "
+         "TB_PRODUTO\n"
+         "  LEFT JOIN TB_NEGOCIADO ON (1 = 1)\nWHERE\n(A = 1)\nAND (B = "
+         "2)\nORDER BY CODIGO\n"},
+        {"sem condição nem ordem",
+         [](PartesConsulta& c) {
+             c.condicao.clear();
+             c.ordem.clear();
+         },
+         "SELECT CODIGO,\n  DESCRICAO,\n  PRECO, PROMOCAO,\n  ESTOQUE\nFROM "
+         "TB_PRODUTO\n"
+         "  LEFT JOIN TB_NEGOCIADO ON (1 = 1)\n"},
+        {"sem linha de preço", [](PartesConsulta& c) { c.preco.clear(); },
+         "SELECT CODIGO,\n  DESCRICAO,\n  ESTOQUE\nFROM TB_PRODUTO\n"
+         "  LEFT JOIN TB_NEGOCIADO ON (1 = 1)\nWHERE\n(1 = 1)\nORDER BY "
+         "CODIGO\n"},
+        {"vazia", [](PartesConsulta& c) { c = {}; }, ""},
+    };
+    for (const Caso& caso : casos) {
+        PartesConsulta c = Consulta();
+        caso.ajusta(c);
+        EXPECT_EQ(c.Texto(), caso.esperado) << caso.nome;
+        EXPECT_EQ(c.Vazia(), caso.esperado.empty()) << caso.nome;
+    }
 }
 
 TEST(TextosConsultasTest, PreparaAsConsultasDeProdutoESimilares) {
     TextosConsultas textos;
-    textos.qrProdutos =
-        "SELECT\n1\n2\n3\n4\n5\n  TB_PRODUTO.PRECO, TB_PRODUTO.PROMOCAO,\n6\nFROM TB_PRODUTO\n"
-        "LEFT JOIN TB_NEGOCIADO ON (1 = 1)\nWHERE (1 = 1)\nORDER BY TB_PRODUTO.CODIGO";
-    std::string itens;
-    for (int i = 0; i < 30; ++i)
-        itens += "linha " + std::to_string(i) + "\n";
-    textos.qrItensPedidoAtualizacao = itens;
-    textos.qrItensPromocao = "a\nb\nc\nd\ne\nf\ng\nh";
+    textos.qrProdutos = Consulta();
+    textos.qrItensPromocao = Consulta();
+    textos.qrItensPromocao.condicao = "(IDPROMOCAO = :ID)";
 
     PreparaTextosConsultas(textos);
 
-    const auto produtos = LinhasConsulta(textos.qrProdutos);
-    EXPECT_EQ(produtos[6],
-              "  TB_PRODUTO.PRECO, COALESCE(TB_NEGOCIADO.VALOR,TB_PRODUTO.PROMOCAO) AS \"PROMOCAO::FLOAT\",");
-    const auto similar = LinhasConsulta(textos.qrSimilar);
-    ASSERT_EQ(similar.size(), produtos.size());
-    EXPECT_EQ(similar[6], produtos[6]);
-    EXPECT_EQ(similar[8], "FROM TB_PRODUTO");
-    EXPECT_EQ(similar[10], "(TB_PRODUTO.SIMILAR = :SIMILAR ) AND (TB_PRODUTO.CODIGO <> :CODIGO) AND "
-                           "(TB_PRODUTO.SIMILAR IS NOT NULL) AND (TB_PRODUTO.SIMILAR <> '')");
-    EXPECT_EQ(similar[11], "ORDER BY TB_PRODUTO.LIBERADO DESC, TB_PRODUTO.ESTOQUE DESC, TB_PRODUTO.CODIGO");
+    const std::string negociado(kLinhaPromocaoNegociada);
+    EXPECT_EQ(textos.qrProdutos.Texto(), "SELECT CODIGO,\n  DESCRICAO,\n" + negociado +
+                                             "\n  ESTOQUE\nFROM TB_PRODUTO\n"
+                                             "  LEFT JOIN TB_NEGOCIADO ON (1 = 1)\nWHERE\n(1 = 1)\nORDER BY "
+                                             "CODIGO\n");
+    EXPECT_EQ(textos.qrSimilar.Texto(),
+              "SELECT CODIGO,\n  DESCRICAO,\n" + negociado +
+                  "\n  ESTOQUE\nFROM TB_PRODUTO\n  LEFT JOIN TB_NEGOCIADO ON (1 = "
+                  "1)\nWHERE\n"
+                  "(TB_PRODUTO.SIMILAR = :SIMILAR ) AND (TB_PRODUTO.CODIGO <> :CODIGO) "
+                  "AND "
+                  "(TB_PRODUTO.SIMILAR IS NOT NULL) AND (TB_PRODUTO.SIMILAR <> '')\n"
+                  "ORDER BY TB_PRODUTO.LIBERADO DESC, TB_PRODUTO.ESTOQUE DESC, "
+                  "TB_PRODUTO.CODIGO\n");
+    EXPECT_EQ(textos.qrItensPromocao.preco, kLinhaPromocaoNegociada);
+    EXPECT_EQ(textos.qrItensPromocao.condicao, "(IDPROMOCAO = :ID)");
+    // A query the caller did not give stays empty.
+    EXPECT_TRUE(textos.qrItensPedidoAtualizacao.Vazia());
 
-    const auto atualizacao = LinhasConsulta(textos.qrItensPedidoAtualizacao);
-    EXPECT_EQ(atualizacao[24], kLinhaPromocaoNegociada);
-    EXPECT_EQ(atualizacao[23], "linha 23");
-    EXPECT_EQ(LinhasConsulta(textos.qrItensPromocao)[6], kLinhaPromocaoNegociada);
-    EXPECT_EQ(LinhasConsulta(textos.qrItensPromocao)[7], "h");
+    TextosConsultas semProdutos;
+    PreparaTextosConsultas(semProdutos);
+    EXPECT_TRUE(semProdutos.qrProdutos.Vazia());
+    EXPECT_TRUE(semProdutos.qrSimilar.Vazia());
 }
 
 } // namespace

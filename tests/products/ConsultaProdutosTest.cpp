@@ -1,6 +1,5 @@
 #include "BancoProdutos.h"
 
-#include "database/TextosConsultas.h"
 #include "products/ConsultaProdutos.h"
 #include "products/ErroDataInvalida.h"
 #include "products/TextoConsultaProdutos.h"
@@ -61,15 +60,13 @@ protected:
 
 test::BancoProdutos* ConsultaProdutosTest::s_banco = nullptr;
 
-TEST_F(ConsultaProdutosTest, TextoDaConsultaTemALinhaDoNegociadoEACondicaoNoPenultimo) {
-    const auto linhas = LinhasConsulta(TextoQrProdutos());
-    EXPECT_EQ(linhas[0], "SELECT");
-    EXPECT_EQ(linhas[6], kLinhaPromocaoNegociada);
-    EXPECT_EQ(linhas[linhas.size() - 2], kCondicaoProdutosInicial);
-    EXPECT_EQ(linhas.back(), "ORDER BY TB_PRODUTO.CODIGO");
-    const auto similar = LinhasConsulta(TextoQrSimilar());
-    EXPECT_EQ(similar[similar.size() - 2], kCondicaoSimilar);
-    EXPECT_EQ(similar.back(), kOrdemSimilar);
+TEST_F(ConsultaProdutosTest, ConsultaPreparadaTemALinhaDoNegociado) {
+    EXPECT_EQ(PartesQrProdutosArmazenado().preco, "  TB_PRODUTO.PRECO, TB_PRODUTO.PROMOCAO,");
+    const PartesConsulta& partes = PartesQrProdutos();
+    EXPECT_EQ(partes.preco, kLinhaPromocaoNegociada);
+    EXPECT_EQ(partes.condicao, kCondicaoProdutosInicial);
+    EXPECT_EQ(partes.ordem, kOrdemProdutos);
+    EXPECT_EQ(TextoQrProdutos(), partes.Texto());
 }
 
 TEST_F(ConsultaProdutosTest, PrecoNegociadoDoClienteSubstituiAPromocao) {

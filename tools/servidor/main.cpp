@@ -23,7 +23,34 @@ using namespace sisrep::servidor;
 constexpr const char* kUso =
     "Uso: sisrep-servidor [--porta N] [--host ENDERECO] [--dados PASTA | --banco ARQUIVO]\n"
     "                     [--usuario U] [--senha S] [--gerar-demo] [--produtos N] [--clientes N]\n"
-    "                     [--semente N] [--versao V] [--falhar METODO] [--derrubar METODO]\n";
+    "                     [--semente N] [--versao V] [--falhar METODO] [--derrubar METODO]\n"
+    "       sisrep-servidor --help\n";
+
+/// The options explained, with the defaults the server really uses.
+std::string TextoAjuda() {
+    const OpcoesDemo demo;
+    return fmt::format(
+        "{}"
+        "Servidor de aplicação de referência: atende os métodos do programa sobre um banco SQLite próprio.\n"
+        "Opções:\n"
+        "  --porta N          porta (padrão {}; 0 pede uma livre ao sistema)\n"
+        "  --host ENDERECO    endereço em que escuta (padrão 127.0.0.1)\n"
+        "  --dados PASTA      o banco é PASTA/servidor.db (a pasta é criada)\n"
+        "  --banco ARQUIVO    o arquivo do banco (padrão servidor.db)\n"
+        "  --usuario U        usuário do servidor (padrão {})\n"
+        "  --senha S          senha do servidor (padrão {})\n"
+        "  --gerar-demo       substitui os dados pelos de demonstração antes de servir\n"
+        "  --produtos N       produtos dos dados de demonstração (padrão {})\n"
+        "  --clientes N       clientes dos dados de demonstração (padrão {})\n"
+        "  --semente N        semente dos dados de demonstração (padrão {})\n"
+        "  --versao V         versão do programa anunciada aos clientes (padrão {})\n"
+        "  --falhar METODO    o método responde com erro 500 (repetível)\n"
+        "  --derrubar METODO  o método derruba a conexão no meio da resposta (repetível)\n"
+        "  --help, -h         mostra esta ajuda e termina\n"
+        "Termina com SIGTERM ou SIGINT. Código de saída: 0 normal, 1 falha, 2 uso incorreto.\n",
+        kUso, kPortaPadraoServidor, kUsuarioPadraoServidor, kSenhaPadraoServidor, demo.produtos,
+        demo.clientes, demo.semente, demo.versao);
+}
 
 struct Opcoes {
     int porta = kPortaPadraoServidor;
@@ -35,6 +62,7 @@ struct Opcoes {
     OpcoesDemo demo;
     std::string versao;
     std::vector<std::pair<std::string, TipoFalha>> falhas;
+    bool ajuda = false;
 };
 
 int Inteiro(std::string_view texto, const char* opcao) {
@@ -57,7 +85,9 @@ Opcoes LeOpcoes(int argc, char** argv) {
                 throw std::invalid_argument(fmt::format("{} precisa de um valor", opcao));
             return argv[++i];
         };
-        if (opcao == "--porta")
+        if (opcao == "--help" || opcao == "-h")
+            opcoes.ajuda = true;
+        else if (opcao == "--porta")
             opcoes.porta = Inteiro(valor(), "--porta");
         else if (opcao == "--host")
             opcoes.host = valor();
@@ -100,6 +130,10 @@ int main(int argc, char** argv) {
     } catch (const std::exception& erro) {
         std::fputs(fmt::format("Erro: {}\n{}", erro.what(), kUso).c_str(), stderr);
         return 2;
+    }
+    if (opcoes.ajuda) {
+        std::fputs(TextoAjuda().c_str(), stdout);
+        return 0;
     }
     // SIGTERM and SIGINT are taken by one thread that stops the server cleanly.
     sigset_t sinais;
