@@ -102,7 +102,8 @@ std::int64_t GravaPedido(Conexao& conexao, CabecalhoPedido& cabecalho, const std
         atualiza.Executa();
     } else {
         std::string nomes = "DATAPEDIDO, ENVIADO, VALOR, STATUS_PEDIDO, ATIVO, DATABUSCA, EMAIL_ENVIADO";
-        std::string valores = ":DATAPEDIDO, 'N', 0, 'Aberto', 'S', :DATABUSCA, NULL";
+        // EMAIL_ENVIADO starts empty, not NULL: a literal, since an empty bound text is stored as NULL.
+        std::string valores = ":DATAPEDIDO, 'N', 0, 'Aberto', 'S', :DATABUSCA, ''";
         for (const auto& [nome, valor] : colunas) {
             nomes += std::string(", ") + nome;
             valores += std::string(", :") + nome;

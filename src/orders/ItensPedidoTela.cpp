@@ -11,7 +11,9 @@ std::vector<LinhaItemPedido> ConsultaItensPedido(Conexao& conexao, std::int64_t 
         "SELECT I.IDITENSPEDIDO, COALESCE(I.NUMEROITEM,0), I.CODIGOPRODUTO,"
         " COALESCE(P.DESCRICAO,'') || '-' || COALESCE(P.APLICACAO,''), COALESCE(I.QUANTIDADE,0),"
         " COALESCE(I.VALORUNITARIO,0),"
-        " COALESCE(I.VALORLIQUIDO,0) + COALESCE(I.DESPESANF,0) + COALESCE(I.DESPESAOS,0),"
+        " COALESCE(I.VALORLIQUIDO,0), COALESCE(I.QUANTIDADENF,0) * COALESCE(I.DESPESANF,0) +"
+        " COALESCE(I.QUANTIDADEOS,0) * COALESCE(I.DESPESAOS,0), COALESCE(I.DESPESANF,0) + "
+        "COALESCE(I.DESPESAOS,0),"
         " COALESCE(I.IPI,0), COALESCE(I.ST,0), I.DESCONTO01, I.DESCONTO02, I.DESCONTO03, I.DESCONTO04,"
         " I.DESCONTO05, I.DESCONTO06, I.DESCONTO07, COALESCE(P.PROMOCAO,0), COALESCE(P.PESO,0), P.FORNECEDOR,"
         " P.NEGOCIADO, (SELECT C.CODPRODCLIN FROM TB_CONVCLIENTEPROD C WHERE C.CODPROD = I.CODIGOPRODUTO"
@@ -32,6 +34,11 @@ std::vector<LinhaItemPedido> ConsultaItensPedido(Conexao& conexao, std::int64_t 
         l.QUANTIDADE = consulta.RealColuna(i++);
         l.VALORUNITARIO = consulta.RealColuna(i++);
         l.VALORLIQUIDO = consulta.RealColuna(i++);
+        const double despesas = consulta.RealColuna(i++);
+        const double despesaUnidade = consulta.RealColuna(i++);
+        // The term surcharge per unit weighs each part by its own quantity, as the order total does:
+        // a split by quantity puts each unit in one part only, a split by value in both.
+        l.VALORLIQUIDO += l.QUANTIDADE > 0 ? despesas / l.QUANTIDADE : despesaUnidade;
         l.IPI = consulta.RealColuna(i++);
         l.ST = consulta.RealColuna(i++);
         for (double& d : l.DESCONTO)

@@ -17,7 +17,8 @@ struct LinhaItemPedido {
     std::string DESCRICAO; ///< the product's description + "-" + application
     double QUANTIDADE = 0;
     double VALORUNITARIO = 0;
-    /// The stored net value plus the term surcharge per unit (`DESPESANF` + `DESPESAOS`).
+    /// The stored net value plus the term surcharge per unit: the surcharge of both parts
+    /// (`QUANTIDADENF` × `DESPESANF` + `QUANTIDADEOS` × `DESPESAOS`) over the quantity.
     double VALORLIQUIDO = 0;
     double IPI = 0;
     double ST = 0;

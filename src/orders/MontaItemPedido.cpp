@@ -22,6 +22,8 @@ ItemPedido MontaItemPedido(const EntradaItemPedido& entrada, const ContextoPedid
     // The net value divides by the quantity: nothing but a positive number may be stored.
     if (!std::isfinite(entrada.Quantidade) || !(entrada.Quantidade > 0))
         throw ErroItemPedido("Quantidade de peças de produto inválida.", Campo::Quantidade);
+    if (entrada.Quantidade > kQuantidadeMaximaItem)
+        throw ErroItemPedido(kMensagemQuantidadeMaxima, Campo::Quantidade);
 
     TDadosItemPedido calculadora;
     CalculaPrecoProduto(calculadora, produto, contexto, entrada.Quantidade, entrada.Descontos);
@@ -35,6 +37,8 @@ ItemPedido MontaItemPedido(const EntradaItemPedido& entrada, const ContextoPedid
         throw ErroItemPedido("Desconto máximo maior que o permitido.", Campo::Nenhum);
 
     const double quantidade = ArredondaMultiplo(2, produto.EMBALAGEM, entrada.Quantidade);
+    if (quantidade > kQuantidadeMaximaItem)
+        throw ErroItemPedido(kMensagemQuantidadeMaxima, Campo::Quantidade);
     CalculaPrecoProduto(calculadora, produto, contexto, quantidade, entrada.Descontos);
 
     ItemPedido item;

@@ -7,6 +7,7 @@
 #include "orders/ItensPedidoTela.h"
 #include "orders/ProdutoPedido.h"
 #include "orders/RegrasTelaPedido.h"
+#include "orders/TotalizaPedido.h"
 #include "orders/VerificacaoPreco.h"
 
 #include "support/BancoAtual.h"
@@ -185,7 +186,9 @@ TEST_F(CadastroPedidoBanco, GravaNovoAtualizaRecarregaCancelaEExclui) {
     EXPECT_EQ(Valor("SELECT FILIAL" + onde), 0);
     EXPECT_TRUE(Nulo("SELECT DESCONTO_AVISTA" + onde));
     EXPECT_TRUE(Nulo("SELECT CPF" + onde));
-    EXPECT_TRUE(Nulo("SELECT EMAIL_ENVIADO" + onde));
+    // Not yet e-mailed: an empty text, not NULL.
+    EXPECT_FALSE(Nulo("SELECT EMAIL_ENVIADO" + onde));
+    EXPECT_EQ(Texto("SELECT '[' || EMAIL_ENVIADO || ']'" + onde), "[]");
     // The table's triggers put the new order in the open-order queue.
     EXPECT_EQ(Texto("SELECT NOMECLIENTE FROM TB_PEDIDOSABERTO WHERE IDPEDIDO = " + std::to_string(id)),
               "NOVO LTDA");
@@ -290,7 +293,7 @@ TEST_F(CadastroPedidoBanco, ItensDaGradeComColunasCalculadas) {
     ItemPedido a;
     a.IDPEDIDO = id;
     a.CODIGOPRODUTO = "FX1000";
-    a.QUANTIDADE = 4;
+    a.QUANTIDADE = a.QUANTIDADENF = 4;
     a.VALORUNITARIO = 90;
     a.VALORLIQUIDO = 81;
     a.DESPESANF = 1.62;
@@ -301,7 +304,7 @@ TEST_F(CadastroPedidoBanco, ItensDaGradeComColunasCalculadas) {
     GravaItemPedido(m_conexao, a);
     ItemPedido b = a;
     b.CODIGOPRODUTO = "FX100";
-    b.QUANTIDADE = 1;
+    b.QUANTIDADE = b.QUANTIDADENF = 1;
     b.NUMEROITEM = 0;
     b.DESCONTO = {};
     GravaItemPedido(m_conexao, b);
@@ -322,6 +325,46 @@ TEST_F(CadastroPedidoBanco, ItensDaGradeComColunasCalculadas) {
     EXPECT_FALSE(l.EstaEmPromocao);
     EXPECT_EQ(linhas[1].NUMEROITEM, 2);
     EXPECT_EQ(linhas[1].CODPRODCLIN, "");
+}
+
+// The grid's net value carries the term surcharge once per unit, whichever way the billing code
+// splits the item, so that its line total is the one the order total counts.
+TEST_F(CadastroPedidoBanco, AcrescimoDoPrazoNaGradeComoNoTotalDoPedido) {
+    struct Caso {
+        const char* codFat;
+        double qtdeNF, vlrNF, qtdeOS, vlrOS;
+    };
+    // Quantity 10 at 100 with a 2 % term surcharge: unit 102, line 1.020 in every split.
+    const Caso casos[] = {{"10000", 10, 100, 0, 0},
+                          {"06040", 6, 100, 4, 100},
+                          {"15050", 10, 50, 10, 50},
+                          {"00000", 0, 0, 10, 100}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.codFat);
+        CabecalhoPedido c;
+        c.CODIGOCLIENTE = "000101";
+        c.CODIGOFATURAMENTO = caso.codFat;
+        const auto id = GravaPedido(m_conexao, c, "05/03/2026", "");
+        ItemPedido item;
+        item.IDPEDIDO = id;
+        item.CODIGOPRODUTO = "PAST'A";
+        item.QUANTIDADE = 10;
+        item.VALORUNITARIO = 100;
+        item.VALORLIQUIDO = 100;
+        item.QUANTIDADENF = caso.qtdeNF;
+        item.VALORNF = caso.vlrNF;
+        item.QUANTIDADEOS = caso.qtdeOS;
+        item.VALOROS = caso.vlrOS;
+        item.DESPESANF = caso.vlrNF * 0.02;
+        item.DESPESAOS = caso.vlrOS * 0.02;
+        GravaItemPedido(m_conexao, item);
+        const auto linhas = ConsultaItensPedido(m_conexao, id, 101, true);
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_DOUBLE_EQ(linhas[0].VALORLIQUIDO, 102);
+        EXPECT_DOUBLE_EQ(linhas[0].ValorTotal, 1020);
+        OpcoesTotalizacao opcoes;
+        EXPECT_DOUBLE_EQ(TotalizaPedido(m_conexao, id, opcoes).ValorPedido, 1020);
+    }
 }
 
 TEST_F(CadastroPedidoBanco, VerificacaoDePrecoMinimoEUltimaVenda) {

@@ -1,6 +1,7 @@
 // The order entry screen driven by the keyboard alone, inside the main window, on a migrated
 // database filled by the test.
 #include "app/ui/untPrincipal.h"
+#include "common/Formatacao.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
@@ -8,6 +9,7 @@
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untCondicaoPagamento.h"
 #include "orders/ui/untPrecoDigitado.h"
+#include "orders/ui/untProdutosPedido.h"
 #include "support/BancoAtual.h"
 #include "support/PastaTemporaria.h"
 
@@ -15,10 +17,14 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -144,16 +150,18 @@ private slots:
         QAbstractItemModelTester testador(tela->findChild<QTableView*>(QStringLiteral("dbgItens"))->model(),
                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-        // The customer by its code; Enter goes on through the carrier and the billing code.
+        // The billing code, the carrier and the freight type are not the representative's to choose.
+        for (const char* nome : {"lbCodFat", "edCodFat", "lbTransportadora", "edCodTransportadora",
+                                 "edNomeTransportadora", "sbTransportadora", "lbTipoFrete", "cbTipoFrete"})
+            QVERIFY2(!tela->findChild<QWidget*>(QString::fromUtf8(nome))->isVisible(), nome);
+        QVERIFY(!tela->findChild<QWidget*>(QStringLiteral("cbTipoFrete"))->isEnabled());
+
+        // The customer by its code; Enter goes on to the product.
         Digita(QStringLiteral("101"));
         Enter();
         QCOMPARE(Campo(tela, "edCodCliente")->text(), QStringLiteral("000101"));
         QCOMPARE(Campo(tela, "edNomeCliente")->text(), QStringLiteral("AUTO PECAS BOA VIAGEM"));
-        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodTransportadora"));
-        Enter();
-        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodFat"));
         QCOMPARE(Campo(tela, "edCodFat")->text(), QStringLiteral("10000"));
-        Enter();
         QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
 
         // Item 1: 7 pieces of a product sold by 6 become 6, with the message; its own 5 % discount.
@@ -172,6 +180,8 @@ private slots:
         QCOMPARE(Campo(tela, "edQuantidade")->text(), QStringLiteral("6,00"));
         QCOMPARE(Rotulo(tela, "lbPrecoLiq")->text(), QStringLiteral("9,5000 "));
         QTRY_COMPARE(NomeFoco(), QStringLiteral("edDesconto01"));
+        // Entered after the message, the discount is selected: typing replaces it.
+        QTRY_COMPARE(Campo(tela, "edDesconto01")->selectedText(), QStringLiteral("5,0000"));
         Enter();
         Enter();
         QTRY_COMPARE(NomeFoco(), QStringLiteral("edDesconto03"));
@@ -219,10 +229,14 @@ private slots:
         QCOMPARE(Rotulo(tela, "lbTotal")->text(), QStringLiteral("Total do Pedido: R$ 127,20"));
         QCOMPARE(Rotulo(tela, "lbItens")->text(), QStringLiteral("3 Itens  / 11 Peças"));
         QCOMPARE(Valor("SELECT NUMEROITEM FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'P003'"), 3.0);
+        QCOMPARE(grade->horizontalScrollBar()->value(), 0);
+        QCOMPARE(Valor("SELECT CODIGOTRANSPORTADORA FROM TB_PEDIDO"), 0.0);
 
         // Save: the payment window lists the terms the total allows; the second is chosen.
+        // The window takes the keyboard on its terms: Down moves to the second, Enter confirms it.
         QString totalJanela;
         int prazos = -1;
+        bool focoNaGrade = false;
         QTimer espera;
         espera.setInterval(20);
         QObject::connect(&espera, &QTimer::timeout, [&] {
@@ -232,15 +246,18 @@ private slots:
             espera.stop();
             totalJanela = janela->findChild<QLabel*>(QStringLiteral("lbValorTotal"))->text();
             prazos = janela->Grade()->model()->rowCount();
-            janela->Grade()->setFocus();
-            QTest::keyClick(janela->Grade(), Qt::Key_Down);
-            QTest::keyClick(janela->Grade(), Qt::Key_Return);
+            focoNaGrade = janela->focusWidget() == janela->Grade();
+            QTest::keyClick(janela->focusWidget(), Qt::Key_Down);
+            QTest::keyClick(janela->focusWidget(), Qt::Key_Return);
         });
         espera.start();
         Tecla(Qt::Key_S, Qt::AltModifier);
         QTRY_VERIFY(!tela->PedidoEmDigitacao());
+        QVERIFY(focoNaGrade);
         QCOMPARE(totalJanela, QStringLiteral("Valor Total do Pedido: R$ 127,20"));
         QCOMPARE(prazos, 2);
+        QCOMPARE(Campo(tela, "edPrazo01")->text(), QStringLiteral("030"));
+        QCOMPARE(Campo(tela, "edPrazo02")->text(), QStringLiteral("060"));
         QCOMPARE(m_sessao.RespostaPagamento, std::string("030/060"));
         QCOMPARE(Texto("SELECT CONDICAOPAGAMENTONF FROM TB_PEDIDO"), QStringLiteral("030/060"));
         QCOMPARE(Valor("SELECT CODIGOPRAZO FROM TB_PEDIDO"), 1.0);
@@ -250,6 +267,21 @@ private slots:
                        std::to_string(numero)),
                  QStringLiteral("NA"));
         QVERIFY(tela->FechaTela());
+
+        // "Aplica&r" reprices under the same term: the instalments stay as chosen.
+        Campo(tela, "edCodigo")->setFocus();
+        Tecla(Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(leitor.mensagens.last(),
+                     QStringLiteral("Tem certeza que deseja aplicar os descontos em todos os produtos?"));
+        QCOMPARE(Campo(tela, "edPrazo01")->text(), QStringLiteral("030"));
+        QCOMPARE(Texto("SELECT CONDICAOPAGAMENTONF || CAST(CODIGOPRAZO AS INTEGER) FROM TB_PEDIDO"),
+                 QStringLiteral("030/0601"));
+        // Saved again: the window starts on the order's term, kept by Down and Enter.
+        espera.start();
+        Tecla(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!tela->PedidoEmDigitacao());
+        QCOMPARE(Texto("SELECT CONDICAOPAGAMENTONF || CAST(CODIGOPRAZO AS INTEGER) FROM TB_PEDIDO"),
+                 QStringLiteral("030/0601"));
 
         // Close and reload the saved order.
         Tecla(Qt::Key_Escape);
@@ -264,7 +296,8 @@ private slots:
         QCOMPARE(Campo(tela, "edPrazo01")->text(), QStringLiteral("030"));
         QCOMPARE(Campo(tela, "edPrazo02")->text(), QStringLiteral("060"));
         QCOMPARE(tela->findChild<QTableView*>(QStringLiteral("dbgItens"))->model()->rowCount(), 3);
-        QCOMPARE(Rotulo(tela, "lbTotal")->text(), QStringLiteral("Total do Pedido: R$ 129,74"));
+        // "Aplica&r" gave every item the panel's empty discounts: 135,00 plus the term's 2 %.
+        QCOMPARE(Rotulo(tela, "lbTotal")->text(), QStringLiteral("Total do Pedido: R$ 137,70"));
         QVERIFY(!tela->PedidoEmDigitacao());
 
         // Cancel it: the order stays, cancelled, and the screen starts a new one.
@@ -386,8 +419,6 @@ private slots:
                                           QAbstractItemModelTester::FailureReportingMode::QtTest);
         Digita(QStringLiteral("101"));
         Enter();
-        Enter();
-        Enter();
         QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
         for (const char* codigo : {"P002", "P003"}) {
             Digita(QString::fromUtf8(codigo));
@@ -407,18 +438,19 @@ private slots:
         Tecla(Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(Rotulo(tela, "lbDescontoMaximo")->text(), QString());
 
-        // An unknown carrier typed, then a click on a flag that reprices every item.
-        Campo(tela, "edCodTransportadora")->setFocus();
-        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodTransportadora"));
-        Digita(QStringLiteral("999"));
+        // An unknown product typed, then a click on a flag that reprices every item.
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+        Digita(QStringLiteral("ZZZ9"));
         auto* promocao = tela->findChild<QCheckBox*>(QStringLiteral("chbAplicarPromocao"));
         QTest::mouseClick(promocao, Qt::LeftButton);
         QVERIFY(promocao->isChecked());
-        QTRY_COMPARE(mensagens, QStringList{QStringLiteral("Transportadora não localizada.")});
+        QTRY_COMPARE(mensagens, QStringList{QStringLiteral("Produto não localizado.")});
         QCOMPARE(emTransacao, QList<bool>{false});
         QCOMPARE(Texto("SELECT APLICAR_PROMOCAO FROM TB_PEDIDO"), QStringLiteral("S"));
-        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodTransportadora"));
-        Campo(tela, "edCodTransportadora")->clear();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+        // The refused code is selected: typing replaces it.
+        QCOMPARE(Campo(tela, "edCodigo")->selectedText(), QStringLiteral("ZZZ9"));
+        Campo(tela, "edCodigo")->clear();
 
         // Enter on a row brings the item back to the entry panel; Delete removes it after asking.
         grade->setFocus();
@@ -435,7 +467,170 @@ private slots:
         QCOMPARE(Valor("SELECT COUNT(*) FROM TB_ITENS_PEDIDO"), 1.0);
     }
 
+    // The payment term chosen stays with the order while items are added, changed and removed:
+    // the stored term, its surcharge in every item and the totals agree all along. "A vista?"
+    // checked alone waits for its tier; the tier then reprices without the term.
+    void prazoAcompanhaOsItensEAVistaEsperaAFaixa() {
+        LeitorMensagens leitor;
+        TfrmCadastroPedidos* tela = AbreTela();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+        Digita(QStringLiteral("101"));
+        Enter();
+        AdicionaItem(QStringLiteral("P002"), QStringLiteral("3"));
+        QTimer espera;
+        espera.setInterval(20);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* janela = qobject_cast<TfrmCondicaoPagamento*>(QApplication::activeModalWidget());
+            if (!janela || !janela->isVisible())
+                return;
+            espera.stop();
+            QTest::keyClick(janela->focusWidget(), Qt::Key_Down);
+            QTest::keyClick(janela->focusWidget(), Qt::Key_Return);
+        });
+        espera.start();
+        Tecla(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!tela->PedidoEmDigitacao());
+        QCOMPARE(Inconsistencia(tela, "030/060", 1), QString());
+
+        Campo(tela, "edCodigo")->setFocus();
+        AdicionaItem(QStringLiteral("P003"), QStringLiteral("2"));
+        QCOMPARE(Inconsistencia(tela, "030/060", 1), QString());
+        AdicionaItem(QStringLiteral("P002"), QStringLiteral("5"));
+        QCOMPARE(Valor("SELECT QUANTIDADE FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'P002'"), 5.0);
+        QCOMPARE(Inconsistencia(tela, "030/060", 1), QString());
+        // A repricing reads the stored term: the surcharge stays.
+        Tecla(Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(leitor.mensagens.size(), 1);
+        QCOMPARE(Inconsistencia(tela, "030/060", 1), QString());
+        QCOMPARE(Rotulo(tela, "lbTotal")->text(), QStringLiteral("Total do Pedido: R$ 117,30"));
+
+        auto* grade = tela->findChild<QTableView*>(QStringLiteral("dbgItens"));
+        grade->setFocus();
+        grade->setCurrentIndex(grade->model()->index(1, 0));
+        Tecla(Qt::Key_Delete);
+        QTRY_COMPARE(grade->model()->rowCount(), 1);
+        QCOMPARE(Inconsistencia(tela, "030/060", 1), QString());
+        QCOMPARE(Rotulo(tela, "lbTotal")->text(), QStringLiteral("Total do Pedido: R$ 102,00"));
+
+        const int antes = static_cast<int>(leitor.mensagens.size());
+        auto* aVista = tela->findChild<QCheckBox*>(QStringLiteral("chbAVista"));
+        QTest::mouseClick(aVista, Qt::LeftButton);
+        QVERIFY(aVista->isChecked());
+        QTest::qWait(100);
+        QCOMPARE(leitor.mensagens.mid(antes), QStringList());
+        QCOMPARE(Texto("SELECT AVISTA FROM TB_PEDIDO"), QStringLiteral("N"));
+        tela->findChild<QComboBox*>(QStringLiteral("cbPrazoAVista"))->setCurrentIndex(1);
+        QTRY_COMPARE(Texto("SELECT AVISTA || CAST(DESCONTO_AVISTA AS INTEGER) FROM TB_PEDIDO"),
+                     QStringLiteral("S1"));
+        QCOMPARE(leitor.mensagens.mid(antes), QStringList());
+        QCOMPARE(Inconsistencia(tela, "A VISTA 3%", 0), QString());
+        // 5 × 20 less 3 %, without the term's surcharge.
+        QCOMPARE(Rotulo(tela, "lbTotal")->text(), QStringLiteral("Total do Pedido: R$ 97,00"));
+    }
+
+    // The choice window starts on the code typed, the item panel shows the product's picture (the
+    // default one without a product), and a quantity too large for the field is refused as typed.
+    void produtoEscolhidoImagemEQuantidadeGrandeDemais() {
+        QDir().mkpath(QString::fromStdString(m_sessao.PastaImagens));
+        QImage fundo(8, 8, QImage::Format_RGB32);
+        fundo.fill(Qt::gray);
+        QVERIFY(fundo.save(QString::fromStdString(m_sessao.PastaImagens + "fundo_produto.jpg"), "JPG"));
+        QImage foto(16, 16, QImage::Format_RGB32);
+        foto.fill(Qt::blue);
+        QVERIFY(foto.save(QString::fromStdString(m_sessao.PastaImagens + "100010.jpg"), "JPG"));
+        m_conexao->Executa("INSERT INTO TB_PRODUTO (IDPRODUTO, CODIGO, DESCRICAO, PRECO, EMBALAGEM, "
+                           "LIBERADO, ESTOQUE, IMAGEM)"
+                           " VALUES (4, '100010', 'CORREIA', 30, 1, 'S', 10, '100010.jpg'),"
+                           " (5, '100011', 'CORREIA LONGA', 35, 1, 'S', 10, '');");
+        LeitorMensagens leitor;
+        TfrmCadastroPedidos* tela = AbreTela();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+        auto* imagem = tela->findChild<QLabel*>(QStringLiteral("imgProduto"));
+        QCOMPARE(imagem->pixmap().size(), QSize(8, 8));
+        Digita(QStringLiteral("101"));
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+
+        QString inicial;
+        QTimer espera;
+        espera.setInterval(20);
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* janela = qobject_cast<TfrmProdutosPedido*>(QApplication::activeModalWidget());
+            if (!janela || !janela->isVisible())
+                return;
+            espera.stop();
+            inicial = janela->Grade()->currentIndex().siblingAtColumn(0).data().toString();
+            QTest::keyClick(janela->Grade(), Qt::Key_Return);
+        });
+        espera.start();
+        Digita(QStringLiteral("10001"));
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edQuantidade"));
+        QCOMPARE(inicial, QStringLiteral("100010"));
+        QCOMPARE(Campo(tela, "edCodigo")->text(), QStringLiteral("100010"));
+        QCOMPARE(imagem->pixmap().size(), QSize(16, 16));
+
+        // Nine nines typed: the field takes eight, and 99.999.999 is refused, never cut.
+        Digita(QStringLiteral("999999999"));
+        QCOMPARE(Campo(tela, "edQuantidade")->text(), QStringLiteral("99999999"));
+        Enter();
+        QTRY_COMPARE(leitor.mensagens,
+                     QStringList{QStringLiteral("Quantidade maior que a permitida (999.999,99).")});
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edQuantidade"));
+        QCOMPARE(Campo(tela, "edQuantidade")->text(), QStringLiteral("99999999"));
+        Tecla(Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(leitor.mensagens.size(), 3);
+        QCOMPARE(leitor.mensagens.mid(1),
+                 (QStringList{QStringLiteral("Quantidade maior que a permitida (999.999,99)."),
+                              QStringLiteral("Não foi possível gravar o item do pedido.")}));
+        QCOMPARE(Valor("SELECT COUNT(*) FROM TB_ITENS_PEDIDO"), 0.0);
+
+        // The largest quantity shows whole and is stored as typed.
+        Campo(tela, "edQuantidade")->setFocus();
+        Campo(tela, "edQuantidade")->selectAll();
+        Digita(QStringLiteral("999999"));
+        Enter();
+        QTRY_COMPARE(Campo(tela, "edQuantidade")->text(), QStringLiteral("999.999,00"));
+        Tecla(Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(Valor("SELECT QUANTIDADE FROM TB_ITENS_PEDIDO"), 999999.0);
+        QCOMPARE(imagem->pixmap().size(), QSize(8, 8));
+    }
+
 private:
+    // Adds a product by the keyboard from the product code field.
+    void AdicionaItem(const QString& codigo, const QString& quantidade) {
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+        Digita(codigo);
+        Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edQuantidade"));
+        Digita(quantidade);
+        for (int i = 0; i < 4; ++i)
+            Enter();
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodigo"));
+    }
+    // Where the stored term, the items' surcharges and the totals disagree; empty when they agree.
+    QString Inconsistencia(TfrmCadastroPedidos* tela, const QString& condicao, int prazo) {
+        const QString cabecalho = Texto("SELECT CONDICAOPAGAMENTONF || '|' || CAST(CODIGOPRAZO AS INTEGER)"
+                                        " FROM TB_PEDIDO");
+        if (cabecalho != condicao + QStringLiteral("|") + QString::number(prazo))
+            return QStringLiteral("prazo ") + cabecalho;
+        const double acrescimo =
+            Valor("SELECT COALESCE((SELECT ACRESCIMO FROM TB_PRAZO WHERE CODIGO = " + std::to_string(prazo) +
+                  "), 0)");
+        if (Valor("SELECT COUNT(*) FROM TB_ITENS_PEDIDO WHERE ABS(DESPESANF - ROUND(VALORNF * " +
+                  std::to_string(acrescimo) + " / 100, 4)) > 0.00001") != 0)
+            return QStringLiteral("acréscimo dos itens");
+        if (Valor("SELECT ABS(DESPESAS - (SELECT SUM(QUANTIDADENF * DESPESANF + QUANTIDADEOS * DESPESAOS)"
+                  " FROM TB_ITENS_PEDIDO)) FROM TB_PEDIDO") > 0.00001)
+            return QStringLiteral("despesas do pedido");
+        const QString total =
+            QStringLiteral("Total do Pedido: R$ ") +
+            QString::fromStdString(FormataBR(Valor("SELECT VALOR + DESPESAS FROM TB_PEDIDO"), 2));
+        if (Rotulo(tela, "lbTotal")->text() != total)
+            return Rotulo(tela, "lbTotal")->text() + QStringLiteral(" <> ") + total;
+        return {};
+    }
+
     TfrmCadastroPedidos* AbreTela() {
         m_principal->ExecutaBotao("btIncPed");
         return qobject_cast<TfrmCadastroPedidos*>(m_principal->TelaAberta("TfrmCadastroPedidos"));

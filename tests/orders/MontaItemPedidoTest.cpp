@@ -175,6 +175,14 @@ TEST(MontaItemPedido, RecusaComAMensagemDoCaso) {
          "Quantidade de peças de produto inválida.", Campo::Quantidade},
         {"quantidade NaN", [](auto& e, auto&) { e.Quantidade = NAN; },
          "Quantidade de peças de produto inválida.", Campo::Quantidade},
+        {"quantidade de um milhao", [](auto& e, auto&) { e.Quantidade = 1000000; },
+         "Quantidade maior que a permitida (999.999,99).", Campo::Quantidade},
+        {"multiplo passa do maximo",
+         [](auto& e, auto&) {
+             e.Quantidade = 900000;
+             e.Produto.EMBALAGEM = 600000; // rounds up to 1.200.000
+         },
+         "Quantidade maior que a permitida (999.999,99).", Campo::Quantidade},
         {"preco zerado", [](auto& e, auto&) { e.Produto.PRECO = 0; }, "Produto com preço zerado.",
          Campo::Nenhum},
         {"nao liberado", [](auto& e, auto&) { e.Produto.LIBERADO = "N"; }, "Produto não liberado.",

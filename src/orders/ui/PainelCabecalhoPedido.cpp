@@ -52,9 +52,11 @@ PainelCabecalhoPedido::PainelCabecalhoPedido(const TSessaoSistema& sessao, QWidg
     linha0->addWidget(Rotulo(p, QStringLiteral("Status:")));
     linha0->addWidget(lbStatus);
     linha0->addStretch(1);
-    linha0->addWidget(Rotulo(p, QStringLiteral("CEP:"), "lbCodFat"));
+    auto* lbCodFat = Rotulo(p, QStringLiteral("CEP:"), "lbCodFat");
+    linha0->addWidget(lbCodFat);
     linha0->addWidget(edCodFat);
-    linha0->addWidget(Rotulo(p, QStringLiteral("Frete:")));
+    auto* lbTipoFrete = Rotulo(p, QStringLiteral("Frete:"), "lbTipoFrete");
+    linha0->addWidget(lbTipoFrete);
     linha0->addWidget(cbTipoFrete);
     grade->addLayout(linha0, 0, 0, 1, 2);
 
@@ -87,7 +89,8 @@ PainelCabecalhoPedido::PainelCabecalhoPedido(const TSessaoSistema& sessao, QWidg
     edNomeTransportadora = CampoTexto(p, "edNomeTransportadora");
     edNomeTransportadora->setReadOnly(true);
     edNomeTransportadora->setFocusPolicy(Qt::NoFocus);
-    linha1->addWidget(Rotulo(p, QStringLiteral("Transportadora:")));
+    auto* lbTransportadora = Rotulo(p, QStringLiteral("Transportadora:"), "lbTransportadora");
+    linha1->addWidget(lbTransportadora);
     linha1->addWidget(edCodTransportadora);
     linha1->addWidget(sbTransportadora);
     linha1->addWidget(edNomeTransportadora, 1);
@@ -155,9 +158,12 @@ PainelCabecalhoPedido::PainelCabecalhoPedido(const TSessaoSistema& sessao, QWidg
     grade->addWidget(Rotulo(p, QStringLiteral("Observações:")), 4, 0);
     grade->addWidget(edObservacoes, 4, 1);
 
-    // Fields this screen does not use (the branch and the sleeve, complement, pick-up and cut
-    // flags) stay hidden; the order still stores them as unchecked.
-    for (QWidget* w : std::initializer_list<QWidget*>{cbManga, chbComplemento, chbRetira, chbPicado})
+    // Fields the distributor does not let the representative choose stay hidden: the billing code
+    // (it comes from the customer), the carrier (stored as 0), the freight type (set by the freight
+    // rule) and the sleeve, complement, pick-up and cut flags (stored as unchecked).
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             lbCodFat, edCodFat, lbTransportadora, edCodTransportadora, sbTransportadora,
+             edNomeTransportadora, lbTipoFrete, cbTipoFrete, cbManga, chbComplemento, chbRetira, chbPicado})
         w->setVisible(false);
     chbAdicionalEstado->setVisible(sessao.UsaAdicionalEstado);
     lbAdicionalEstado->setVisible(sessao.UsaAdicionalEstado);

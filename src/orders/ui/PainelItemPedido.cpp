@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -39,6 +40,19 @@ void CoresPromocao(QLabel* rotulo, bool promocao) {
     }
     rotulo->setPalette(paleta);
 }
+
+// Limits what is typed to `limite` characters, the thousands dots aside, without cutting what
+// the program shows: a quantity formatted with its dots must never lose its last digits.
+class LimiteDigitado : public QValidator {
+public:
+    LimiteDigitado(int limite, QObject* pai) : QValidator(pai), m_limite(limite) {}
+    State validate(QString& texto, int&) const override {
+        return QString(texto).remove(QLatin1Char('.')).size() <= m_limite ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limite;
+};
 
 } // namespace
 
@@ -64,8 +78,8 @@ QWidget* PainelItemPedido::MontaEntrada(const TSessaoSistema& sessao) {
     pnProduto->setObjectName(QStringLiteral("pnProduto"));
     pnProduto->setFrameShape(QFrame::StyledPanel);
     QWidget* p = pnProduto;
-    auto* grade = new QVBoxLayout(p);
-    grade->setContentsMargins(6, 4, 6, 4);
+    auto* grade = new QVBoxLayout;
+    grade->setContentsMargins(0, 0, 0, 0);
     grade->setSpacing(3);
 
     edItem = CampoTexto(p, "edItem", 40);
@@ -92,7 +106,7 @@ QWidget* PainelItemPedido::MontaEntrada(const TSessaoSistema& sessao) {
     grade->addLayout(linha0);
 
     edQuantidade = CampoTexto(p, "edQuantidade", 90);
-    edQuantidade->setMaxLength(8);
+    edQuantidade->setValidator(new LimiteDigitado(8, edQuantidade));
     edQuantidade->setAlignment(Qt::AlignRight);
     ui::FiltraNumerico(edQuantidade, true);
     lbEmbalagem = Rotulo(p, QString(), "lbEmbalagem");
@@ -166,6 +180,20 @@ QWidget* PainelItemPedido::MontaEntrada(const TSessaoSistema& sessao) {
     linha2->addWidget(btAdicionar);
     linha2->addWidget(btAplicar);
     grade->addLayout(linha2);
+
+    // The picture beside the entry fields, as the catalogue shows it.
+    imgProduto = new QLabel(p);
+    imgProduto->setObjectName(QStringLiteral("imgProduto"));
+    imgProduto->setFixedSize(120, 90);
+    imgProduto->setAlignment(Qt::AlignCenter);
+    imgProduto->setFrameShape(QFrame::StyledPanel);
+    auto* lado = new QHBoxLayout;
+    lado->setContentsMargins(0, 0, 0, 0);
+    lado->addLayout(grade, 1);
+    lado->addWidget(imgProduto);
+    auto* externo = new QVBoxLayout(p);
+    externo->setContentsMargins(6, 4, 6, 4);
+    externo->addLayout(lado);
     return pnProduto;
 }
 

@@ -58,6 +58,7 @@ public:
     QComboBox* cbSimilar = nullptr;
     QPushButton* btAdicionar = nullptr;
     QPushButton* btAplicar = nullptr;
+    QLabel* imgProduto = nullptr; ///< the product's picture, or the default one without a product
 
     QTableView* dbgItens = nullptr;
     ModeloItensPedido* modeloItens = nullptr;

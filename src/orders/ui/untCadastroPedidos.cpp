@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -557,7 +558,7 @@ bool TfrmCadastroPedidos::GravaPedido() {
     } else {
         c.CondicaoPagamento = m_cabecalho->MontaCondicaoPagamento();
     }
-    c.CODIGOTRANSPORTADORA = m_cabecalho->edCodTransportadora->text().trimmed().toLongLong();
+    c.CODIGOTRANSPORTADORA = 0; // the carrier is the distributor's choice, never the order's
     c.CODIGOFATURAMENTO = m_cabecalho->edCodFat->text().trimmed().toStdString();
     c.COTACAO = m_cabecalho->chbCotacao->isChecked();
     c.RETIRA = m_cabecalho->chbRetira->isChecked();
@@ -648,7 +649,7 @@ bool TfrmCadastroPedidos::AtualizaItens(bool carregandoDados,
     return sucesso;
 }
 
-void TfrmCadastroPedidos::TotalizaPedido(bool carregandoDados) {
+void TfrmCadastroPedidos::TotalizaPedido(bool /*carregandoDados*/) {
     if (m_numeroPedido <= 0) {
         m_totais->LimpaTotais();
         m_temItens = false;
@@ -671,11 +672,6 @@ void TfrmCadastroPedidos::TotalizaPedido(bool carregandoDados) {
     }
     m_totais->MostraTotais(totais);
     m_temItens = totais.Itens > 0;
-    // Without free terms every change of the items asks for the payment window again.
-    if (!carregandoDados && !m_sessao.PrazoLivre && !m_cabecalho->chbAVista->isChecked()) {
-        m_cabecalho->MostraParcelas(1);
-        m_cabecalho->edPrazo[0]->setText(QStringLiteral("0"));
-    }
 }
 
 void TfrmCadastroPedidos::RecalculaFrete() {
@@ -713,12 +709,15 @@ void TfrmCadastroPedidos::CarregaItensPedido(const QString& posicionarEm) {
     m_temItens = !linhas.empty();
     m_itens->modeloItens->DefineLinhas(std::move(linhas));
     m_itens->dbgItens->horizontalHeader()->setSortIndicatorShown(false);
-    const int linha = posicionarEm.isEmpty() ? -1 : m_itens->modeloItens->LinhaDoProduto(posicionarEm);
-    if (linha >= 0)
+    int linha = posicionarEm.isEmpty() ? -1 : m_itens->modeloItens->LinhaDoProduto(posicionarEm);
+    if (linha < 0)
+        linha = m_itens->modeloItens->rowCount() - 1;
+    if (linha >= 0) {
+        m_itens->dbgItens->setCurrentIndex(m_itens->modeloItens->index(linha, ModeloItensPedido::Item));
         m_itens->dbgItens->selectRow(linha);
-    else if (m_itens->modeloItens->rowCount() > 0)
-        m_itens->dbgItens->setCurrentIndex(
-            m_itens->modeloItens->index(m_itens->modeloItens->rowCount() - 1, 0));
+    }
+    // The row is shown from its first columns: "Item" and "Código" stay in view.
+    m_itens->dbgItens->horizontalScrollBar()->setValue(0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -793,7 +792,7 @@ void TfrmCadastroPedidos::MudouAVista(bool marcado) {
         m_cabecalho->MostraParcelas(1);
         m_cabecalho->edPrazo[0]->setVisible(false);
         m_cabecalho->edNParcelas->setVisible(false);
-        m_codigoPagamento = 0;
+        LimpaPrazo();
     } else {
         {
             CarregandoTela carregando(m_sessao);
@@ -803,16 +802,50 @@ void TfrmCadastroPedidos::MudouAVista(bool marcado) {
         m_cabecalho->lbDescontoAvista->setText(QStringLiteral("0,00%"));
         m_cabecalho->edNParcelas->setVisible(true);
         m_cabecalho->MostraParcelas(m_cabecalho->edNParcelas->text().toInt());
+        // The term was dropped when "A vista?" was checked: without free terms it is chosen again.
+        if (!m_sessao.CarregandoTela && m_codigoPagamento == 0)
+            LimpaPrazo();
     }
     if (m_sessao.CarregandoTela)
         return;
     MarcaDigitacao();
-    if (m_numeroPedido > 0 && Aberto()) {
+    // Checked alone it waits for the tier: the order cannot be saved à vista without one, and
+    // choosing the tier reprices.
+    if (!marcado && m_numeroPedido > 0 && Aberto()) {
         AtualizaItens(false);
         IniciaEnvioPedidos();
     }
     CalculaPrecoProduto();
     AtualizaBotoes();
+}
+
+void TfrmCadastroPedidos::LimpaPrazo() {
+    m_codigoPagamento = 0;
+    m_acrescimo = 0;
+    if (!m_sessao.PrazoLivre && !m_cabecalho->chbAVista->isChecked()) {
+        m_cabecalho->MostraParcelas(1);
+        m_cabecalho->edPrazo[0]->setText(QStringLiteral("0"));
+    }
+}
+
+void TfrmCadastroPedidos::VerificaPrazoPagamento() {
+    if (m_codigoPagamento <= 0 || m_numeroPedido <= 0 || m_cabecalho->chbAVista->isChecked())
+        return;
+    std::vector<PrazoPagamento> prazos;
+    try {
+        prazos = PrazosPermitidos(m_conexao, m_numeroPedido, m_cabecalho->chbRetira->isChecked(),
+                                  m_sessao.ValidaEntrada);
+    } catch (const std::exception& erro) {
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+        return;
+    }
+    if (std::any_of(prazos.begin(), prazos.end(),
+                    [this](const PrazoPagamento& p) { return p.CODIGO == m_codigoPagamento; }))
+        return;
+    // The total fell below the term's band: the term, its surcharge and its instalments go, and
+    // the items lose the surcharge.
+    LimpaPrazo();
+    AtualizaItens(false);
 }
 
 void TfrmCadastroPedidos::Pagamento() {
@@ -1020,8 +1053,21 @@ bool TfrmCadastroPedidos::eventFilter(QObject* objeto, QEvent* evento) {
                 Adiciona();
             return true;
         }
-        if (k == Qt::Key_Tab || k == Qt::Key_Backtab)
-            return !SaidaCampo(edicao);
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+            if (!SaidaCampo(edicao))
+                return true;
+            // A message shown by the check takes the window's activation, and the next field then
+            // gets the focus back unselected: select it once the Tab has moved on.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (auto* proximo = qobject_cast<QLineEdit*>(focusWidget());
+                        proximo && !proximo->isReadOnly())
+                        proximo->selectAll();
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
     }
     if (evento->type() == QEvent::FocusOut) {
         const auto razao = static_cast<QFocusEvent*>(evento)->reason();

@@ -13,6 +13,7 @@
 #include "products/LinhaProduto.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -91,6 +92,10 @@ private:
     void VerificaDescontoAvista();
     void MudouFaixaAVista(int indice);
     void MudouAVista(bool marcado);
+    /// Drops the payment term and its surcharge; without free terms the instalments go back to one of 0 days.
+    void LimpaPrazo();
+    /// After items were removed: drops the term when the order's total no longer reaches it.
+    void VerificaPrazoPagamento();
     void AlteraSituacaoPedido(const QString& pergunta, bool excluir);
     void CancelaAlteracao();
     void Salva();
@@ -126,6 +131,7 @@ private:
     void EditaItem();
     void ExcluiItem();
     void LimpaDadosProdutos();
+    void MostraImagemPadrao();
     std::array<double, 7> DescontosDigitados() const;
     double QuantidadeDigitada() const;
     void AbreVerificacaoPreco();
@@ -161,6 +167,7 @@ private:
     TDadosItemPedido m_dadosItensPedido;
     QString
         m_codigoValidado; ///< the code text last validated: leaving it unchanged does not look it up again
+    QStringList m_imagensProduto;              ///< the pictures of the product shown, the first on screen
     std::map<QObject*, QString> m_verificados; ///< each checked field's text when it last passed its check
 
     PainelCabecalhoPedido* m_cabecalho = nullptr;

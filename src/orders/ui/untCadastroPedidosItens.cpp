@@ -5,8 +5,10 @@
 #include "common/Arredondamento.h"
 #include "common/Erro.h"
 #include "common/Formatacao.h"
+#include "common/ImagensProduto.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
+#include "common/ui/ImagemProduto.h"
 #include "database/Conexao.h"
 #include "orders/ArredondaMultiplo.h"
 #include "orders/CalculaPrecoProduto.h"
@@ -64,6 +66,13 @@ void TfrmCadastroPedidos::LimpaDadosProdutos() {
     m_itens->Limpa();
     m_verificados.erase(m_itens->edCodigo);
     m_verificados.erase(m_itens->edQuantidade);
+    MostraImagemPadrao();
+}
+
+void TfrmCadastroPedidos::MostraImagemPadrao() {
+    m_imagensProduto.clear();
+    ui::MostraImagem(Texto(m_sessao.PastaImagens + kImagemFundoProduto + m_sessao.ExtensaoImagem),
+                     m_itens->imgProduto);
 }
 
 bool TfrmCadastroPedidos::SaidaCodigoProduto() {
@@ -109,12 +118,15 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem) {
                 ui::MensagemErro(this, mensagem);
             else
                 ui::MensagemInformacao(this, mensagem);
-            m_itens->edCodigo->setFocus();
-            m_itens->edCodigo->selectAll();
         }
         const QString codigoDigitado = m_itens->edCodigo->text();
         LimpaDadosProdutos();
         m_itens->edCodigo->setText(codigoDigitado);
+        // Selected after the text is put back (setting it clears the selection): typing replaces it.
+        if (mostraMensagem) {
+            m_itens->edCodigo->setFocus();
+            m_itens->edCodigo->selectAll();
+        }
         AtualizaBotoes();
         return false;
     };
@@ -184,6 +196,9 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem) {
             }
         }
         CalculaPrecoProduto();
+        m_imagensProduto =
+            ui::CarregaImagemProduto(Texto(m_sessao.PastaImagens), Texto(achado->IMAGEM), QStringLiteral(")"),
+                                     QStringLiteral(" ("), m_itens->imgProduto);
         m_itens->lbEstoque->setStyleSheet(
             achado->ESTOQUE <= 0 ? QStringLiteral("background: rgb(200,30,30); color: white;") : QString());
         m_itens->edQuantidade->selectAll();
@@ -218,6 +233,15 @@ void TfrmCadastroPedidos::CalculaPrecoProduto() {
 
 bool TfrmCadastroPedidos::SaidaQuantidade() {
     const double quantidade = QuantidadeDigitada();
+    // Refused as typed: a larger quantity would not show whole in the field.
+    if (quantidade > kQuantidadeMaximaItem ||
+        (m_produto && quantidade > 0 && m_dadosProduto.EMBALAGEM > 0 &&
+         ArredondaMultiplo(2, m_dadosProduto.EMBALAGEM, quantidade) > kQuantidadeMaximaItem)) {
+        ui::MensagemErro(this, QString::fromUtf8(kMensagemQuantidadeMaxima));
+        m_itens->edQuantidade->setFocus();
+        m_itens->edQuantidade->selectAll();
+        return false;
+    }
     if (m_produto && quantidade > 0 && m_dadosProduto.EMBALAGEM > 0) {
         const double nova = ArredondaMultiplo(2, m_dadosProduto.EMBALAGEM, quantidade);
         m_itens->edQuantidade->setText(Texto(FormataBR(nova, 2)));
@@ -227,7 +251,8 @@ bool TfrmCadastroPedidos::SaidaQuantidade() {
     }
     if (!ValidaCodigoFaturamento()) {
         ui::MensagemErro(this, QStringLiteral("Codigo de faturamento inválido."));
-        m_cabecalho->edCodFat->setFocus();
+        if (m_cabecalho->edCodFat->isVisible())
+            m_cabecalho->edCodFat->setFocus();
         return false;
     }
     CalculaPrecoProduto();
@@ -317,7 +342,8 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
 void TfrmCadastroPedidos::Adiciona() {
     if (m_numeroPedido > 0 && !VerificaPedido())
         return;
-    m_codigoPagamento = 0;
+    // The payment term stays: the new item is written with its surcharge and the order stores
+    // both, so a later repricing keeps them.
     if (!GravaPedido()) {
         ui::MensagemErro(this, QStringLiteral("Não foi possível gravar o pedido."));
         return;
@@ -375,12 +401,12 @@ void TfrmCadastroPedidos::ExcluiItem() {
         return;
     }
     TotalizaPedido(false);
-    m_codigoPagamento = 0;
     CarregaItensPedido();
     VerificaDescontoAvista();
     MarcaDigitacao();
     GravaPedido();
     TotalizaEFrete(false);
+    VerificaPrazoPagamento();
     AtualizaBotoes();
     m_itens->dbgItens->setFocus();
 }

@@ -1,7 +1,7 @@
 #include "orders/ui/untCondicaoPagamento.h"
 
-#include "common/SessaoSistema.h"
 #include "common/Formatacao.h"
+#include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "database/Conexao.h"
 
@@ -196,6 +196,11 @@ TfrmCondicaoPagamento::TfrmCondicaoPagamento(Conexao& conexao, TSessaoSistema& s
     MostraAVista();
     Recalcula();
     m_carregando = false;
+    // The keyboard starts where the choice is made: the terms, or the tiers when paid à vista.
+    if (m_chbAVista->isChecked())
+        m_cbPrazoAVista->setFocus();
+    else
+        m_dbgPrazos->setFocus();
 }
 
 TfrmCondicaoPagamento::~TfrmCondicaoPagamento() = default;
@@ -222,8 +227,11 @@ void TfrmCondicaoPagamento::Recalcula() {
             linha = i;
             break;
         }
-    if (linha >= 0)
+    if (linha >= 0) {
+        // The current row is the one the arrows move from and Enter confirms.
+        m_dbgPrazos->setCurrentIndex(m_modelo->index(linha, 0));
         m_dbgPrazos->selectRow(linha);
+    }
 
     m_regra = RecalcularFrete(m_conexao, pedido);
     m_lbTipoFrete->setVisible(m_regra.RegraFrete);

@@ -18,15 +18,21 @@ TfrmProdutosPedido::TfrmProdutosPedido(const std::vector<LinhaProduto>& produtos
     setWindowTitle(QStringLiteral("S E L E C I O N E    U M    P R O D U T O"));
     m_modelo = new QStandardItemModel(0, 2, this);
     m_modelo->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
-    int inicial = 0;
+    // The code typed whole wins; else the first code that begins with it; else the first row.
+    const QString procurado = digitado.trimmed();
+    int exato = -1;
+    int comeco = -1;
     for (std::size_t i = 0; i < produtos.size(); ++i) {
         const QString codigo = QString::fromStdString(produtos[i].CODIGO).trimmed();
         const QString descricao = QString::fromStdString(
             produtos[i].DESCRICAO_RESUMIDA.empty() ? produtos[i].DESCRICAO : produtos[i].DESCRICAO_RESUMIDA);
         m_modelo->appendRow({new QStandardItem(codigo), new QStandardItem(descricao)});
-        if (inicial == 0 && codigo.startsWith(digitado.trimmed(), Qt::CaseInsensitive))
-            inicial = static_cast<int>(i);
+        if (exato < 0 && codigo.compare(procurado, Qt::CaseInsensitive) == 0)
+            exato = static_cast<int>(i);
+        if (comeco < 0 && codigo.startsWith(procurado, Qt::CaseInsensitive))
+            comeco = static_cast<int>(i);
     }
+    const int inicial = exato >= 0 ? exato : (comeco >= 0 ? comeco : 0);
     m_grade = new QTableView(this);
     m_grade->setObjectName(QStringLiteral("dbgProdutos"));
     m_grade->setModel(m_modelo);
@@ -38,8 +44,10 @@ TfrmProdutosPedido::TfrmProdutosPedido(const std::vector<LinhaProduto>& produtos
     m_grade->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_grade->setColumnWidth(0, 140);
     m_grade->installEventFilter(this);
-    if (m_modelo->rowCount() > 0)
+    if (m_modelo->rowCount() > 0) {
+        m_grade->setCurrentIndex(m_modelo->index(inicial, 0));
         m_grade->selectRow(inicial);
+    }
     connect(m_grade, &QTableView::doubleClicked, this, &QDialog::accept);
 
     auto* btConfirmar = new QPushButton(QStringLiteral("&Confirmar Produto"), this);

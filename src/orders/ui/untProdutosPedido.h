@@ -16,7 +16,8 @@ namespace sisrep {
 class TfrmProdutosPedido : public QDialog {
     Q_OBJECT
 public:
-    /// Starts on the product whose code begins with `digitado` (case-insensitive), else the first.
+    /// Starts on the product whose code is `digitado`, else the first whose code begins with it
+    /// (case-insensitive), else the first.
     TfrmProdutosPedido(const std::vector<LinhaProduto>& produtos, const QString& digitado,
                        QWidget* pai = nullptr);
 
