@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -42,6 +44,24 @@ private slots:
         QTest::keyClick(busca, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(pesquisou.count(), 1);
         QCOMPARE(QApplication::focusWidget(), busca);
+    }
+
+    void enterNosDialogosDoQtFicaComOBotaoPadrao() {
+        // Enter in the export dialog's file name must save, not move to the next field.
+        QFileDialog dialogo;
+        dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        dialogo.setAcceptMode(QFileDialog::AcceptSave);
+        dialogo.setDirectory(QDir::tempPath());
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        auto* nome = dialogo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nome);
+        nome->setFocus();
+        QTest::keyClicks(nome, QStringLiteral("relatorio-teste.pdf"));
+        QSignalSpy escolheu(&dialogo, &QFileDialog::fileSelected);
+        QTest::keyClick(nome, Qt::Key_Return);
+        QTRY_COMPARE(escolheu.count(), 1);
+        QVERIFY(escolheu.first().first().toString().endsWith(QStringLiteral("relatorio-teste.pdf")));
     }
 
     // What the user sees, read from the painted widgets: the field with the cursor is light yellow (a

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -31,7 +32,7 @@ protected:
             (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto* campo = qobject_cast<QWidget*>(objeto);
-        if (!campo || campo->property(kPropriedadeEnter).toBool() || !EhCampo(campo))
+        if (!campo || campo->property(kPropriedadeEnter).toBool() || !EhCampo(campo) || DialogoDoQt(campo))
             return false;
         // A combo box with its list open takes Enter as the choice.
         if (auto* combo = qobject_cast<QComboBox*>(campo); combo && combo->view() && combo->view()->isVisible())
@@ -42,6 +43,14 @@ protected:
     }
 
 private:
+    // Qt's own dialogs (file, print, page set-up...) keep Enter as their default button: Enter in the
+    // file name saves. Only the program's forms move to the next field.
+    static bool DialogoDoQt(QWidget* campo) {
+        const QWidget* janela = campo->window();
+        return qobject_cast<const QDialog*>(janela) &&
+               !QByteArray(janela->metaObject()->className()).startsWith("sisrep::");
+    }
+
     static bool EhCampo(QWidget* campo) {
         if (qobject_cast<QLineEdit*>(campo) && campo->parentWidget() &&
             campo->parentWidget()->property(kPropriedadeEnter).toBool())
