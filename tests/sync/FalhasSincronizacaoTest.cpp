@@ -1,3 +1,4 @@
+#include "RelogioServidor.h"
 #include "SincronizacaoDeTeste.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,41 @@ TEST_P(FalhasSincronizacaoTest, PassoQueFalhaNaoDeixaLinhasParciaisEAProximaExec
     EXPECT_NE(Carimbo(), carimbo);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_AVISO_PRODUTOS"), 0);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_COMUNICACAO WHERE STATUS = 'A' AND TIPO = 'MENSAGEM'"), 0);
+}
+
+// A server that leaves out a column the client maps: writing NULLs in its place let the products
+// without a price be removed, the whole catalogue with them, while the run reported success.
+TEST_F(FalhasSincronizacaoTest, RespostaSemUmaColunaFalhaOPassoEGuardaOsDados) {
+    PreparaDadosLocais();
+    ASSERT_TRUE(Executa().sucesso) << progresso.Texto();
+    const auto referencia = Foto();
+    const std::string carimbo = Carimbo();
+    ASSERT_GT(Conta("SELECT COUNT(*) FROM TB_PRODUTO"), 0);
+
+    for (const auto& [metodo, coluna] : {std::pair{"AtualizaClienteJSON", "CL_RAZAO"},
+                                         std::pair{"AtualizaEstoqueJSON", "PR_QTDPRO1"},
+                                         std::pair{"AtualizaProdutoJSON", "PR_PRECO"}}) {
+        SCOPED_TRACE(metodo);
+        servidor.Http().LimpaFalhas();
+        if (std::string_view(metodo) == "AtualizaProdutoJSON")
+            servidor.Banco()
+                .Prepara("UPDATE PRODUTOS SET ALTERACAO = ? WHERE PR_CODPRO = '100002'")
+                .Texto(1, servidor::Agora().iso)
+                .Executa();
+        servidor.Http().OmiteColuna(metodo, coluna);
+        PreparaDadosLocais();
+        // Incremental, as a daily run: the changed product comes without its price.
+        EXPECT_FALSE(Executa().sucesso);
+        EXPECT_TRUE(progresso.Contem(fmt::format("A coluna {} não veio na tabela", coluna))) << progresso.Texto();
+        EXPECT_EQ(Carimbo(), carimbo) << "o carimbo não avança";
+        EXPECT_EQ(Diferencas(Foto(), referencia), "") << progresso.Texto();
+    }
+
+    // A null inside a column that came is a value like any other: the run completes.
+    servidor.Http().LimpaFalhas();
+    servidor.Banco().Executa("UPDATE PRODUTOS SET PR_APLICACAO = NULL WHERE PR_CODPRO = '100001'");
+    ASSERT_TRUE(Executa(true).sucesso) << progresso.Texto();
+    EXPECT_NE(Carimbo(), carimbo);
 }
 
 std::string NomeCaso(const ::testing::TestParamInfo<std::tuple<CasoFalha, TipoFalha>>& info) {

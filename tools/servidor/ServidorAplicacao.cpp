@@ -93,7 +93,33 @@ ValorServidor DoCorpo(const ParametroMetodo& parametro, const nlohmann::ordered_
     throw ErroHttp(400, fmt::format("Valor inválido para o parâmetro {}.", parametro.nome));
 }
 
+// The same tables without `coluna` (the failure tests' server that leaves a column out).
+TFDJSONDataSets SemColuna(const TFDJSONDataSets& lista, const std::string& coluna) {
+    TFDJSONDataSets resultado;
+    for (std::size_t t = 0; t < lista.Quantidade(); ++t) {
+        const Tabela& original = lista.TabelaNaPosicao(t);
+        Tabela copia(original.Nome());
+        std::vector<std::size_t> mantidas;
+        for (std::size_t c = 0; c < original.Campos(); ++c) {
+            const auto& campo = original.Campo(c);
+            if (campo.nome == coluna)
+                continue;
+            copia.AdicionaCampo(campo.nome, campo.tipo, campo.tamanho);
+            mantidas.push_back(c);
+        }
+        for (std::size_t l = 0; l < original.Linhas(); ++l) {
+            std::vector<ValorCampo> valores;
+            for (const auto c : mantidas)
+                valores.push_back(original.Valor(l, c));
+            copia.AdicionaLinha(valores);
+        }
+        resultado.Adiciona(lista.NomeNaPosicao(t), std::move(copia));
+    }
+    return resultado;
+}
+
 } // namespace
+
 
 struct ServidorAplicacao::Estado {
     MetodosTSM& metodos;
@@ -101,6 +127,7 @@ struct ServidorAplicacao::Estado {
     httplib::Server http;
     std::mutex trava;
     std::map<std::string, TipoFalha> falhas;
+    std::map<std::string, std::string> colunasOmitidas; // method -> column its tables leave out
     // Held answers: the calls held per method, and a release counter the held ones wait on.
     std::condition_variable retencao;
     std::map<std::string, int> retidas;
@@ -115,7 +142,7 @@ struct ServidorAplicacao::Estado {
 };
 
 ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha)
-    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, 0, false}) {
+    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, {}, 0, false}) {
     const auto atende = [this](const httplib::Request& requisicao, httplib::Response& resposta) {
         m_estado->Atende(requisicao, resposta);
     };
@@ -165,9 +192,15 @@ void ServidorAplicacao::DefineFalha(const std::string& metodo, TipoFalha tipo) {
         m_estado->retidas[metodo] = 0;
 }
 
+void ServidorAplicacao::OmiteColuna(const std::string& metodo, const std::string& coluna) {
+    std::lock_guard trava(m_estado->trava);
+    m_estado->colunasOmitidas[metodo] = coluna;
+}
+
 void ServidorAplicacao::LimpaFalhas() {
     std::lock_guard trava(m_estado->trava);
     m_estado->falhas.clear();
+    m_estado->colunasOmitidas.clear();
     m_estado->Libera();
 }
 
@@ -301,7 +334,17 @@ std::string ServidorAplicacao::Estado::Chama(const httplib::Request& requisicao,
                 argumentos.push_back(DoCorpo(*entradas[noCaminho + i], corpo["_parameters"][i]));
         }
     }
-    const auto saidas = metodos.Executa(*descricao, argumentos);
+    auto saidas = metodos.Executa(*descricao, argumentos);
+    std::string omitida;
+    {
+        std::lock_guard guarda(trava);
+        if (const auto coluna = colunasOmitidas.find(metodo); coluna != colunasOmitidas.end())
+            omitida = coluna->second;
+    }
+    if (!omitida.empty())
+        for (auto& valor : saidas)
+            if (auto* lista = std::get_if<TFDJSONDataSets>(&valor))
+                *lista = SemColuna(*lista, omitida);
     nlohmann::ordered_json resultado = nlohmann::ordered_json::array();
     for (const auto& valor : saidas)
         resultado.push_back(JsonDoValor(valor));

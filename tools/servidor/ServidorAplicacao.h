@@ -36,6 +36,8 @@ public:
     bool Rodando() const;
 
     void DefineFalha(const std::string& metodo, TipoFalha tipo);
+    /// The tables `metodo` answers leave out `coluna`, as an older or broken server would.
+    void OmiteColuna(const std::string& metodo, const std::string& coluna);
     /// Clears every failure and lets the held answers go.
     void LimpaFalhas();
     /// Waits at most `limite` for a call of `metodo` held by TipoFalha::Retencao; true once one is held.
