@@ -2,8 +2,10 @@
 #include "database/Conexao.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/ui/untAtualizaTabelasSistema.h"
+#include "sync/ui/untAtualizacoes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <thread>
 
 using namespace sisrep;
 
@@ -112,6 +115,57 @@ private slots:
         janela.show();
         QTRY_VERIFY(janela.EncerrarPrograma());
         QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
+    }
+
+    void ordemDeApagarEncerraMesmoQuandoAExclusaoFalhou() {
+        // The worker's erase failed (the database was locked, say): the window erases once more and
+        // the program ends all the same.
+        m_conexao->Executa("INSERT INTO TB_ESTADO (SIGLA) VALUES ('SP')");
+        TfrmAtualizaTabelasSistema janela(
+            *m_conexao,
+            [](Progresso&, bool) { return DesfechoAtualizacao{false, false, "1.01.021", true}; }, true);
+        janela.DefineVerificaConexao([] { return true; });
+        LeitorMensagens leitor;
+        janela.show();
+        QTRY_VERIFY(janela.EncerrarPrograma());
+        QVERIFY(!janela.isVisible());
+        QCOMPARE(m_conexao->ConsultaInteiro("SELECT COUNT(*) FROM TB_ESTADO"), 0);
+        QVERIFY(leitor.mensagens.isEmpty());
+    }
+
+    void fecharDuranteAAtualizacaoObrigatoriaAvisaEEncerraAoFim() {
+        std::atomic<bool> solta{false};
+        TfrmAtualizaTabelasSistema janela(
+            *m_conexao,
+            [&solta](Progresso&, bool) {
+                while (!solta)
+                    std::this_thread::yield();
+                return DesfechoAtualizacao{true, false, "1.01.021"};
+            },
+            true);
+        janela.DefineVerificaConexao([] { return true; });
+        LeitorMensagens leitor;
+        janela.show();
+        QTRY_VERIFY(!janela.BotaoFechar()->isEnabled());
+        QVERIFY2(!janela.close(), "a janela fica enquanto o trabalho escreve");
+        QVERIFY(janela.isVisible());
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Necessário finalizar atualização para acesso ao sistema!")});
+        solta = true;
+        QTRY_VERIFY(!janela.isVisible());
+        QVERIFY(janela.EncerrarPrograma());
+        QVERIFY(!janela.Sucesso());
+    }
+
+    void historicoMarcaAsNotasComoLidas() {
+        m_conexao->Executa("DELETE FROM TB_VERSOES; INSERT INTO TB_VERSOES (VERSAO, DATA, TITULO, HISTORICO, LIDA) "
+                           "VALUES ('1.01.021', '01/12/2026', 'Novidades', 'Texto.', 'N')");
+        TfrmAtualizaTabelasSistema janela(
+            *m_conexao, [](Progresso&, bool) { return DesfechoAtualizacao{true, false, "1.01.021"}; }, false);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        test::NaProximaJanela<TfrmAtualizacoes>([](TfrmAtualizacoes* notas) { notas->close(); });
+        QTest::mouseClick(janela.findChild<QPushButton*>(QStringLiteral("btHistorico")), Qt::LeftButton);
+        QCOMPARE(m_conexao->ConsultaInteiro("SELECT COUNT(*) FROM TB_VERSOES WHERE LIDA = 'N'"), 0);
     }
 
 private:
