@@ -1,7 +1,9 @@
 #include "reports/PreVisualizacaoRelatorio.h"
 
 #include "common/Erro.h"
+#include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
+#include "common/ui/MemoriaJanela.h"
 #include "reports/MotorRelatorio.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,6 +27,8 @@
 namespace sisrep {
 
 namespace {
+
+constexpr const char* kNomeJanela = "PREVISUALIZACAO_RELATORIO";
 
 constexpr FormatoExportacao kFormatos[] = {FormatoExportacao::Pdf, FormatoExportacao::Html,
                                            FormatoExportacao::Rtf, FormatoExportacao::Xlsx};
@@ -45,7 +50,8 @@ PreVisualizacaoRelatorio::PreVisualizacaoRelatorio(DefinicaoRelatorio definicao,
     if (!m_definicao.dataHora.isValid())
         m_definicao.dataHora = m_definicao.MomentoImpressao();
     m_definicao.Valida();
-    m_pasta = QDir::homePath();
+    // Exports go to the installation's PDF folder unless the caller names another.
+    m_pasta = QString::fromStdString(SessaoSistema().PastaPdf);
 
     setWindowTitle(m_definicao.titulo.isEmpty() ? QStringLiteral("Visualização do relatório")
                                                 : m_definicao.titulo);
@@ -75,18 +81,49 @@ PreVisualizacaoRelatorio::PreVisualizacaoRelatorio(DefinicaoRelatorio definicao,
     m_situacao->setContentsMargins(6, 3, 6, 3);
     layout->addWidget(m_situacao);
 
-    if (const QScreen* tela = QGuiApplication::primaryScreen()) {
-        const QSize disponivel = tela->availableSize();
-        resize(disponivel.width() * 4 / 5, disponivel.height() * 9 / 10);
+    // The window fits the screen it opens on (a 1366 × 768 notebook included), centred, unless it
+    // was left somewhere else the last time.
+    bool restaurada = false;
+    try {
+        restaurada = ui::RestauraGeometria(this, SessaoSistema().PastaSistema, kNomeJanela);
+    } catch (const std::exception&) {
+        restaurada = false;
     }
+    if (!restaurada) {
+        if (const QScreen* tela = QGuiApplication::primaryScreen()) {
+            const QRect area = tela->availableGeometry();
+            const int largura =
+                std::max(area.width() * 4 / 5, std::min(area.width(), layout->sizeHint().width()));
+            QRect janela(0, 0, largura, area.height() * 9 / 10);
+            janela.moveCenter(area.center());
+            setGeometry(janela);
+        }
+    }
+}
+
+void PreVisualizacaoRelatorio::done(int resultado) {
+    try {
+        ui::GuardaGeometria(this, SessaoSistema().PastaSistema, kNomeJanela);
+    } catch (const std::exception&) {
+        // The size of a window is a convenience: a settings file that cannot be written costs nothing else.
+    }
+    QDialog::done(resultado);
 }
 
 PreVisualizacaoRelatorio::~PreVisualizacaoRelatorio() = default;
 
 void PreVisualizacaoRelatorio::CriaAcoes() {
     auto* barra = new QToolBar(this);
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barra->setObjectName(QStringLiteral("barraPrevia"));
+    // Navigation and zoom are icons with their names in the tooltips; only the three actions people
+    // look for by name carry text, so the bar fits a small screen and "Fechar" never hides behind ».
+    barra->setToolButtonStyle(Qt::ToolButtonIconOnly);
     layout()->addWidget(barra);
+    const auto comTexto = [barra](QAction* a) {
+        if (auto* botao = qobject_cast<QToolButton*>(barra->widgetForAction(a)))
+            botao->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        return a;
+    };
 
     auto acao = [&](const QString& texto, QStyle::StandardPixmap icone, const QKeySequence& atalho,
                     auto&& executa) {
@@ -98,12 +135,16 @@ void PreVisualizacaoRelatorio::CriaAcoes() {
         connect(a, &QAction::triggered, this, executa);
         return a;
     };
-    acao(QStringLiteral("&Imprimir..."), QStyle::SP_FileDialogDetailedView, QKeySequence::Print,
-         &PreVisualizacaoRelatorio::Imprime)
+    comTexto(acao(QStringLiteral("&Imprimir..."), QStyle::SP_FileDialogDetailedView, QKeySequence::Print,
+                  &PreVisualizacaoRelatorio::Imprime))
         ->setObjectName(QStringLiteral("acaoImprimir"));
-    acao(QStringLiteral("&Exportar..."), QStyle::SP_DialogSaveButton, QKeySequence::Save,
-         &PreVisualizacaoRelatorio::Exporta)
+    comTexto(acao(QStringLiteral("&Exportar..."), QStyle::SP_DialogSaveButton, QKeySequence::Save,
+                  &PreVisualizacaoRelatorio::Exporta))
         ->setObjectName(QStringLiteral("acaoExportar"));
+    // Beside the other two, where a narrow window cannot push it out of the bar.
+    comTexto(acao(QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton, QKeySequence(Qt::Key_Escape),
+                  &PreVisualizacaoRelatorio::reject))
+        ->setObjectName(QStringLiteral("acaoFechar"));
     barra->addSeparator();
     auto vaiPara = [this](auto pagina) {
         return [this, pagina] {
@@ -133,10 +174,6 @@ void PreVisualizacaoRelatorio::CriaAcoes() {
          QKeySequence(Qt::CTRL | Qt::Key_L), [this] { m_visualizacao->fitToWidth(); });
     acao(QStringLiteral("Página inteira"), QStyle::SP_TitleBarNormalButton,
          QKeySequence(Qt::CTRL | Qt::Key_K), [this] { m_visualizacao->fitInView(); });
-    barra->addSeparator();
-    acao(QStringLiteral("&Fechar"), QStyle::SP_DialogCloseButton, QKeySequence(Qt::Key_Escape),
-         &PreVisualizacaoRelatorio::reject)
-        ->setObjectName(QStringLiteral("acaoFechar"));
 }
 
 void PreVisualizacaoRelatorio::Desenha(QPrinter* impressora) {
@@ -186,7 +223,11 @@ void PreVisualizacaoRelatorio::Exporta() {
     QStringList filtros;
     for (const FormatoExportacao formato : kFormatos)
         filtros << FiltroExportacao(formato);
-    QFileDialog dialogo(this, QStringLiteral("Exportar relatório"), m_pasta);
+    // A folder that does not exist yet would send the dialog to the process's working folder.
+    if (!m_pasta.isEmpty())
+        QDir().mkpath(m_pasta);
+    QFileDialog dialogo(this, QStringLiteral("Exportar relatório"),
+                        m_pasta.isEmpty() ? QDir::homePath() : m_pasta);
     dialogo.setObjectName(QStringLiteral("dialogoExportar"));
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
     dialogo.setAcceptMode(QFileDialog::AcceptSave);

@@ -23,7 +23,7 @@ public:
     explicit PreVisualizacaoRelatorio(DefinicaoRelatorio definicao, QWidget* pai = nullptr);
     ~PreVisualizacaoRelatorio() override;
 
-    /// Folder the export dialog opens in (the PDF folder of the installation, for instance).
+    /// Folder the export dialog opens in; the installation's PDF folder (`PastaPdf`) by default.
     void DefinePastaExportacao(const QString& pasta) { m_pasta = pasta; }
     /// Writes the report as `formato`, without asking anything; throws ErroSisrep.
     void ExportaPara(const QString& arquivo, FormatoExportacao formato) const;
@@ -37,6 +37,10 @@ public slots:
     void Imprime();
     /// Save dialog (PDF first), then the file in the chosen format; errors are shown.
     void Exporta();
+
+protected:
+    /// Keeps the window's size and position for the next preview, also after a restart.
+    void done(int resultado) override;
 
 private slots:
     void Desenha(QPrinter* impressora);

@@ -2,6 +2,7 @@
 #include "common/ArquivoIni.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "common/ui/RegistroTelas.h"
 #include "database/Conexao.h"
 #include "products/ui/ModeloProdutos.h"
 #include "products/ui/untComponentesKits.h"
@@ -18,6 +19,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -28,7 +30,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -63,6 +67,22 @@ QString Executa(const QString& programa, const QStringList& argumentos) {
     processo.waitForFinished(30000);
     return QString::fromUtf8(processo.readAllStandardOutput());
 }
+
+// Records what the catalogue asks the registry for, in place of the order and price windows.
+struct PedidosRegistrados {
+    PedidosRegistrados() {
+        for (const char* classe : {kTelaPedidos, kTelaPrecoProduto, kTelaPrecoDigitado})
+            RegistroTelas::Instancia().Registra(classe, [this](const PedidoTela& pedido) -> TelaEmbutida* {
+                pedidos.push_back(pedido);
+                return nullptr;
+            });
+    }
+    ~PedidosRegistrados() {
+        for (const char* classe : {kTelaPedidos, kTelaPrecoProduto, kTelaPrecoDigitado})
+            RegistroTelas::Instancia().Remove(classe);
+    }
+    std::vector<PedidoTela> pedidos;
+};
 
 void SalvaImagem(const QString& arquivo, QColor cor) {
     QImage imagem(80, 60, QImage::Format_RGB32);
@@ -164,7 +184,14 @@ private slots:
         auto* contagem = tela->findChild<QLabel*>("lbProdutosEncontrados");
         QCOMPARE(contagem->text(), QStringLiteral("30 produtos encontrados."));
         QCOMPARE(QApplication::focusWidget(), tela->GradeProdutos());
-        QCOMPARE(tela->GradeProdutos()->model()->index(0, 6).data().toString(), QStringLiteral("101,0000"));
+        QAbstractItemModel* grade = tela->GradeProdutos()->model();
+        QCOMPARE(grade->headerData(ModeloProdutos::PROMOCAO, Qt::Horizontal).toString(),
+                 QStringLiteral("Promoção Bruta"));
+        QCOMPARE(ModeloProdutos::PROMOCAO,
+                 ModeloProdutos::Liquido + 1); // between the net price and the taxes
+        QCOMPARE(grade->index(0, ModeloProdutos::LiquidoST).data().toString(), QStringLiteral("101,0000"));
+        QCOMPARE(grade->index(0, ModeloProdutos::PROMOCAO).data().toString(), QStringLiteral("0,0000"));
+        QCOMPARE(grade->index(1, ModeloProdutos::PROMOCAO).data().toString(), QStringLiteral("80,0000"));
 
         // First row: its detail, its similar products (released first, then by stock) and two pictures.
         auto* lbCodigo = tela->findChild<QLabel*>("lbCodigo");
@@ -329,14 +356,21 @@ private slots:
         QCOMPARE(lancamentos.NomeRelatorio(), QStringLiteral("Lista de Preços - Lançamentos"));
     }
 
-    // The state in the box gives its discount from the first search on; no state, no discount.
-    void descontoDoEstadoDesdeOInicio() {
+    // The state in the box is preselected for the taxes only: its discount waits until the user
+    // chooses a state, as a new order's waits for "Adicional UF"; no state, no discount.
+    void descontoDoEstadoQuandoEscolhido() {
         m_conexao->Executa("UPDATE TB_USUARIO SET UF = 'MG'; UPDATE TB_PRODUTO SET ADICIONAL_ESTADO = 'S'");
         TfrmConsultaProdutos tela(*m_conexao, m_sessao);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
-        QCOMPARE(tela.findChild<QComboBox*>("cbUF")->currentText(), QStringLiteral("MG"));
+        auto* cbUF = tela.findChild<QComboBox*>("cbUF");
+        QCOMPARE(cbUF->currentText(), QStringLiteral("MG"));
         auto* edCodigo = tela.findChild<QLineEdit*>("edCodigo");
+        QTest::keyClicks(edCodigo, QStringLiteral("P001"));
+        QTest::keyClick(edCodigo, Qt::Key_Return);
+        QCOMPARE(tela.findChild<QLabel*>("lbImposto")->text(), QStringLiteral("101,0000"));
+        emit cbUF->activated(cbUF->currentIndex()); // the user picks the state
+        QVERIFY(!tela.ResultadoAberto());
         QTest::keyClicks(edCodigo, QStringLiteral("P001"));
         QTest::keyClick(edCodigo, Qt::Key_Return);
         QCOMPARE(tela.findChild<QLabel*>("lbImposto")->text(), QStringLiteral("95,9500")); // 101 less 5 %
@@ -379,21 +413,20 @@ private slots:
         QCOMPARE(componentes, 1);
         QCOMPARE(leitor.mensagens.size(), 1);
 
-        // A filter change closes the result; "&Adicionar Pedido" waits for the order screen.
+        // Without the order screen in the program "&Adicionar Pedido" stays disabled.
+        QVERIFY(!tela.findChild<QPushButton*>("btPedido")->isEnabled());
+        QVERIFY(!tela.findChild<QPushButton*>("btPrecos")->isEnabled());
+
+        // A filter change closes the result; a product not released is not added.
+        PedidosRegistrados registrados;
         QTest::keyClicks(tela.findChild<QLineEdit*>("edOriginal"), QStringLiteral("REF-005"));
         QVERIFY(!tela.ResultadoAberto());
         QVERIFY(!tela.findChild<QPushButton*>("btPedido")->isEnabled());
-        QString pedido;
-        AcoesCatalogo acoes;
-        acoes.adicionaPedido = [&pedido](const LinhaProduto& l) {
-            pedido = QString::fromStdString(l.CODIGO);
-        };
-        tela.DefineAcoes(acoes);
         QTest::keyClick(tela.findChild<QLineEdit*>("edOriginal"), Qt::Key_Return);
         QVERIFY(tela.ResultadoAberto());
         QTest::mouseClick(tela.findChild<QPushButton*>("btPedido"), Qt::LeftButton);
         QTRY_COMPARE(leitor.mensagens.last(), QStringLiteral("Produto não liberado para venda."));
-        QVERIFY(pedido.isEmpty());
+        QVERIFY(registrados.pedidos.empty());
 
         // Double-click on a similar product searches it alone.
         tela.findChild<QLineEdit*>("edOriginal")->clear();
@@ -401,7 +434,10 @@ private slots:
         QTest::keyClick(edCodigo, Qt::Key_Return);
         QCOMPARE(tela.GradeSimilar()->model()->rowCount(), 2);
         QTest::mouseClick(tela.findChild<QPushButton*>("btPedido"), Qt::LeftButton);
-        QCOMPARE(pedido, QStringLiteral("P001"));
+        QCOMPARE(registrados.pedidos.size(), std::size_t(1));
+        QCOMPARE(registrados.pedidos[0].classe, std::string(kTelaPedidos));
+        QCOMPARE(registrados.pedidos[0].parametros,
+                 (std::map<std::string, std::string>{{"produto", "P001"}}));
         QString fornecedor;
         NaProximaJanela<TfrmFornecedoresProduto>([&fornecedor](TfrmFornecedoresProduto* janela) {
             QTRY_COMPARE(janela->Grade()->rowCount(), 1);
@@ -421,6 +457,116 @@ private slots:
         QTest::mouseClick(tela.findChild<QPushButton*>("btEstrutura"), Qt::LeftButton);
         QTRY_COMPARE(leitor.mensagens.size(), antes + 1);
         QCOMPARE(leitor.mensagens.last(), QStringLiteral("Nenhum componente encontrato"));
+    }
+
+    // "P&reços" and a double-click on a price ask for the two price windows with the product and the
+    // customer profile; the price check gets the state discount whatever the product's flag.
+    void precosPedemAsJanelasDePreco() {
+        m_conexao->Executa("UPDATE TB_PRODUTO SET DESCONTO01 = 10, DESCONTO02 = 5, DESCONTOMX01 = 20 "
+                           "WHERE CODIGO = 'P001'");
+        PedidosRegistrados registrados;
+        TfrmConsultaProdutos tela(*m_conexao, m_sessao);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        auto* cbUF = tela.findChild<QComboBox*>("cbUF");
+        cbUF->setCurrentIndex(cbUF->findText(QStringLiteral("MG")));
+        emit cbUF->activated(cbUF->currentIndex());
+        auto* edCodigo = tela.findChild<QLineEdit*>("edCodigo");
+        QTest::keyClicks(edCodigo, QStringLiteral("P001"));
+        QTest::keyClick(edCodigo, Qt::Key_Return);
+        QTest::mouseClick(tela.findChild<QPushButton*>("btPrecos"), Qt::LeftButton);
+        QTest::mouseDClick(tela.findChild<QLabel*>("lbImposto"), Qt::LeftButton);
+        QCOMPARE(registrados.pedidos.size(), std::size_t(2));
+        const auto& precos = registrados.pedidos[0].parametros;
+        QCOMPARE(registrados.pedidos[0].classe, std::string(kTelaPrecoProduto));
+        QCOMPARE(precos.at("produto"), std::string("P001"));
+        QCOMPARE(precos.at("uf"), std::string("MG"));
+        QCOMPARE(precos.at("classeCliente"), std::string("ATACADO"));
+        QCOMPARE(precos.at("descontos"), std::string("10.000;5.000;0.000;0.000;0.000"));
+        QCOMPARE(precos.at("adicionalEstado"), std::string("0.0000")); // P001 takes no state discount
+        QCOMPARE(registrados.pedidos[1].classe, std::string(kTelaPrecoDigitado));
+        QCOMPARE(registrados.pedidos[1].parametros.at("adicionalEstado"), std::string("5.0000"));
+        QCOMPARE(QApplication::clipboard()->text(), tela.findChild<QLabel*>("lbImposto")->text());
+    }
+
+    // Alt+L belongs to "&Limpar" and "&Lista de Preços": the result prints the list, the filters clear.
+    void altLSegueOFoco() {
+        TfrmConsultaProdutos tela(*m_conexao, m_sessao);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        auto* edDescricao = tela.findChild<QLineEdit*>("edDescricao");
+        QTest::keyClicks(edDescricao, QStringLiteral("FREIO"));
+        QTest::keyClick(edDescricao, Qt::Key_L, Qt::AltModifier);
+        QVERIFY(edDescricao->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), tela.findChild<QLineEdit*>("edCodigo"));
+
+        QTest::keyClicks(edDescricao, QStringLiteral("PASTILHA"));
+        QTest::keyClick(edDescricao, Qt::Key_Return);
+        QVERIFY(tela.ResultadoAberto());
+        QCOMPARE(QApplication::focusWidget(), tela.GradeProdutos());
+        bool lista = false;
+        NaProximaJanela<PreVisualizacaoRelatorio>([&lista](PreVisualizacaoRelatorio* previa) {
+            lista = true;
+            QTest::keyClick(previa, Qt::Key_Escape);
+        });
+        QTest::keyClick(tela.GradeProdutos(), Qt::Key_L, Qt::AltModifier);
+        QVERIFY(lista);
+        QCOMPARE(edDescricao->text(), QStringLiteral("PASTILHA"));
+        QVERIFY(tela.ResultadoAberto());
+    }
+
+    // The grid and the detail panel keep their places whatever the row's texts; "Com Imposto" is read
+    // in full; a product without picture shows the background picture, or a quiet text without one;
+    // the splitters are where they were left at the next start.
+    void layoutEstavelImagemEDivisores() {
+        m_conexao->Executa(
+            "UPDATE TB_PRODUTO SET DESCRICAO = 'PASTILHA DE FREIO DIANTEIRA COM SENSOR DE DESGASTE "
+            "CERAMICA', APLICACAO = 'GOL G5 G6 G7 1.0 1.6 2008 A 2020, VOYAGE, SAVEIRO, FOX, SPACEFOX, "
+            "CROSSFOX, POLO 2003 A 2014, VIRTUS' WHERE CODIGO = 'P002'");
+        TfrmConsultaProdutos tela(*m_conexao, m_sessao);
+        tela.resize(1100, 700);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        auto* edDescricao = tela.findChild<QLineEdit*>("edDescricao");
+        QTest::keyClicks(edDescricao, QStringLiteral("PASTILHA"));
+        QTest::keyClick(edDescricao, Qt::Key_Return);
+        auto* detalhe = tela.findChild<QWidget*>("pnDetalhe");
+        auto* imagem = tela.findChild<QLabel*>("imgProduto");
+        QApplication::processEvents();
+        const QRect grade = tela.GradeProdutos()->geometry();
+        const QRect painel = detalhe->geometry();
+        const QRect figura = imagem->geometry();
+        for (int linha = 0; linha < 3; ++linha) {
+            QTest::keyClick(tela.GradeProdutos(), Qt::Key_Down);
+            QApplication::processEvents();
+            QCOMPARE(tela.GradeProdutos()->geometry(), grade);
+            QCOMPARE(detalhe->geometry(), painel);
+            QCOMPARE(imagem->geometry(), figura);
+        }
+        QHeaderView* titulos = tela.GradeProdutos()->horizontalHeader();
+        QVERIFY(titulos->sectionSize(ModeloProdutos::LiquidoST) >
+                titulos->fontMetrics().horizontalAdvance(QStringLiteral("Com Imposto")) + 20);
+
+        // P004 has no picture of its own: the background picture; without it, a text.
+        QCOMPARE(tela.LinhaAtual()->CODIGO, std::string("P004"));
+        QVERIFY(!imagem->pixmap().isNull());
+        QVERIFY(QFile::remove(QString::fromStdString(m_sessao.PastaImagens) + "fundo_produto.jpg"));
+        QTest::keyClick(tela.GradeProdutos(), Qt::Key_Down);
+        QVERIFY(imagem->pixmap().isNull());
+        QCOMPARE(imagem->text(), QStringLiteral("Sem imagem"));
+
+        auto* centro = tela.findChild<QSplitter*>("spCentro");
+        centro->setSizes({700, 380});
+        const QList<int> tamanhos = centro->sizes();
+        tela.Fecha();
+        TfrmConsultaProdutos outra(*m_conexao, m_sessao);
+        outra.resize(1100, 700);
+        outra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outra));
+        QCOMPARE(outra.findChild<QSplitter*>("spCentro")->sizes(), tamanhos);
+        QVERIFY(!ArquivoIni(m_sessao.PastaSistema + "Representante.Ini")
+                     .LeTexto("JANELAS", "CONSULTA_PRODUTOS_CENTRO_DIVISOR")
+                     .empty());
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "ApoioRelatorios.h"
 #include "RelatorioExemplo.h"
 
+#include "common/SessaoSistema.h"
 #include "reports/PreVisualizacaoRelatorio.h"
 #include "support/LeitorMensagens.h"
 #include "support/NaProximaJanela.h"
@@ -8,7 +9,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace sisrep;
@@ -71,6 +75,42 @@ private slots:
         QCOMPARE(situacao->text(),
                  QStringLiteral("Relatório exportado para ") + QDir::toNativeSeparators(arquivo));
         visualizacao.reject();
+    }
+
+    // The window fits the screen with "&Fechar" on its bar, exports into the PDF folder (made when
+    // missing), and opens where it was left, also at the next start of the program.
+    void cabeNaTelaExportaNaPastaPdfELembraAJanela() {
+        QTemporaryDir pasta;
+        TSessaoSistema& sessao = SessaoSistema();
+        const auto restaura = qScopeGuard([&sessao, antes = sessao] { sessao = antes; });
+        sessao.PastaSistema = pasta.path().toStdString() + "/";
+        sessao.PastaPdf = pasta.path().toStdString() + "/PDF/";
+        QRect deixada;
+        {
+            PreVisualizacaoRelatorio visualizacao(test::RelatorioVendas(3));
+            visualizacao.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&visualizacao));
+            QVERIFY(visualizacao.screen()->availableGeometry().contains(visualizacao.frameGeometry()));
+            auto* barra = visualizacao.findChild<QToolBar*>(QStringLiteral("barraPrevia"));
+            auto* fechar = visualizacao.findChild<QAction*>(QStringLiteral("acaoFechar"));
+            QVERIFY(barra && fechar);
+            QVERIFY(barra->widgetForAction(fechar)->isVisible());
+            QString aberta;
+            test::NaProximaJanela<QFileDialog>([&aberta](QFileDialog* dialogo) {
+                aberta = dialogo->directory().absolutePath();
+                dialogo->reject();
+            });
+            QTest::keyClick(&visualizacao, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(aberta, QDir(pasta.filePath(QStringLiteral("PDF"))).absolutePath());
+            visualizacao.setGeometry(40, 30, 600, 400);
+            deixada = visualizacao.geometry();
+            QTest::keyClick(&visualizacao, Qt::Key_Escape);
+        }
+        PreVisualizacaoRelatorio outra(test::RelatorioVendas(3));
+        outra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&outra));
+        QCOMPARE(outra.geometry(), deixada);
+        outra.reject();
     }
 
     void definicaoInvalidaMostraErro() {

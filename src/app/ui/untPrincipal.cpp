@@ -1,9 +1,11 @@
 #include "app/ui/untPrincipal.h"
 
 #include "app/InicioSistema.h"
+#include "common/Erro.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/TelaEmbutida.h"
 #include "common/ui/Dialogos.h"
+#include "common/ui/MemoriaJanela.h"
 #include "sync/NotasVersao.h"
 #include "sync/ui/untAtualizacoes.h"
 
@@ -98,6 +100,7 @@ TfrmPrincipal::TfrmPrincipal(Conexao& conexao, TSessaoSistema& sessao, QWidget* 
 
     setCentralWidget(central);
     resize(1180, 760);
+    ui::RestauraGeometria(this, m_sessao.PastaSistema, "TfrmPrincipal");
     MostraDataAtualizacao();
     CarregaTarjaInferior();
 }
@@ -333,6 +336,11 @@ void TfrmPrincipal::keyPressEvent(QKeyEvent* evento) {
 
 void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
     if (FechaTelas()) {
+        try {
+            ui::GuardaGeometria(this, m_sessao.PastaSistema, "TfrmPrincipal");
+        } catch (const ErroSisrep&) {
+            // A settings file that cannot be written costs the window's place, never the close.
+        }
         evento->accept();
         return;
     }

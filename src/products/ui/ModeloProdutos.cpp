@@ -68,6 +68,8 @@ QString ModeloProdutos::Texto(const LinhaProduto& l, int coluna) {
         return Q(l.InfEstoque);
     case Liquido:
         return Preco(l.Liquido);
+    case PROMOCAO:
+        return Preco(l.PROMOCAO);
     case LiquidoST:
         return Preco(l.LiquidoST);
     case FORNECEDOR:
@@ -111,6 +113,8 @@ QVariant ModeloProdutos::data(const QModelIndex& indice, int papel) const {
             return l.ESTOQUE;
         case Liquido:
             return l.Liquido;
+        case PROMOCAO:
+            return l.PROMOCAO;
         case LiquidoST:
             return l.LiquidoST;
         case LiquidoPromocao:
@@ -123,7 +127,8 @@ QVariant ModeloProdutos::data(const QModelIndex& indice, int papel) const {
             return Texto(l, coluna);
         }
     case Qt::TextAlignmentRole:
-        if (coluna == EMBALAGEM || coluna == Liquido || coluna == LiquidoST || coluna == LiquidoPromocao)
+        if (coluna == EMBALAGEM || coluna == Liquido || coluna == PROMOCAO || coluna == LiquidoST ||
+            coluna == LiquidoPromocao)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         if (coluna == NEGOCIADO)
             return QVariant(Qt::AlignHCenter | Qt::AlignTop);
@@ -170,6 +175,8 @@ QVariant ModeloProdutos::headerData(int secao, Qt::Orientation orientacao, int p
         return QStringLiteral("Estoque");
     case Liquido:
         return QStringLiteral("Preço Líq");
+    case PROMOCAO:
+        return QStringLiteral("Promoção Bruta");
     case LiquidoST:
         return QStringLiteral("Com Imposto");
     case FORNECEDOR:

@@ -22,6 +22,7 @@ public:
         UNIDADE,
         InfEstoque,
         Liquido,
+        PROMOCAO,
         LiquidoST,
         FORNECEDOR,
         IDFORNECEDOR,

@@ -1,10 +1,11 @@
 #include "products/ui/untConsultaProdutos.h"
 
-#include "common/SessaoSistema.h"
 #include "common/Erro.h"
 #include "common/ImagensProduto.h"
+#include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/ImagemProduto.h"
+#include "common/ui/MemoriaJanela.h"
 #include "common/ui/untBuscaData.h"
 #include "database/Conexao.h"
 #include "products/ErroDataInvalida.h"
@@ -27,11 +28,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <fmt/format.h>
 
 #include <malloc.h>
 
@@ -73,7 +78,36 @@ bool DataPreenchida(const QLineEdit* campo) {
     return campo->displayText() != QString::fromUtf8(kDataVaziaMascara);
 }
 
+bool TelaRegistrada(const char* classe) {
+    return RegistroTelas::Instancia().Registrada(classe);
+}
+
 } // namespace
+
+PedidoTela PedidoPrecosCatalogo(const std::string& classe, const LinhaProduto& linha,
+                                const PerfilConsultaProdutos& perfil, bool verificacao,
+                                const std::string& origem) {
+    const auto sn = [](bool valor) { return std::string(valor ? "S" : "N"); };
+    // The discount window starts from the standard discounts; the price check from the maximum ones
+    // when the customer has them.
+    const std::array<double, 7>& descontos =
+        verificacao && perfil.DescontoMaximo ? linha.DESCONTOMX : linha.DESCONTO;
+    std::string textoDescontos;
+    for (std::size_t i = 0; i < 5; ++i)
+        textoDescontos += (i ? ";" : "") + fmt::format("{:.3f}", descontos[i]);
+    const bool adicional = verificacao || linha.ADICIONAL_ESTADO == "S";
+    return PedidoTela{classe,
+                      {{"produto", linha.CODIGO},
+                       {"uf", perfil.UF},
+                       {"tipoCliente", perfil.TipoCliente},
+                       {"classeCliente", perfil.ClasseCliente},
+                       {"calculaST", sn(perfil.CalculaSTCliente)},
+                       {"calculaIPI", sn(perfil.CalculaIPICliente)},
+                       {"adicionalEstado", fmt::format("{:.4f}", adicional ? perfil.AdicionalEstado : 0.0)},
+                       {"descontos", textoDescontos},
+                       {"cliente", "000000"},
+                       {"origem", origem}}};
+}
 
 TfrmConsultaProdutos::TfrmConsultaProdutos(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai)
     : TfrmConsultaProdutos(conexao, sessao, Variante::Geral, pai) {}
@@ -91,6 +125,12 @@ TfrmConsultaProdutos::TfrmConsultaProdutos(Conexao& conexao, TSessaoSistema& ses
     Perfil().UF = m_uf;
     MontaTela();
     RestauraLarguras();
+    try {
+        ui::RestauraDivisor(m_divisorResultado, m_sessao.PastaSistema, "CONSULTA_PRODUTOS_RESULTADO");
+        ui::RestauraDivisor(m_divisorCentro, m_sessao.PastaSistema, "CONSULTA_PRODUTOS_CENTRO");
+    } catch (const std::exception&) {
+        // Unreadable settings leave the standard proportions.
+    }
     if (m_variante == Variante::Promocao) {
         m_chbPromocao->setChecked(true);
         m_chbPromocao->setEnabled(false);
@@ -115,8 +155,6 @@ TfrmConsultaLancamentos::TfrmConsultaLancamentos(Conexao& conexao, TSessaoSistem
 
 void TfrmConsultaProdutos::DefineAcoes(AcoesCatalogo acoes) {
     m_acoes = std::move(acoes);
-    m_btPedido->setToolTip(m_acoes.adicionaPedido ? QString() : QString::fromUtf8(kEmBreve));
-    m_btPrecos->setToolTip(m_acoes.precos ? QString() : QString::fromUtf8(kEmBreve));
     AtualizaBotoes();
 }
 
@@ -152,14 +190,11 @@ void TfrmConsultaProdutos::PrimeiraExibicao() {
             m_cbUF->addItem(Q(e));
         m_cbUF->setCurrentIndex(std::max(0, m_cbUF->findText(Q(m_uf))));
     }
-    // The state shown in the box gives its state discount from the start, as choosing it would.
-    if (m_cbUF->isEnabled())
-        Perfil().AdicionalEstado =
-            ConsultaProdutos::DescontoEstado(m_conexao, m_cbUF->currentText().toStdString());
+    // The state in the box is preselected for the taxes only: its discount applies once the user
+    // chooses a state, as in a new order, where it waits for "Adicional UF".
     m_nomeRelatorio = Q(NomeRelatorioCatalogo(m_chbPromocao->isChecked(), m_chbLancamento->isChecked()));
     if (!m_resultadoAberto)
-        ui::MostraImagem(Q(m_sessao.PastaImagens + kImagemFundoProduto + m_sessao.ExtensaoImagem),
-                         m_imgProduto);
+        MostraFundo();
     m_edCodigo->setFocus();
     if (m_chbPromocao->isChecked() || m_chbLancamento->isChecked())
         QTimer::singleShot(0, this, &TfrmConsultaProdutos::Pesquisa);
@@ -273,7 +308,7 @@ void TfrmConsultaProdutos::FechaResultado() {
     m_tbAnterior->hide();
     m_tbProximo->hide();
     m_imgPromocao->hide();
-    ui::MostraImagem(Q(m_sessao.PastaImagens + kImagemFundoProduto + m_sessao.ExtensaoImagem), m_imgProduto);
+    MostraFundo();
     for (auto& [rotulo, valor] : m_detalhe)
         rotulo->clear();
     CoresDetalhe();
@@ -351,6 +386,8 @@ void TfrmConsultaProdutos::AtualizaLinha() {
     m_tbProximo->setEnabled(true);
     m_tbAnterior->setVisible(m_imagensProduto.size() > 1);
     m_tbProximo->setVisible(m_imagensProduto.size() > 1);
+    if (m_imgProduto->pixmap().isNull())
+        MostraFundo();
 
     try {
         m_modeloSimilar->DefineLinhas(m_consulta.Similares(*linha, Filtro()));
@@ -368,9 +405,18 @@ void TfrmConsultaProdutos::AvancaImagem(int passo) {
     MostraImagemAtual();
 }
 
+void TfrmConsultaProdutos::MostraFundo() {
+    if (ui::MostraImagem(Q(m_sessao.PastaImagens + kImagemFundoProduto + m_sessao.ExtensaoImagem),
+                         m_imgProduto))
+        return;
+    // Without the pictures folder (before the first picture download) a quiet text, not a blank box.
+    m_imgProduto->setText(QStringLiteral("Sem imagem"));
+}
+
 void TfrmConsultaProdutos::MostraImagemAtual() {
     const QString nome = m_imagensProduto.at(m_numeroImagem - 1);
-    ui::MostraImagem(Q(m_sessao.PastaImagens) + nome, m_imgProduto);
+    if (!ui::MostraImagem(Q(m_sessao.PastaImagens) + nome, m_imgProduto))
+        MostraFundo();
     m_tbAnterior->setEnabled(m_numeroImagem > 1);
     m_tbProximo->setEnabled(m_numeroImagem < m_imagensProduto.size());
 }
@@ -379,14 +425,36 @@ void TfrmConsultaProdutos::AtualizaBotoes() {
     const bool linha = LinhaAtual() != nullptr;
     for (QPushButton* botao : m_botoesLinha)
         botao->setEnabled(linha);
-    m_btPedido->setEnabled(linha && m_acoes.adicionaPedido);
-    m_btPrecos->setEnabled(linha && m_acoes.precos);
+    // A program without the order screens (a test of the catalogue alone) keeps these two disabled.
+    m_btPedido->setEnabled(linha && TelaRegistrada(kTelaPedidos));
+    m_btPrecos->setEnabled(linha && TelaRegistrada(kTelaPrecoProduto));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard and mouse
 
+// "&Limpar" and "&Lista de Preços" share Alt+L. Qt would only move the focus between them; the key
+// instead belongs to the part of the screen that has the focus: the result (grids and the buttons
+// under them) prints the list, anywhere else the filters are cleared.
+bool TfrmConsultaProdutos::AtalhoAmbiguo(QObject* objeto, QEvent* evento) {
+    if (evento->type() != QEvent::Shortcut || (objeto != m_btLimpar && objeto != m_btLista))
+        return false;
+    if (static_cast<QShortcutEvent*>(evento)->key() != QKeySequence(Qt::ALT | Qt::Key_L))
+        return false;
+    QWidget* foco = QApplication::focusWidget();
+    const bool noResultado =
+        foco && (foco == m_dbgProdutos || foco == m_dbgSimilar ||
+                 std::find(m_botoesLinha.begin(), m_botoesLinha.end(), foco) != m_botoesLinha.end());
+    if (noResultado && m_btLista->isEnabled())
+        m_btLista->click();
+    else
+        m_btLimpar->click();
+    return true;
+}
+
 bool TfrmConsultaProdutos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (AtalhoAmbiguo(objeto, evento))
+        return true;
     auto* widget = qobject_cast<QWidget*>(objeto);
     const bool grade = objeto == m_dbgProdutos || objeto == m_dbgSimilar;
     if (evento->type() == QEvent::FocusIn && grade) {
@@ -440,6 +508,12 @@ bool TfrmConsultaProdutos::eventFilter(QObject* objeto, QEvent* evento) {
 
 bool TfrmConsultaProdutos::FechaTela() {
     GuardaLarguras();
+    try {
+        ui::GuardaDivisor(m_divisorResultado, m_sessao.PastaSistema, "CONSULTA_PRODUTOS_RESULTADO");
+        ui::GuardaDivisor(m_divisorCentro, m_sessao.PastaSistema, "CONSULTA_PRODUTOS_CENTRO");
+    } catch (const std::exception&) {
+        // As with the column widths: a settings file that cannot be written costs nothing else.
+    }
     MudancaFiltro();
     m_imagensProduto.clear();
     return true;
@@ -482,7 +556,9 @@ void TfrmConsultaProdutos::DefineFoco() {
         m_edCodigo->setFocus();
 }
 
-void TfrmConsultaProdutos::SelecionaData(QLineEdit* campo) { sisrep::SelecionaData(campo); }
+void TfrmConsultaProdutos::SelecionaData(QLineEdit* campo) {
+    sisrep::SelecionaData(campo);
+}
 
 void TfrmConsultaProdutos::PesquisaSimilar(const QModelIndex& indice) {
     if (!indice.isValid())
@@ -502,27 +578,33 @@ void TfrmConsultaProdutos::AdicionaPedido() {
         linha = LinhaDoProxy(m_proxySimilar, m_dbgSimilar->currentIndex().row());
     else if (const LinhaProduto* atual = LinhaAtual())
         linha = *atual;
-    if (!linha || !m_acoes.adicionaPedido)
+    if (!linha)
         return;
     if (linha->LIBERADO == "N") {
         ui::MensagemErro(this, QStringLiteral("Produto não liberado para venda."));
         return;
     }
-    m_acoes.adicionaPedido(*linha);
+    // The order entry starts or continues its order with the product in its code field.
+    RegistroTelas::Instancia().Abre(PedidoTela{kTelaPedidos, {{"produto", linha->CODIGO}}});
 }
 
 void TfrmConsultaProdutos::Precos() {
     const LinhaProduto* linha = LinhaAtual();
-    if (!linha || !m_acoes.precos)
+    if (!linha)
         return;
-    m_acoes.precos(*linha);
+    RegistroTelas::Instancia().Abre(
+        PedidoPrecosCatalogo(kTelaPrecoProduto, *linha, Perfil(), false, objectName().toStdString()));
     m_dbgProdutos->setFocus();
 }
 
 void TfrmConsultaProdutos::PrecoDigitado(QLabel*) {
+    // The order lookup shows its prices for the order itself: there the label only copies its text.
+    if (objectName() == QStringLiteral("frmConsultaProPedido"))
+        return;
     const LinhaProduto* linha = LinhaAtual();
-    if (linha && m_acoes.precoDigitado)
-        m_acoes.precoDigitado(*linha);
+    if (linha)
+        RegistroTelas::Instancia().Abre(
+            PedidoPrecosCatalogo(kTelaPrecoDigitado, *linha, Perfil(), true, objectName().toStdString()));
 }
 
 void TfrmConsultaProdutos::Fornecedores() {

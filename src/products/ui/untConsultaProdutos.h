@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
+class QSplitter;
 class QTableView;
 class QToolButton;
 
@@ -25,15 +26,25 @@ class Conexao;
 class ModeloProdutos;
 struct TSessaoSistema;
 
-/// What the catalogue hands to screens of other parts of the program; an action left empty keeps
-/// its button disabled (the photo catalogue by e-mail then only writes the PDF).
+/// The screens the catalogue opens through RegistroTelas: the order entry (parameter "produto"),
+/// the discount window and the price check window (the product and the customer profile, see
+/// PedidoPrecosCatalogo).
+inline constexpr const char* kTelaPedidos = "TfrmCadastroPedidos";
+inline constexpr const char* kTelaPrecoProduto = "TfrmPrecoProduto";
+inline constexpr const char* kTelaPrecoDigitado = "TfrmPrecoDigitado";
+
+/// The request for a price window over `linha` under the catalogue's customer `perfil`: "produto",
+/// "uf", "tipoCliente", "classeCliente", "calculaST" and "calculaIPI" ("S"/"N"), "adicionalEstado"
+/// (the state discount; "0" when the product takes none, unless `verificacao`), "descontos"
+/// (the five starting discounts separated by ";"; the maximum ones for a `verificacao` under
+/// `DescontoMaximo`), "cliente" (six digits) and "origem".
+PedidoTela PedidoPrecosCatalogo(const std::string& classe, const LinhaProduto& linha,
+                                const PerfilConsultaProdutos& perfil, bool verificacao,
+                                const std::string& origem);
+
+/// What the catalogue hands to the e-mail window; without it the photo catalogue by e-mail only
+/// writes the PDF.
 struct AcoesCatalogo {
-    /// "&Adicionar Pedido": the released product picked (the similar one when that grid was used).
-    std::function<void(const LinhaProduto&)> adicionaPedido;
-    /// "P&reços": the discount window over the current product.
-    std::function<void(const LinhaProduto&)> precos;
-    /// Double-click on a price of the detail panel: the price check window.
-    std::function<void(const LinhaProduto&)> precoDigitado;
     /// "En&viar E-mail": the e-mail window with the catalogue PDF attached.
     std::function<void(const QString& arquivoPdf)> enviaEmail;
 };
@@ -97,6 +108,8 @@ private:
     void CoresDetalhe();
     void GuardaLarguras();
     void RestauraLarguras();
+    void MostraFundo();
+    bool AtalhoAmbiguo(QObject* objeto, QEvent* evento);
     LinhaProduto LinhaDoProxy(const QSortFilterProxyModel* proxy, int linha) const;
 
     void AdicionaPedido();
@@ -153,6 +166,8 @@ private:
     ModeloProdutos* m_modeloSimilar = nullptr;
     QSortFilterProxyModel* m_proxy = nullptr;
     QSortFilterProxyModel* m_proxySimilar = nullptr;
+    QSplitter* m_divisorResultado = nullptr;
+    QSplitter* m_divisorCentro = nullptr;
     QTableView* m_dbgProdutos = nullptr;
     QTableView* m_dbgSimilar = nullptr;
     QLabel* m_lbProdutosEncontrados = nullptr;
@@ -171,6 +186,7 @@ private:
     QPushButton* m_btLimpar = nullptr;
     QPushButton* m_btFechar = nullptr;
     std::vector<QPushButton*> m_botoesLinha;
+    QPushButton* m_btLista = nullptr;
     QPushButton* m_btPedido = nullptr;
     QPushButton* m_btPrecos = nullptr;
     QPushButton* m_btEmail = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -23,6 +24,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace sisrep {
 
@@ -77,6 +80,8 @@ void TfrmConsultaProdutos::MontaTela() {
     auto* layoutResultado = new QVBoxLayout(resultado);
     layoutResultado->setContentsMargins(0, 0, 0, 0);
     auto* divisor = new QSplitter(Qt::Vertical, resultado);
+    divisor->setObjectName(QStringLiteral("spResultado"));
+    m_divisorResultado = divisor;
     auto* similar = new QWidget(divisor);
     auto* layoutSimilar = new QVBoxLayout(similar);
     layoutSimilar->setContentsMargins(0, 0, 0, 0);
@@ -90,10 +95,14 @@ void TfrmConsultaProdutos::MontaTela() {
     layoutResultado->addWidget(m_lbProdutosEncontrados);
 
     auto* centro = new QSplitter(Qt::Horizontal, this);
+    centro->setObjectName(QStringLiteral("spCentro"));
+    m_divisorCentro = centro;
     centro->addWidget(resultado);
     centro->addWidget(MontaDetalhe());
     centro->setStretchFactor(0, 3);
     centro->setStretchFactor(1, 1);
+    centro->setCollapsible(0, false);
+    centro->setCollapsible(1, false);
     layout->addWidget(centro, 1);
     layout->addWidget(MontaBotoes());
 
@@ -251,7 +260,8 @@ QWidget* TfrmConsultaProdutos::MontaDetalhe() {
     m_imgProduto->setMinimumSize(240, 200);
     m_imgProduto->setSizePolicy(QSizePolicy::Ignored,
                                 QSizePolicy::Ignored); // the picture follows the panel, never the reverse
-    m_imgProduto->setStyleSheet(QStringLiteral("background: white; border: 1px solid rgb(220,220,228);"));
+    m_imgProduto->setStyleSheet(
+        QStringLiteral("background: white; border: 1px solid rgb(220,220,228); color: rgb(160,160,170);"));
     m_imgPromocao = new QLabel(QStringLiteral("PROMOÇÃO"), m_imgProduto);
     m_imgPromocao->setObjectName(QStringLiteral("imgPromocao"));
     m_imgPromocao->setStyleSheet(QString::fromUtf8(kCorVerde));
@@ -265,6 +275,12 @@ QWidget* TfrmConsultaProdutos::MontaDetalhe() {
     m_tbProximo->setObjectName(QStringLiteral("tbProximo"));
     m_tbProximo->setArrowType(Qt::RightArrow);
     m_tbProximo->setToolTip(QStringLiteral("Próxima imagem"));
+    // Hidden for a product of one picture, they keep their room: the picture does not jump.
+    for (QToolButton* seta : {m_tbAnterior, m_tbProximo}) {
+        QSizePolicy politica = seta->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        seta->setSizePolicy(politica);
+    }
     connect(m_tbAnterior, &QToolButton::clicked, this, [this] { AvancaImagem(-1); });
     connect(m_tbProximo, &QToolButton::clicked, this, [this] { AvancaImagem(1); });
     auto* setas = new QHBoxLayout;
@@ -286,6 +302,10 @@ QWidget* TfrmConsultaProdutos::MontaDetalhe() {
         dado->setStyleSheet(QString::fromUtf8(kCorDetalhe));
         dado->setTextInteractionFlags(Qt::NoTextInteraction);
         dado->setToolTip(QStringLiteral("Duplo clique copia o texto"));
+        // A long text is cut at the panel's edge: the row's texts never resize the panel, the
+        // picture or the grid beside them.
+        dado->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        dado->setMinimumWidth(1);
         dado->installEventFilter(this);
         campos->addWidget(rotulo, linha, 0);
         campos->addWidget(dado, linha, 1);
@@ -298,6 +318,9 @@ QWidget* TfrmConsultaProdutos::MontaDetalhe() {
     QLabel* aplicacao = campo("lbAplicacao", QStringLiteral("Aplicação:"),
                               [](const LinhaProduto& l) { return Q(l.APLICACAO); });
     aplicacao->setWordWrap(true);
+    aplicacao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    aplicacao->setFixedHeight(aplicacao->fontMetrics().lineSpacing() * 3 +
+                              4); // three lines, whatever the text
     campo("lbOrignal", QStringLiteral("Referência:"), [](const LinhaProduto& l) { return Q(l.ORIGINAL); });
     campo("lbGrupo", QStringLiteral("Grupo:"), [](const LinhaProduto& l) { return Q(l.GRUPO); });
     campo("lbFornecedor", QStringLiteral("Fornecedor:"),
@@ -325,6 +348,8 @@ QWidget* TfrmConsultaProdutos::MontaDetalhe() {
     }
     campos->setColumnStretch(1, 1);
     layout->addLayout(campos);
+    painel->setMinimumWidth(260);
+    painel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     return painel;
 }
 
@@ -342,7 +367,7 @@ QWidget* TfrmConsultaProdutos::MontaBotoes() {
         m_filtros.push_back(b);
         return b;
     };
-    botao("btLista", QStringLiteral("&Lista de Preços"), [this] { ListaPrecos(false); });
+    m_btLista = botao("btLista", QStringLiteral("&Lista de Preços"), [this] { ListaPrecos(false); });
     botao("btListaDescricao", QStringLiteral("Lista com descrição"), [this] { ListaPrecos(true); });
     botao("btListaComFotos", QStringLiteral("Lista &com Fotos"), [this] { ListaComFotos(); });
     m_btEmail = botao("btEmail", QStringLiteral("En&viar E-mail"), [this] { EnviaEmail(); });
@@ -366,10 +391,14 @@ void TfrmConsultaProdutos::ConfiguraGrade(QTableView* grade, QSortFilterProxyMod
     grade->verticalHeader()->setDefaultSectionSize(20);
     grade->horizontalHeader()->setSectionsClickable(true);
     grade->horizontalHeader()->setHighlightSections(false);
-    const int larguras[ModeloProdutos::QuantidadeColunas] = {110, 260, 45,  45,  110, 95,  95, 150, 140,
+    const int larguras[ModeloProdutos::QuantidadeColunas] = {110, 260, 45,  45,  110, 95,  95, 95,  150, 140,
                                                              120, 90,  150, 120, 85,  100, 95, 110, 24};
-    for (int coluna = 0; coluna < ModeloProdutos::QuantidadeColunas; ++coluna)
-        grade->setColumnWidth(coluna, larguras[coluna]);
+    // Never narrower than the title with the sort arrow beside it: "Com Imposto" is read in full.
+    const QFontMetrics metricas(grade->horizontalHeader()->font());
+    for (int coluna = 0; coluna < ModeloProdutos::QuantidadeColunas; ++coluna) {
+        const QString titulo = proxy->headerData(coluna, Qt::Horizontal).toString();
+        grade->setColumnWidth(coluna, std::max(larguras[coluna], metricas.horizontalAdvance(titulo) + 30));
+    }
     grade->setColumnHidden(ModeloProdutos::NEGOCIADO, true);
     // A click on a title sorts ascending; the net price keeps the order it has.
     connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [grade, proxy](int coluna) {
