@@ -1,5 +1,6 @@
 // sisrep-cli: the installer's and the support desk's tool, working on a program folder.
 #include "cli/Comandos.h"
+#include "cli/ComandosPedido.h"
 #include "common/Erro.h"
 #include "common/PastaSistema.h"
 
@@ -29,6 +30,9 @@ constexpr EntradaComando kComandos[] = {
      "SENHA"},
     {"sincronizar", ComandoSincronizar,
      "sincronizar --usuario USUARIO --senha SENHA [--geral] [--sem-ip-externo]"},
+    {"pedido", ComandoPedido,
+     "pedido transmitir ID | pedido pdf ID [ARQUIVO] | pedido email ID DESTINATARIO [--tipo pedido|cotacao|complemento]"},
+    {"pedidos", ComandoPedidos, "pedidos [--status Aberto|Transmitido|Cancelado]"},
 };
 
 /// The usage: on stderr after a wrong call, on stdout when asked for with --help.

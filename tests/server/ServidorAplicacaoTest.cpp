@@ -265,6 +265,7 @@ TEST_F(ServidorAplicacaoTest, MetodosQueRecebemDados) {
     EXPECT_EQ(s_servidor->Banco().ConsultaInteiro(fmt::format(
                   "SELECT COUNT(*) FROM ITENS_PEDIDO WHERE PD_NUMPED = {} AND IT_CODPRO = '100001'", numero)),
               1);
+    // The same local order sent again (its reply was lost on the way) is the same order, not a new one.
     EXPECT_EQ(m_cliente.RecebePedidoJSON(123, "ESTAÇÃO 1", "V",
                                          [&] {
                                              TFDJSONDataSets outro;
@@ -272,7 +273,10 @@ TEST_F(ServidorAplicacaoTest, MetodosQueRecebemDados) {
                                              outro.Adiciona(itens);
                                              return outro;
                                          }()),
-              numero + 1);
+              numero);
+    EXPECT_EQ(s_servidor->Banco().ConsultaInteiro(
+                  fmt::format("SELECT COUNT(*) FROM ITENS_PEDIDO WHERE PD_NUMPED = {}", numero)),
+              1);
 
     Tabela avisos("qrAvisosProdutos");
     avisos.AdicionaCampo("IDAVISOPRODUTO", TipoCampo::Inteiro)

@@ -28,6 +28,11 @@ FROM CLIENTES C LEFT JOIN VENDEDORES V ON V.VD_CODVEN = C.CL_REPRES
 
 MetodosTSM::MetodosTSM(Conexao& banco) : m_banco(banco) {
     RegistraHoje(m_banco);
+    // Which local order (representative, station, local number) each received order came from, so that
+    // a resend keeps its number; created here too for stores made before it existed.
+    m_banco.Executa(
+        "CREATE TABLE IF NOT EXISTS PEDIDOS_ORIGEM (PD_CODVEN INTEGER, PD_ESTACAO VARCHAR(60), "
+        "PD_IDPEDIDO INTEGER, PD_NUMPED INTEGER, PRIMARY KEY (PD_CODVEN, PD_ESTACAO, PD_IDPEDIDO))");
     Registra();
 }
 

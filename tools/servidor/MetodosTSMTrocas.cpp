@@ -5,12 +5,17 @@
 #include "ConsultaTabela.h"
 #include "RelogioServidor.h"
 #include "common/Erro.h"
+#include "common/Textos.h"
 #include "database/Conexao.h"
+#include "orders/PayloadPedido.h"
 #include "server/JsonAscii.h"
+#include "server/NumeroTexto.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace sisrep::servidor {
 
@@ -49,6 +54,34 @@ std::string DataParaIso(const std::string& texto) {
     if (texto.size() >= 10 && texto[2] == '/' && texto[5] == '/')
         return texto.substr(6, 4) + "-" + texto.substr(3, 2) + "-" + texto.substr(0, 2) + texto.substr(10);
     return texto;
+}
+
+/// A received order table must hold only the columns the client sends, the required ones among
+/// them, and numbers where numbers are expected (a number sent as text must read as one).
+void ValidaTabelaPedido(const Tabela& tabela, const std::vector<DefinicaoCampo>& conhecidas, const char* qual,
+                        std::initializer_list<const char*> obrigatorias) {
+    for (std::size_t c = 0; c < tabela.Campos(); ++c) {
+        const auto& campo = tabela.Campo(c);
+        const auto conhecida =
+            std::find_if(conhecidas.begin(), conhecidas.end(),
+                         [&](const DefinicaoCampo& d) { return IguaisSemCaixa(d.nome, campo.nome); });
+        if (conhecida == conhecidas.end())
+            throw ErroSisrep(fmt::format("Coluna desconhecida nos {} do pedido: {}.", qual, campo.nome));
+        if (conhecida->tipo != TipoCampo::Inteiro && conhecida->tipo != TipoCampo::Real)
+            continue;
+        if (campo.tipo == TipoCampo::Inteiro || campo.tipo == TipoCampo::Real)
+            continue;
+        for (std::size_t l = 0; l < tabela.Linhas(); ++l) {
+            if (tabela.Nulo(l, c))
+                continue;
+            if (campo.tipo == TipoCampo::Booleano || !LeDouble(tabela.TextoVista(l, c)))
+                throw ErroSisrep(fmt::format("Valor não numérico na coluna {} dos {} do pedido: {}.",
+                                             campo.nome, qual, tabela.Texto(l, c)));
+        }
+    }
+    for (const char* nome : obrigatorias)
+        if (!tabela.ProcuraCampo(nome))
+            throw ErroSisrep(fmt::format("Coluna {} ausente nos {} do pedido.", nome, qual));
 }
 
 std::vector<ValorServidor> UmaLista(Tabela tabela) {
@@ -171,13 +204,46 @@ std::vector<ValorServidor> MetodosTSM::RecebePedido(const Argumentos& a) {
         throw ErroSisrep("Pedido recebido sem o cabeçalho e os itens.");
     const auto& cabecalho = lista.TabelaNaPosicao(0);
     const auto& itens = lista.TabelaNaPosicao(1);
+    ValidaTabelaPedido(cabecalho, ColunasCabecalhoPedido(), "cabeçalho",
+                       {"IDPEDIDO", "CODIGOCLIENTE", "VALOR"});
+    ValidaTabelaPedido(itens, ColunasItensPedido(), "itens", {"CODIGOPRODUTO", "QUANTIDADE"});
     if (cabecalho.Linhas() != 1)
         throw ErroSisrep("Pedido recebido sem o cabeçalho.");
     if (itens.Linhas() == 0)
         throw ErroSisrep("Pedido recebido sem itens.");
+    const std::int64_t local = CampoInteiro(cabecalho, 0, "IDPEDIDO");
+    if (local <= 0)
+        throw ErroSisrep("Pedido recebido sem o número local (IDPEDIDO).");
+    const auto vendedor = Numero(a, 0);
+    const std::string estacao = Texto(a, 1);
+
+    // A resend of the same local order (its reply was lost on the way) replaces the copy not yet
+    // processed and keeps its number, so it never becomes a second order.
+    std::int64_t numero = 0;
+    {
+        auto anterior =
+            m_banco.Prepara("SELECT O.PD_NUMPED, P.PD_STATUS FROM PEDIDOS_ORIGEM O JOIN PEDIDOS P ON "
+                            "P.PD_NUMPED = O.PD_NUMPED "
+                            "WHERE O.PD_CODVEN = ? AND O.PD_ESTACAO = COALESCE(?, '') AND O.PD_IDPEDIDO = ?");
+        anterior.Inteiro(1, vendedor).Texto(2, estacao).Inteiro(3, local);
+        if (anterior.Proxima()) {
+            numero = anterior.InteiroColuna(0);
+            if (anterior.TextoColuna(1) != "RECEBIDO")
+                throw ErroSisrep(fmt::format(
+                    "Pedido {} já está em processamento no distribuidor com o número {}.", local, numero));
+        }
+    }
+    if (numero > 0) {
+        auto apaga = m_banco.Prepara("DELETE FROM ITENS_PEDIDO WHERE PD_NUMPED = ?");
+        apaga.Inteiro(1, numero).Executa();
+        auto apagaPedido = m_banco.Prepara("DELETE FROM PEDIDOS WHERE PD_NUMPED = ?");
+        apagaPedido.Inteiro(1, numero).Executa();
+    } else {
+        numero =
+            std::max<std::int64_t>(m_banco.ConsultaInteiro("SELECT MAX(PD_NUMPED) FROM PEDIDOS"), 500000) + 1;
+    }
+
     const auto agora = Agora();
-    const auto numero =
-        std::max<std::int64_t>(m_banco.ConsultaInteiro("SELECT MAX(PD_NUMPED) FROM PEDIDOS"), 500000) + 1;
     auto insere = m_banco.Prepara(R"SQL(
 INSERT INTO PEDIDOS (PD_NUMPED, PD_DESDOB, PD_DATPED, PD_VLRTOT, PD_STATUS, PD_DATADIG, PD_CODVEN, PD_CODCLI,
   PD_VLRNF, PD_VLROS, PD_RECEBIDO, PD_ESTACAO, PD_TIPO, PD_PAYLOAD)
@@ -186,13 +252,16 @@ VALUES (?, 0, ?, ?, 'RECEBIDO', ?, ?, ?, 0, 0, ?, ?, ?, ?))SQL");
         .Texto(2, agora.dataIso)
         .Real(3, CampoReal(cabecalho, 0, "VALOR"))
         .Texto(4, agora.dataIso)
-        .Inteiro(5, Numero(a, 0))
+        .Inteiro(5, vendedor)
         .Inteiro(6, CampoInteiro(cabecalho, 0, "CODIGOCLIENTE"))
         .Texto(7, agora.iso)
-        .Texto(8, Texto(a, 1))
+        .Texto(8, estacao)
         .Texto(9, Texto(a, 2))
         .Texto(10, EscreveJsonAscii(lista.ParaJson()));
     insere.Executa();
+    auto origem = m_banco.Prepara("INSERT OR REPLACE INTO PEDIDOS_ORIGEM (PD_CODVEN, PD_ESTACAO, "
+                                  "PD_IDPEDIDO, PD_NUMPED) VALUES (?, COALESCE(?, ''), ?, ?)");
+    origem.Inteiro(1, vendedor).Texto(2, estacao).Inteiro(3, local).Inteiro(4, numero).Executa();
     auto item =
         m_banco.Prepara("INSERT INTO ITENS_PEDIDO (PD_NUMPED, IT_CODPRO, IT_QTDPED, IT_QTDENV, IT_QTDNF, "
                         "IT_QTDOS, IT_PRECO) VALUES (?, ?, ?, 0, ?, ?, ?)");

@@ -18,7 +18,10 @@
 #include "common/Relogio.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
+#include "orders/ProdutoPedido.h"
 #include "orders/ui/untCadastroPedidos.h"
+#include "orders/ui/untPrecoDigitado.h"
+#include "orders/ui/untPrecoProduto.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "products/ui/untConsultaProdutos.h"
 #include "server/DadosConexao.h"
@@ -29,6 +32,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -69,7 +73,91 @@ int ReparaBase(TSessaoSistema& sessao, InstanciaUnica& instancia) {
     return EXIT_FAILURE;
 }
 
+// A number written by the catalogue ("5.0000"), read without the process locale.
+double Numero(std::string_view texto) {
+    double valor = 0;
+    std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+    return valor;
+}
+
+// The catalogue's "P&reços" and its price labels: the product read again by its code for the
+// customer profile the catalogue prices under, then the price window of the order screens, modal.
+void AbrePrecosCatalogo(Conexao& conexao, const TSessaoSistema& sessao, const PedidoTela& pedido,
+                        bool digitado) {
+    const auto valor = [&pedido](const char* nome) {
+        const auto achado = pedido.parametros.find(nome);
+        return achado == pedido.parametros.end() ? std::string() : achado->second;
+    };
+    QWidget* pai = QApplication::activeWindow();
+    try {
+        const DadosFiscaisEmpresa empresa = ConsultaProdutos::LeDadosFiscaisEmpresa(conexao);
+        const std::vector<LinhaProduto> linhas =
+            BuscaProdutosPedido(conexao, valor("produto"), true, ParametrosProdutoPedido(valor("uf"), 0),
+                                ConfiguracaoPrecosDaSessao(sessao, empresa));
+        if (linhas.empty())
+            return;
+        DadosVerificacaoPreco dados;
+        dados.Produto = DadosProdutoDaLinha(linhas.front());
+        ContextoPedido& contexto = dados.Contexto;
+        contexto.AdicionalEstado = Numero(valor("adicionalEstado"));
+        contexto.AdicionalUF = contexto.AdicionalEstado > 0;
+        contexto.DecimaisArred = sessao.DecimaisArred;
+        contexto.DescontoPromocao = sessao.DescontoPromocao;
+        contexto.Perfil.ClasseCliente =
+            ClasseClientePorNome(valor("classeCliente")).value_or(TClasseCliente::ATACADO);
+        contexto.Perfil.TipoCliente = valor("tipoCliente");
+        contexto.Perfil.CalculaSTCliente = valor("calculaST") != "N";
+        contexto.Perfil.CalculaIPICliente = valor("calculaIPI") != "N";
+        contexto.Perfil.UFCliente = valor("uf");
+        contexto.Empresa = empresa;
+        const std::string descontos = valor("descontos");
+        std::size_t inicio = 0;
+        for (std::size_t i = 0; i < dados.Descontos.size() && inicio <= descontos.size(); ++i) {
+            const std::size_t fim = std::min(descontos.find(';', inicio), descontos.size());
+            dados.Descontos[i] = Numero(std::string_view(descontos).substr(inicio, fim - inicio));
+            inicio = fim + 1;
+        }
+        dados.Cliente = valor("cliente");
+        if (digitado) {
+            TfrmPrecoDigitado janela(conexao, std::move(dados), pai);
+            janela.exec();
+        } else {
+            TfrmPrecoProduto janela(conexao, std::move(dados), pai);
+            janela.exec();
+        }
+    } catch (const std::exception& erro) {
+        ui::MensagemErro(pai, QString::fromUtf8(erro.what()));
+    }
+}
+
 } // namespace
+
+void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoSistema& sessao) {
+    principal.RegistraTela("btProdutos", "TfrmConsultaProdutos",
+                           [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaProdutos(conexao, sessao, pai); });
+    principal.RegistraTela("btPromocao", "TfrmConsultaPromocao",
+                           [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaPromocao(conexao, sessao, pai); });
+    principal.RegistraTela(
+        "btLancamentos", "TfrmConsultaLancamentos",
+        [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaLancamentos(conexao, sessao, pai); });
+    principal.RegistraTela("btIncPed", "TfrmCadastroPedidos",
+                           [&conexao, &sessao](QWidget* pai) { return new TfrmCadastroPedidos(conexao, sessao, pai); });
+    // The price windows are modal dialogs over the catalogue, not screens of the client area: the
+    // registry opens them and returns no screen. They go with the main window.
+    RegistroTelas& registro = RegistroTelas::Instancia();
+    registro.Registra(kTelaPrecoProduto, [&conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+        AbrePrecosCatalogo(conexao, sessao, pedido, false);
+        return nullptr;
+    });
+    registro.Registra(kTelaPrecoDigitado, [&conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+        AbrePrecosCatalogo(conexao, sessao, pedido, true);
+        return nullptr;
+    });
+    QObject::connect(&principal, &QObject::destroyed, [] {
+        RegistroTelas::Instancia().Remove(kTelaPrecoProduto);
+        RegistroTelas::Instancia().Remove(kTelaPrecoDigitado);
+    });
+}
 
 int ExecutaSisrep(int argc, char** argv) {
     QApplication aplicacao(argc, argv);
@@ -153,15 +241,7 @@ int ExecutaSisrep(int argc, char** argv) {
     CorrigeNomeArquivoRepresentante(sessao.PastaSistema);
 
     TfrmPrincipal principal(conexao, sessao);
-    principal.RegistraTela("btProdutos", "TfrmConsultaProdutos",
-                           [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaProdutos(conexao, sessao, pai); });
-    principal.RegistraTela("btPromocao", "TfrmConsultaPromocao",
-                           [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaPromocao(conexao, sessao, pai); });
-    principal.RegistraTela(
-        "btLancamentos", "TfrmConsultaLancamentos",
-        [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaLancamentos(conexao, sessao, pai); });
-    principal.RegistraTela("btIncPed", "TfrmCadastroPedidos",
-                           [&conexao, &sessao](QWidget* pai) { return new TfrmCadastroPedidos(conexao, sessao, pai); });
+    RegistraTelasPrincipal(principal, conexao, sessao);
     principal.DefineIniciaAtualizacao(iniciaAtualizacao);
     ConfiguraAtualizacao(principal, conexao, dados, sessao);
     principal.show();

@@ -91,7 +91,7 @@ PainelTotaisPedido::PainelTotaisPedido(QWidget* pai) : QWidget(pai) {
         botoes->addWidget(b);
     }
     // Transmission, documents, kits and the item import are separate windows still to come.
-    for (QPushButton* b : {btTransmitir, btVisualizar, btEmail, btEstruturaKit, btImportar})
+    for (QPushButton* b : {btVisualizar, btEmail, btEstruturaKit, btImportar})
         b->setToolTip(QString::fromUtf8(kEmBreve));
     botoes->addStretch(1);
     botoes->addWidget(btFechar);
@@ -101,6 +101,7 @@ PainelTotaisPedido::PainelTotaisPedido(QWidget* pai) : QWidget(pai) {
     connect(btSalvar, &QPushButton::clicked, this, &PainelTotaisPedido::SalvarPedido);
     connect(btCancelar, &QPushButton::clicked, this, &PainelTotaisPedido::CancelarPedido);
     connect(btExcluir, &QPushButton::clicked, this, &PainelTotaisPedido::ExcluirPedido);
+    connect(btTransmitir, &QPushButton::clicked, this, &PainelTotaisPedido::TransmitirPedido);
     connect(btTotalFornecedor, &QPushButton::clicked, this, &PainelTotaisPedido::TotalFornecedorPedido);
     connect(btFechar, &QPushButton::clicked, this, &PainelTotaisPedido::FecharPedido);
 }
@@ -128,8 +129,9 @@ void PainelTotaisPedido::DefineBotoes(const BotoesPedido& b) {
     btFechar->setEnabled(b.Fechar);
     btExcluir->setEnabled(b.Excluir);
     btCancelar->setEnabled(b.Excluir);
-    // Still to come: the transmission, the documents, the kit structure and the item import.
-    for (QPushButton* botao : {btTransmitir, btVisualizar, btEmail, btEstruturaKit, btImportar})
+    btTransmitir->setEnabled(b.Excluir);
+    // Still to come: the documents, the kit structure and the item import.
+    for (QPushButton* botao : {btVisualizar, btEmail, btEstruturaKit, btImportar})
         botao->setEnabled(false);
 }
 

@@ -61,6 +61,7 @@ signals:
     void SalvarPedido();
     void CancelarPedido();
     void ExcluirPedido();
+    void TransmitirPedido();
     void TotalFornecedorPedido();
     void FecharPedido();
 

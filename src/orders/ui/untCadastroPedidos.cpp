@@ -20,6 +20,7 @@
 #include "orders/ui/PainelItemPedido.h"
 #include "orders/ui/PainelTotaisPedido.h"
 #include "orders/ui/untCondicaoPagamento.h"
+#include "orders/ui/untTransmissaoPedido.h"
 #include "products/ConsultaProdutos.h"
 
 #include <QAction>
@@ -147,6 +148,7 @@ void TfrmCadastroPedidos::LigaSinais() {
     connect(m_totais, &PainelTotaisPedido::TotalFornecedorPedido, this,
             &TfrmCadastroPedidos::MostraTotaisFornecedor);
     connect(m_totais, &PainelTotaisPedido::FecharPedido, this, &TfrmCadastroPedidos::FechaPeloUsuario);
+    connect(m_totais, &PainelTotaisPedido::TransmitirPedido, this, &TfrmCadastroPedidos::Transmite);
 }
 
 void TfrmCadastroPedidos::Reprecifica() {
@@ -929,6 +931,19 @@ void TfrmCadastroPedidos::AlteraSituacaoPedido(const QString& pergunta, bool exc
     AtualizaBotoes();
 }
 
+void TfrmCadastroPedidos::Transmite() {
+    if (m_numeroPedido <= 0 || !VerificaPedido())
+        return;
+    const std::int64_t numero = AbreTransmissaoPedido(this, m_conexao, m_sessao, m_numeroPedido);
+    IniciaEnvioPedidos();
+    if (numero <= 0)
+        return;
+    NovoPedido();
+    m_pedidoEmDigitacao = false;
+    AtualizaBotoes();
+    Fecha();
+}
+
 void TfrmCadastroPedidos::CancelaAlteracao() {
     if (m_numeroPedido > 0 && !VerificaPedido())
         return;
@@ -998,6 +1013,20 @@ void TfrmCadastroPedidos::DefineFoco() {
         m_cabecalho->edCodCliente->setFocus();
     else
         m_itens->dbgItens->setFocus();
+}
+
+void TfrmCadastroPedidos::RecebePedido(const PedidoTela& pedido) {
+    const auto produto = pedido.parametros.find("produto");
+    if (produto == pedido.parametros.end() || produto->second.empty())
+        return;
+    if (!Aberto())
+        NovoPedido(); // an order that can no longer take items gives way to a new one
+    m_itens->edCodigo->setText(Texto(produto->second));
+    SaidaCampo(m_itens->edCodigo);
+    // An order under way goes on at the product; a new one still needs its customer first, where
+    // DefineFoco puts the keyboard.
+    if (m_numeroPedido > 0)
+        QTimer::singleShot(0, m_itens->edCodigo, [this] { m_itens->edCodigo->setFocus(); });
 }
 
 // ---------------------------------------------------------------------------------------------

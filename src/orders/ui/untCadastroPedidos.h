@@ -51,6 +51,9 @@ public:
     /// Refuses while the order has unsaved changes and items.
     bool FechaTela() override;
     void DefineFoco() override;
+    /// The catalogue's "&Adicionar Pedido" ({"produto", code}): the code goes into the item's code
+    /// field and is checked as if typed there, in the order on screen or in a new one.
+    void RecebePedido(const PedidoTela& pedido) override;
 
     /// Shows order `numero` (0: a new order), as the order query opens an existing one.
     void AbrePedido(std::int64_t numero);
@@ -97,6 +100,8 @@ private:
     /// After items were removed: drops the term when the order's total no longer reaches it.
     void VerificaPrazoPagamento();
     void AlteraSituacaoPedido(const QString& pergunta, bool excluir);
+    /// "&Transmitir Pedido": the transmission window; a transmitted order gives way to a new one.
+    void Transmite();
     void CancelaAlteracao();
     void Salva();
     void Pagamento();

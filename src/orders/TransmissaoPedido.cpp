@@ -1,0 +1,193 @@
+#include "orders/TransmissaoPedido.h"
+
+#include "common/Erro.h"
+#include "common/FiltrosSql.h"
+#include "common/Formatacao.h"
+#include "common/Relogio.h"
+#include "common/Textos.h"
+#include "orders/AtualizaItensPedido.h"
+#include "orders/ParametrosPrecificacao.h"
+#include "orders/PayloadPedido.h"
+#include "orders/TotalizaPedido.h"
+#include "orders/VerificaPedido.h"
+#include "server/ConexaoRest.h"
+#include "server/TSMClient.h"
+#include "server/ValidaConexaoServidor.h"
+
+#include <cmath>
+#include <exception>
+#include <fstream>
+
+namespace sisrep {
+
+namespace {
+
+constexpr const char* kRotuloDescontoAVista = "Erro na validação do desconto a vista.";
+constexpr const char* kRotuloSucesso = "Transmissão de pedido finalizada com sucesso.";
+constexpr const char* kRotuloFalhaTransmitir = "Falha ao transmitir";
+constexpr const char* kRotuloFalhaConectar = "Falha ao conectar no servidor";
+
+std::string IdentidadeMaquina() {
+    std::ifstream arquivo("/etc/machine-id");
+    std::string linha;
+    std::getline(arquivo, linha);
+    return Apara(linha);
+}
+
+ParametrosPrecificacao Precificacao(Conexao& local, const TSessaoSistema& sessao) {
+    ParametrosPrecificacao p;
+    p.DecimaisArred = sessao.DecimaisArred;
+    p.DescontoPromocao = sessao.DescontoPromocao;
+    p.ValidaEntrada = sessao.ValidaEntrada;
+    p.DataAtualizacao = sessao.DataAtualizacao;
+    Comando uf = local.Prepara("SELECT UF FROM TB_USUARIO LIMIT 1");
+    if (uf.Proxima())
+        p.UFUsuario = uf.TextoColuna(0);
+    p.Empresa = LeDadosFiscaisEmpresa(local);
+    return p;
+}
+
+// The send itself; any error leaves the order open with what was committed before the call.
+void Envia(Conexao& local, TSMClient& servidor, const TSessaoSistema& sessao, std::int64_t idPedido,
+           const std::string& tipo, ResultadoTransmissao& r) {
+    // Repriced and totalled once more with the catalogue just checked; kept even when the send fails.
+    AtualizaItensPedido(local, idPedido, Precificacao(local, sessao));
+    OpcoesTotalizacao opcoes;
+    opcoes.GravaFrete = false;
+    opcoes.UsaFrete = false;
+    opcoes.DataAtualizacao = sessao.DataAtualizacao;
+    {
+        Transacao transacao(local);
+        TotalizaPedido(local, idPedido, opcoes);
+        transacao.Confirma();
+    }
+
+    TFDJSONDataSets payload = MontaPayloadPedido(local, idPedido);
+    const Tabela& cabecalho = payload.TabelaNaPosicao(0);
+    const double valor = cabecalho.RealPrimeiraLinha("VALOR");
+    const std::string cliente = cabecalho.TextoPrimeiraLinha("CODIGOCLIENTE");
+
+    const std::int64_t numero =
+        servidor.RecebePedidoJSON(sessao.CodigoVendedor, sessao.Computador, tipo, std::move(payload));
+    if (numero <= 0)
+        return; // the server took nothing: nothing is stored
+
+    // The number is stored before anything else may fail: the distributor has the order now.
+    Comando grava = local.Prepara("UPDATE TB_PEDIDO SET STATUS_PEDIDO = :STATUS_PEDIDO, DATA_ALTERACAO = "
+                                  ":DATA_ALTERACAO, NUMERO = :NUMERO WHERE (IDPEDIDO = :IDPEDIDO)");
+    grava.Texto(":STATUS_PEDIDO", "Transmitido")
+        .Texto(":DATA_ALTERACAO", DataHoje())
+        .Real(":NUMERO", static_cast<double>(numero))
+        .Inteiro(":IDPEDIDO", idPedido)
+        .Executa();
+    r.Numero = numero;
+    r.TransmitiuPedido = true;
+
+    try {
+        servidor.GravaDadosConexaoJSON(
+            sessao.CodigoVendedor, valor, TextoParaValor(cliente), 1, kVersaoSistema, "Envio de Pedido",
+            IdentidadeMaquina(), TextoSql(sessao.Computador), TextoSql(sessao.IpLocal),
+            TextoSql(sessao.IpExterno), sessao.UsuarioSys, sessao.Dominio, sessao.TipoSistema.NomeCurto);
+    } catch (const std::exception&) {
+        // Only the connection record is missing; the order reached the distributor and is stored so.
+    }
+}
+
+} // namespace
+
+std::optional<RecusaTransmissao> VerificaTransmissao(Conexao& local, std::int64_t idPedido) {
+    const SituacaoPedido situacao = VerificaPedido(local, idPedido);
+    if (!situacao.Aberto)
+        return RecusaTransmissao{{}, situacao.Mensagem};
+    Comando consulta = local.Prepara(
+        "SELECT COALESCE(P.DESCONTO_AVISTA,0), COALESCE(P.VALOR,0), (SELECT COALESCE(D.VALOR,0) FROM "
+        "TB_DESCONTO_AV D WHERE D.CODIGO = P.DESCONTO_AVISTA LIMIT 1) FROM TB_PEDIDO P WHERE (P.IDPEDIDO = "
+        ":IDPEDIDO)");
+    consulta.Inteiro(":IDPEDIDO", idPedido);
+    if (!consulta.Proxima())
+        return RecusaTransmissao{{}, "Pedido não localizado."};
+    const double valor = consulta.RealColuna(1);
+    const double minimo = consulta.RealColuna(2);
+    if (consulta.RealColuna(0) > 0 && minimo > valor)
+        return RecusaTransmissao{kRotuloDescontoAVista,
+                                 "Valor do pedido (R$ " + FormataBR(valor) + ") abaixo do valor mínimo (R$ " +
+                                     FormataBR(minimo) + ") para o desconto a vista selecionado."};
+    return std::nullopt;
+}
+
+DesfechoTransmissao InterpretaTransmissao(const ResultadoTransmissao& r) {
+    DesfechoTransmissao d;
+    if (r.ConectouServidor && r.TransmitiuPedido) {
+        d.Sucesso = true;
+        d.Rotulo = kRotuloSucesso;
+        d.Mensagem = "Pedido transmitido com sucesso.";
+    } else if (r.ConectouServidor) {
+        d.Erro = true;
+        d.Rotulo = kRotuloFalhaTransmitir;
+        d.Mensagem = "Erro ao transmitir o pedido: " + r.MensagemErro + ".";
+    } else if (!r.VersaoServidor.empty() && r.VersaoServidor != kVersaoSistema) {
+        d.AtualizacaoDisponivel = true;
+        d.Mensagem = "Existe uma atualização do sistema disponível.";
+    } else {
+        d.Erro = true;
+        d.Rotulo = kRotuloFalhaConectar;
+        d.Mensagem =
+            "Erro na conexão ao servidor. Por favor, tente mais tarde.\nSe o erro persistir, entre em "
+            "contato com nosso suporte.";
+    }
+    return d;
+}
+
+ResultadoTransmissao TransmitePedido(Conexao& local, ConexaoRest& rest, const DadosConexao& dados,
+                                     TSessaoSistema& sessao, std::int64_t idPedido, const std::string& tipo) {
+    ResultadoTransmissao r;
+    FalhaValidacao falha = FalhaValidacao::Nenhuma;
+    const bool conectou = ValidaConexaoServidor(local, dados, rest, sessao, nullptr, nullptr, &falha);
+    r.VersaoServidor = sessao.VersaoAtual;
+    if (falha != FalhaValidacao::Conexao)
+        r.ServidorPreferido = sessao.ServidorPreferido;
+    if (!conectou)
+        return r;
+    r.ConectouServidor = true;
+
+    TSMClient servidor(rest);
+    try {
+        if (sessao.DataAtualizacao.empty() ||
+            servidor.PrecisaAtualizar(TSMClient::Json{{"DATA", sessao.DataAtualizacao}})) {
+            r.MensagemErro = kNecessarioAtualizacaoBase;
+            return r;
+        }
+    } catch (const std::exception& erro) {
+        r.MensagemErro = std::string(kNecessarioAtualizacaoBase) + erro.what();
+        return r;
+    }
+
+    try {
+        Envia(local, servidor, sessao, idPedido, tipo, r);
+    } catch (const std::exception& erro) {
+        r.TransmitiuPedido = false;
+        r.Numero = 0;
+        r.MensagemErro = erro.what();
+    }
+    return r;
+}
+
+ResultadoTransmissao TransmitePedido(const ParametrosTransmissao& p) {
+    try {
+        Conexao local(p.caminhoBanco);
+        ConexaoRest rest;
+        if (p.tempoConexaoMs > 0 || p.tempoLeituraMs > 0)
+            rest.DefineTempos(p.tempoConexaoMs > 0 ? p.tempoConexaoMs : ConexaoRest::kTempoConexaoMs,
+                              p.tempoLeituraMs > 0 ? p.tempoLeituraMs : ConexaoRest::kTempoLeituraMs);
+        TSessaoSistema sessao = p.sessao;
+        return TransmitePedido(local, rest, p.dados, sessao, p.idPedido, p.tipo);
+    } catch (const std::exception& erro) {
+        // The local database could not be opened: nothing was sent.
+        ResultadoTransmissao r;
+        r.ConectouServidor = true;
+        r.MensagemErro = erro.what();
+        return r;
+    }
+}
+
+} // namespace sisrep
