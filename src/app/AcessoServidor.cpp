@@ -19,13 +19,16 @@ namespace {
 
 // Replaces the stored user with the server's record; the empty stamp makes the next start
 // refresh everything.
-void GravaUsuarioServidor(Conexao& local, const Tabela& usuario, const std::string& login, const std::string& senha) {
+void GravaUsuarioServidor(Conexao& local, const Tabela& usuario, const std::string& login,
+                          const std::string& senha) {
     const double codigo = usuario.RealPrimeiraLinha("CODIGO");
     const std::string comando = fmt::format(
-        "INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, EMAIL, BACKUP, SERVIDORPREFERENCIAL, "
+        "INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, EMAIL, BACKUP, "
+        "SERVIDORPREFERENCIAL, "
         "FTPPREFERENCIAL, SUPERVISOR, ACESSOS, UF) VALUES ({:.0f}, {}, {}, {}, '', {}, '', 1, 1, {}, 1, {})",
         std::trunc(codigo), TextoSql(usuario.TextoPrimeiraLinha("NOME")), TextoSql(login),
-        TextoSql(CriptografaTexto(senha)), TextoSql(CortaCaracteres(usuario.TextoPrimeiraLinha("EMAIL"), 100)),
+        TextoSql(CriptografaTexto(senha)),
+        TextoSql(CortaCaracteres(usuario.TextoPrimeiraLinha("EMAIL"), 100)),
         TextoSql(usuario.TextoPrimeiraLinha("SUPERVISOR")), TextoSql(usuario.TextoPrimeiraLinha("ESTADO")));
     Transacao transacao(local);
     local.Executa("DELETE FROM TB_USUARIO");
@@ -35,8 +38,8 @@ void GravaUsuarioServidor(Conexao& local, const Tabela& usuario, const std::stri
 
 } // namespace
 
-void LogaSistema(Conexao& local, const DadosConexao& dados, TSessaoSistema& sessao, const std::string& usuario,
-                 const std::string& senha, bool conectado) {
+void LogaSistema(Conexao& local, const DadosConexao& dados, TSessaoSistema& sessao,
+                 const std::string& usuario, const std::string& senha, bool conectado) {
     sessao.MensagemAcesso.clear();
     sessao.Login = usuario;
     sessao.Senha = senha;
@@ -50,7 +53,8 @@ void LogaSistema(Conexao& local, const DadosConexao& dados, TSessaoSistema& sess
     {
         Comando consulta = local.Prepara("SELECT LOGIN, SENHA FROM TB_USUARIO LIMIT 1");
         temUsuario = consulta.Proxima();
-        confere = temUsuario && consulta.TextoColuna(0) == usuario && consulta.TextoColuna(1) == CriptografaTexto(senha);
+        confere = temUsuario && consulta.TextoColuna(0) == usuario &&
+                  consulta.TextoColuna(1) == CriptografaTexto(senha);
     }
     if (confere) {
         sessao.Logado = true;
@@ -79,9 +83,10 @@ void LogaSistema(Conexao& local, const DadosConexao& dados, TSessaoSistema& sess
         if (ConsultaUsuarioServidor(servidor, sessao, usuario, senha, memTableUsuario)) {
             GravaUsuarioServidor(local, *memTableUsuario, usuario, senha);
         } else {
-            sessao.MensagemAcesso = std::string(kErroAutenticacao) +
-                                    (memTableUsuario && memTableUsuario->Campos() > 0 ? "Verifique sua senha."
-                                                                                      : "Entre em contato com o suporte.");
+            sessao.MensagemAcesso =
+                std::string(kErroAutenticacao) + (memTableUsuario && memTableUsuario->Campos() > 0
+                                                      ? "Verifique sua senha."
+                                                      : "Entre em contato com o suporte.");
         }
     } catch (const std::exception& erro) {
         sessao.MensagemAcesso = std::string(kErroAutenticacao) + erro.what();

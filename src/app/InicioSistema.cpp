@@ -5,7 +5,6 @@
 #include "common/Textos.h"
 #include "database/Conexao.h"
 
-
 #include <fmt/format.h>
 
 namespace sisrep {
@@ -44,10 +43,11 @@ void AplicaUsuario(TSessaoSistema& sessao, const DadosUsuario& usuario) {
 }
 
 void CarregaEmpresa(Conexao& conexao, TSessaoSistema& sessao) {
-    Comando consulta = conexao.Prepara(
-        "SELECT VALIDAENTRADA, USAADICIONALESTADO, MOSTRAESTOQUEREAL, DESCONTOPROMOCAO, TAMANHOCODIGOPRODUTO, "
-        "PRAZOLIVRE, DECIMAISARRED, VERCLIENTES, LAYOUTPEDIDOS, LIMITEACESSOS, ENDERECO, BAIRRO, CIDADE, ESTADO, "
-        "CEP, FONE, DDG, EMAIL, SITE, LINKOFERTAS FROM TB_EMPRESA LIMIT 1");
+    Comando consulta = conexao.Prepara("SELECT VALIDAENTRADA, USAADICIONALESTADO, MOSTRAESTOQUEREAL, "
+                                       "DESCONTOPROMOCAO, TAMANHOCODIGOPRODUTO, "
+                                       "PRAZOLIVRE, DECIMAISARRED, VERCLIENTES, LAYOUTPEDIDOS, "
+                                       "LIMITEACESSOS, ENDERECO, BAIRRO, CIDADE, ESTADO, "
+                                       "CEP, FONE, DDG, EMAIL, SITE, LINKOFERTAS FROM TB_EMPRESA LIMIT 1");
     const TSessaoSistema padrao;
     if (!consulta.Proxima()) {
         sessao.ValidaEntrada = padrao.ValidaEntrada;
@@ -99,13 +99,13 @@ bool AvisaAcessosExcedidos(const DadosUsuario& usuario, int limiteAcessos, Motiv
     return motivo != MotivoAtualizacao::Nenhum && usuario.Acessos > limiteAcessos;
 }
 
-std::string TituloJanelaPrincipal(const std::string& nomeVendedor, const std::optional<std::string>& atualizacao) {
-    std::string titulo =
-        fmt::format("Sistema de representante versão {} - Brelond - Representante: {}", kVersaoSistema, nomeVendedor);
+std::string TituloJanelaPrincipal(const std::string& nomeVendedor,
+                                  const std::optional<std::string>& atualizacao) {
+    std::string titulo = fmt::format("Sistema de representante versão {} - Brelond - Representante: {}",
+                                     kVersaoSistema, nomeVendedor);
     if (atualizacao)
         titulo += " - Atualizado em " + *atualizacao;
     return titulo;
 }
-
 
 } // namespace sisrep

@@ -37,9 +37,9 @@ void CarregaEmpresa(Conexao& conexao, TSessaoSistema& sessao);
 /// Why start-up opens the synchronisation by itself.
 enum class MotivoAtualizacao {
     Nenhum,
-    SemAtualizacao,    // the stamp is empty
-    AcessosExcedidos,  // more starts than the company allows
-    DataAntiga,        // the stamp is not of today and the Internet is reachable
+    SemAtualizacao,   // the stamp is empty
+    AcessosExcedidos, // more starts than the company allows
+    DataAntiga,       // the stamp is not of today and the Internet is reachable
 };
 
 /// The automatic refresh decision on the user row; `hoje` is "dd/mm/yyyy".
@@ -55,6 +55,7 @@ inline constexpr const char* kMensagemAcessosExcedidos =
     "Número de acessos excedidos. Necessário atualização da base de dados. ";
 
 /// The main window's caption; `atualizacao` is empty when there is no user row.
-std::string TituloJanelaPrincipal(const std::string& nomeVendedor, const std::optional<std::string>& atualizacao);
+std::string TituloJanelaPrincipal(const std::string& nomeVendedor,
+                                  const std::optional<std::string>& atualizacao);
 
 } // namespace sisrep

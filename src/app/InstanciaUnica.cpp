@@ -19,7 +19,9 @@ InstanciaUnica::InstanciaUnica(const std::string& pasta, const std::string& nome
     }
 }
 
-InstanciaUnica::~InstanciaUnica() { Libera(); }
+InstanciaUnica::~InstanciaUnica() {
+    Libera();
+}
 
 void InstanciaUnica::Libera() {
     if (m_descritor >= 0) {

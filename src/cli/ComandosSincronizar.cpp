@@ -74,8 +74,9 @@ int ComandoSincronizar(const ContextoCli& contexto) {
     ProgressoTerminal progresso;
     const auto resultado = AtualizaTabelasSistema(parametros, progresso);
     if (resultado.ordemApagar) {
-        progresso.Log(resultado.dadosApagados ? "Dados locais apagados por ordem do servidor."
-                                              : "O servidor ordenou apagar os dados locais, mas a exclusão falhou.");
+        progresso.Log(resultado.dadosApagados
+                          ? "Dados locais apagados por ordem do servidor."
+                          : "O servidor ordenou apagar os dados locais, mas a exclusão falhou.");
         return 1;
     }
     if (resultado.versaoDesatualizada) {

@@ -31,7 +31,8 @@ constexpr EntradaComando kComandos[] = {
     {"sincronizar", ComandoSincronizar,
      "sincronizar --usuario USUARIO --senha SENHA [--geral] [--sem-ip-externo]"},
     {"pedido", ComandoPedido,
-     "pedido transmitir ID | pedido pdf ID [ARQUIVO] | pedido email ID DESTINATARIO [--tipo pedido|cotacao|complemento]"},
+     "pedido transmitir ID | pedido pdf ID [ARQUIVO] | pedido email ID DESTINATARIO [--tipo "
+     "pedido|cotacao|complemento]"},
     {"pedidos", ComandoPedidos, "pedidos [--status Aberto|Transmitido|Cancelado]"},
 };
 

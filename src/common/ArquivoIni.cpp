@@ -40,8 +40,10 @@ ArquivoIni::ArquivoIni(std::string caminho) : m_dados(std::make_unique<Dados>())
 
 ArquivoIni::~ArquivoIni() = default;
 
-std::string ArquivoIni::LeTexto(std::string_view secao, std::string_view chave, std::string_view padrao) const {
-    const char* valor = m_dados->ini.GetValue(std::string(secao).c_str(), std::string(chave).c_str(), nullptr);
+std::string ArquivoIni::LeTexto(std::string_view secao, std::string_view chave,
+                                std::string_view padrao) const {
+    const char* valor =
+        m_dados->ini.GetValue(std::string(secao).c_str(), std::string(chave).c_str(), nullptr);
     return valor ? std::string(valor) : std::string(padrao);
 }
 

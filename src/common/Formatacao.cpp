@@ -22,7 +22,9 @@ std::string_view Apara(std::string_view texto) {
     return texto.substr(inicio, fim - inicio + 1);
 }
 
-bool Digito(char c) { return c >= '0' && c <= '9'; }
+bool Digito(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads a number with a decimal comma (and optional sign and exponent); no thousands separators.
 bool LeNumero(std::string_view texto, double& valor) {
@@ -166,7 +168,8 @@ std::string FormataData(std::string_view texto) {
         else if (ano < atual - 50)
             ano += 100;
     }
-    const std::chrono::year_month_day data{std::chrono::year(ano), std::chrono::month(static_cast<unsigned>(partes[1])),
+    const std::chrono::year_month_day data{std::chrono::year(ano),
+                                           std::chrono::month(static_cast<unsigned>(partes[1])),
                                            std::chrono::day(static_cast<unsigned>(partes[0]))};
     if (!data.ok() || ano < 1)
         return {};

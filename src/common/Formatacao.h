@@ -24,7 +24,9 @@ std::string ExtraiDigitos(std::string_view texto);
 /// thousands separators and "." as the decimal point.
 std::string FormataValor(int decimais, bool milhar, bool ponto, double valor);
 /// Shorthand for money and quantities on screen: thousands separators and a decimal comma.
-inline std::string FormataBR(double valor, int decimais = 2) { return FormataValor(decimais, true, false, valor); }
+inline std::string FormataBR(double valor, int decimais = 2) {
+    return FormataValor(decimais, true, false, valor);
+}
 /// Reformats a number typed as text; see the rules in the implementation. "Erro" when unreadable.
 std::string FormataNumero(std::string_view texto, int decimais, bool brancoVazio, bool mantemZeros);
 

@@ -158,8 +158,8 @@ void SoltaRelogio() {
 
 std::optional<Momento> LeMomento(std::string_view texto) {
     Momento m;
-    if (!Digitos(texto, 0, 4, m.ano) || texto.size() < 10 || texto[4] != '-' || !Digitos(texto, 5, 2, m.mes) ||
-        texto[7] != '-' || !Digitos(texto, 8, 2, m.dia))
+    if (!Digitos(texto, 0, 4, m.ano) || texto.size() < 10 || texto[4] != '-' ||
+        !Digitos(texto, 5, 2, m.mes) || texto[7] != '-' || !Digitos(texto, 8, 2, m.dia))
         return std::nullopt;
     if (!year_month_day{year{m.ano} / month{static_cast<unsigned>(m.mes)} / day{static_cast<unsigned>(m.dia)}}
              .ok())

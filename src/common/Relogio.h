@@ -12,11 +12,11 @@ struct Momento {
     int ano = 1970, mes = 1, dia = 1;
     int hora = 0, minuto = 0, segundo = 0, milesimo = 0;
 
-    std::string DataIso() const;  ///< "yyyy-mm-dd"
-    std::string Data() const;     ///< "dd/mm/yyyy"
-    std::string Hora() const;     ///< "hh:nn:ss"
-    std::string Iso() const;      ///< "yyyy-mm-dd hh:nn:ss.zzz"
-    std::string Brasil() const;   ///< "dd/mm/yyyy hh:nn:ss.zzz"
+    std::string DataIso() const; ///< "yyyy-mm-dd"
+    std::string Data() const;    ///< "dd/mm/yyyy"
+    std::string Hora() const;    ///< "hh:nn:ss"
+    std::string Iso() const;     ///< "yyyy-mm-dd hh:nn:ss.zzz"
+    std::string Brasil() const;  ///< "dd/mm/yyyy hh:nn:ss.zzz"
     /// The same time of day `dias` days later (earlier when negative), across months and years.
     Momento SomaDias(long long dias) const;
     /// Milliseconds since 1970-01-01 00:00 of the same civil calendar (no time zone involved).

@@ -42,7 +42,9 @@ std::u16string TCriptografa::TextToCriptoBin(std::u16string_view texto) const {
     return Mistura(Inverte(std::u16string(texto)));
 }
 
-std::u16string TCriptografa::CriptoBinToText(std::u16string_view cifrado) const { return Inverte(Mistura(cifrado)); }
+std::u16string TCriptografa::CriptoBinToText(std::u16string_view cifrado) const {
+    return Inverte(Mistura(cifrado));
+}
 
 std::string TCriptografa::TextToCriptoHex(std::string_view texto) const {
     const std::u16string binario = TextToCriptoBin(ParaUtf16(texto));

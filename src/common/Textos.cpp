@@ -18,7 +18,9 @@ constexpr std::string_view kLatin1 =
     // E0-FF
     "aaaaaaaceeeeiiiidnooooo/ouuuuy?y";
 static_assert(kLatin1.size() == 0x60);
-constexpr std::string_view kLatinA = "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKk?LlLlLlLlLlNnNnNn???OoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+constexpr std::string_view kLatinA =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKk?LlLlLlLlLlNnNnNn???"
+    "OoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
 
 std::string Equivalente(char32_t c) {
     if (c < 0x80)
@@ -76,7 +78,9 @@ std::string Apara(std::string_view texto) {
 }
 
 bool IguaisSemCaixa(std::string_view a, std::string_view b) {
-    const auto maiuscula = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+    const auto maiuscula = [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [&](char x, char y) { return maiuscula(x) == maiuscula(y); });
 }

@@ -87,8 +87,10 @@ std::string ParaUtf8(std::u16string_view texto) {
     saida.reserve(texto.size());
     for (std::size_t i = 0; i < texto.size(); ++i) {
         const char16_t u = texto[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < texto.size() && texto[i + 1] >= 0xDC00 && texto[i + 1] <= 0xDFFF) {
-            AcrescentaUtf8(saida, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (texto[i + 1] - 0xDC00));
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < texto.size() && texto[i + 1] >= 0xDC00 &&
+            texto[i + 1] <= 0xDFFF) {
+            AcrescentaUtf8(saida,
+                           0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (texto[i + 1] - 0xDC00));
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             AcrescentaUtf8(saida, 0xFFFD);

@@ -7,8 +7,8 @@ namespace sisrep {
 namespace {
 
 bool CaractereEmail(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 } // namespace
@@ -34,9 +34,8 @@ bool ValidaIPv4(std::string_view texto) {
     while (true) {
         const auto fim = texto.find('.', inicio);
         const std::string_view parte = texto.substr(inicio, fim - inicio);
-        if (parte.empty() || !std::all_of(parte.begin(), parte.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
+        if (parte.empty() ||
+            !std::all_of(parte.begin(), parte.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return false;
         int valor = 0;
         for (const char c : parte)

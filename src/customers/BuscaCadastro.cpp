@@ -10,7 +10,9 @@ ConfiguracaoBusca BuscaClientes() {
     return {"TB_CLIENTE", "CODIGO", "ESTADO || '- '||RAZAO|| ' ('||COALESCE(CNPJ,COALESCE(CPF,''))||')'"};
 }
 
-ConfiguracaoBusca BuscaTransportadoras() { return {"TB_TRANSPORTADORA", "CODIGO", "RAZAO"}; }
+ConfiguracaoBusca BuscaTransportadoras() {
+    return {"TB_TRANSPORTADORA", "CODIGO", "RAZAO"};
+}
 
 ConfiguracaoBusca BuscaProdutosPorCodigo() {
     return {"TB_PRODUTO", "CODIGO", "TB_PRODUTO.DESCRICAO || ' ' || TB_PRODUTO.APLICACAO"};
@@ -26,8 +28,8 @@ std::string MontaConsultaBusca(const ConfiguracaoBusca& busca, const std::string
         if (busca.DeProdutos())
             condicao += " OR (CODIGO LIKE " + TextoSql("%" + texto + "%") + ")";
     }
-    return "SELECT " + busca.CampoCodigo + " as Codigo," + busca.CampoNome + " as Nome\n" + "FROM " + busca.Tabela +
-           "\n" + condicao + "\n" + "ORDER BY " + busca.CampoNome;
+    return "SELECT " + busca.CampoCodigo + " as Codigo," + busca.CampoNome + " as Nome\n" + "FROM " +
+           busca.Tabela + "\n" + condicao + "\n" + "ORDER BY " + busca.CampoNome;
 }
 
 std::vector<LinhaBusca> ExecutaBusca(Conexao& conexao, const std::string& sql) {

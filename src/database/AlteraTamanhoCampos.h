@@ -23,7 +23,8 @@ struct CampoTamanho {
 /// re-created and the old table dropped.
 ///
 /// Runs inside the caller's transaction (SQLite's DDL is transactional), so a failure at any stage
-/// takes the whole rebuild back with the caller's rollback. When a table or column does not exist, `informa` gets "A tabela ou campos não existe no banco de dados "
+/// takes the whole rebuild back with the caller's rollback. When a table or column does not exist, `informa`
+/// gets "A tabela ou campos não existe no banco de dados "
 /// + SQLite's text, nothing is changed and the result is false.
 bool AlteraTamanhoCampos(Conexao& conexao, const std::string& tabela, const std::vector<CampoTamanho>& campos,
                          const Informa& informa);

@@ -28,7 +28,9 @@ Conexao::Conexao(const std::string& caminho, bool criar) : m_caminho(caminho) {
     sqlite3_busy_timeout(m_db, kEsperaOcupadoMs);
 }
 
-Conexao::~Conexao() { sqlite3_close_v2(m_db); }
+Conexao::~Conexao() {
+    sqlite3_close_v2(m_db);
+}
 
 void Conexao::Executa(std::string_view sql) {
     const std::string texto(sql);
@@ -41,22 +43,34 @@ void Conexao::Executa(std::string_view sql) {
     }
 }
 
-Comando Conexao::Prepara(std::string_view sql) { return Comando(m_db, sql); }
+Comando Conexao::Prepara(std::string_view sql) {
+    return Comando(m_db, sql);
+}
 
 std::int64_t Conexao::ConsultaInteiro(std::string_view sql) {
     Comando comando(m_db, sql);
     return comando.Proxima() ? comando.InteiroColuna(0) : 0;
 }
 
-bool Conexao::EmTransacao() const { return sqlite3_get_autocommit(m_db) == 0; }
+bool Conexao::EmTransacao() const {
+    return sqlite3_get_autocommit(m_db) == 0;
+}
 
-int Conexao::VersaoEsquema() { return static_cast<int>(ConsultaInteiro("PRAGMA user_version")); }
+int Conexao::VersaoEsquema() {
+    return static_cast<int>(ConsultaInteiro("PRAGMA user_version"));
+}
 
-void Conexao::GravaVersaoEsquema(int versao) { Executa(fmt::format("PRAGMA user_version = {}", versao)); }
+void Conexao::GravaVersaoEsquema(int versao) {
+    Executa(fmt::format("PRAGMA user_version = {}", versao));
+}
 
-std::int64_t Conexao::UltimoId() const { return sqlite3_last_insert_rowid(m_db); }
+std::int64_t Conexao::UltimoId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-int Conexao::LinhasAlteradas() const { return sqlite3_changes(m_db); }
+int Conexao::LinhasAlteradas() const {
+    return sqlite3_changes(m_db);
+}
 
 Comando::Comando(sqlite3* db, std::string_view sql) : m_db(db) {
     const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
@@ -64,9 +78,13 @@ Comando::Comando(sqlite3* db, std::string_view sql) : m_db(db) {
         Falha(db, rc, sql);
 }
 
-Comando::~Comando() { sqlite3_finalize(m_stmt); }
+Comando::~Comando() {
+    sqlite3_finalize(m_stmt);
+}
 
-Comando::Comando(Comando&& outro) noexcept : m_db(outro.m_db), m_stmt(outro.m_stmt) { outro.m_stmt = nullptr; }
+Comando::Comando(Comando&& outro) noexcept : m_db(outro.m_db), m_stmt(outro.m_stmt) {
+    outro.m_stmt = nullptr;
+}
 
 void Comando::Verifica(int rc, const char* operacao) const {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -78,8 +96,9 @@ void Comando::Verifica(int rc, const char* operacao) const {
 Comando& Comando::Texto(int indice, std::string_view valor) {
     if (valor.empty())
         return Nulo(indice);
-    Verifica(sqlite3_bind_text(m_stmt, indice, valor.data(), static_cast<int>(valor.size()), SQLITE_TRANSIENT),
-             "bind");
+    Verifica(
+        sqlite3_bind_text(m_stmt, indice, valor.data(), static_cast<int>(valor.size()), SQLITE_TRANSIENT),
+        "bind");
     return *this;
 }
 
@@ -105,7 +124,9 @@ int Comando::Indice(const char* nome) const {
     return indice;
 }
 
-int Comando::Parametros() const { return sqlite3_bind_parameter_count(m_stmt); }
+int Comando::Parametros() const {
+    return sqlite3_bind_parameter_count(m_stmt);
+}
 
 bool Comando::Proxima() {
     const int rc = sqlite3_step(m_stmt);
@@ -124,23 +145,32 @@ void Comando::Reinicia() {
     sqlite3_clear_bindings(m_stmt);
 }
 
-int Comando::Colunas() const { return sqlite3_column_count(m_stmt); }
+int Comando::Colunas() const {
+    return sqlite3_column_count(m_stmt);
+}
 
 std::string Comando::NomeColuna(int coluna) const {
     const char* nome = sqlite3_column_name(m_stmt, coluna);
     return nome ? nome : "";
 }
 
-bool Comando::Nula(int coluna) const { return sqlite3_column_type(m_stmt, coluna) == SQLITE_NULL; }
+bool Comando::Nula(int coluna) const {
+    return sqlite3_column_type(m_stmt, coluna) == SQLITE_NULL;
+}
 
 std::string Comando::TextoColuna(int coluna) const {
     const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, coluna));
-    return texto ? std::string(texto, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, coluna))) : std::string();
+    return texto ? std::string(texto, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, coluna)))
+                 : std::string();
 }
 
-double Comando::RealColuna(int coluna) const { return sqlite3_column_double(m_stmt, coluna); }
+double Comando::RealColuna(int coluna) const {
+    return sqlite3_column_double(m_stmt, coluna);
+}
 
-std::int64_t Comando::InteiroColuna(int coluna) const { return sqlite3_column_int64(m_stmt, coluna); }
+std::int64_t Comando::InteiroColuna(int coluna) const {
+    return sqlite3_column_int64(m_stmt, coluna);
+}
 
 std::optional<std::string> Comando::TextoOuNulo(int coluna) const {
     if (Nula(coluna))
@@ -148,7 +178,9 @@ std::optional<std::string> Comando::TextoOuNulo(int coluna) const {
     return TextoColuna(coluna);
 }
 
-Transacao::Transacao(Conexao& conexao) : m_conexao(conexao) { m_conexao.Executa("BEGIN"); }
+Transacao::Transacao(Conexao& conexao) : m_conexao(conexao) {
+    m_conexao.Executa("BEGIN");
+}
 
 Transacao::~Transacao() {
     if (m_ativa && m_conexao.EmTransacao())
@@ -176,6 +208,8 @@ void CancelaTransacao(Conexao& conexao) {
         conexao.Executa("ROLLBACK");
 }
 
-void ExecutaComando(std::string_view sql, Conexao& conexao) { conexao.Executa(sql); }
+void ExecutaComando(std::string_view sql, Conexao& conexao) {
+    conexao.Executa(sql);
+}
 
 } // namespace sisrep

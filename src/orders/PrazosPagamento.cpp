@@ -84,7 +84,8 @@ std::vector<PrazoPagamento> PrazosPermitidos(Conexao& conexao, std::int64_t idPe
 
 std::vector<DescontoAVista> LeDescontosAVista(Conexao& conexao, std::optional<double> totalMaximo) {
     Comando consulta = conexao.Prepara(
-        std::string("SELECT CODIGO, DESCRICAO, COALESCE(DESCONTO,0), PRAZO, COALESCE(VALOR,0) FROM TB_DESCONTO_AV") +
+        std::string(
+            "SELECT CODIGO, DESCRICAO, COALESCE(DESCONTO,0), PRAZO, COALESCE(VALOR,0) FROM TB_DESCONTO_AV") +
         (totalMaximo ? " WHERE COALESCE(VALOR,0) <= :TOTAL" : "") + " ORDER BY CODIGO");
     if (totalMaximo)
         consulta.Real(":TOTAL", *totalMaximo);

@@ -93,6 +93,8 @@ std::optional<UltimaVenda> UltimaVendaCliente(Conexao& conexao, const std::strin
     return venda;
 }
 
-std::vector<DescontoAVista> TodosDescontosAVista(Conexao& conexao) { return LeDescontosAVista(conexao, std::nullopt); }
+std::vector<DescontoAVista> TodosDescontosAVista(Conexao& conexao) {
+    return LeDescontosAVista(conexao, std::nullopt);
+}
 
 } // namespace sisrep

@@ -29,7 +29,8 @@ QDateTime DefinicaoRelatorio::MomentoImpressao() const {
     if (dataHora.isValid())
         return dataHora;
     const auto agora = Agora();
-    return {QDate(agora.ano, agora.mes, agora.dia), QTime(agora.hora, agora.minuto, agora.segundo, agora.milesimo)};
+    return {QDate(agora.ano, agora.mes, agora.dia),
+            QTime(agora.hora, agora.minuto, agora.segundo, agora.milesimo)};
 }
 
 QString DefinicaoRelatorio::TextoDataHora() const {

@@ -62,7 +62,8 @@ std::vector<std::pair<std::string, std::size_t>> LarguraColunas(Conexao& conexao
 std::size_t ColunaRecebida(const Tabela& recebida, std::string_view nome) {
     if (const auto indice = recebida.ProcuraCampo(nome))
         return *indice;
-    throw ErroSisrep(fmt::format("A coluna {} não veio na tabela {} recebida do servidor.", nome, recebida.Nome()));
+    throw ErroSisrep(
+        fmt::format("A coluna {} não veio na tabela {} recebida do servidor.", nome, recebida.Nome()));
 }
 
 std::size_t GravaTabelaRecebida(Conexao& conexao, const Tabela& recebida, std::string_view tabelaLocal,

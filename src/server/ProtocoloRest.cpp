@@ -18,7 +18,6 @@ namespace {
     throw ErroSisrep("Resposta do servidor inválida.", motivo);
 }
 
-
 TFDJSONDataSets ListaDeElemento(simdjson::dom::object envelope) {
     std::string_view tipo;
     if (envelope["type"].get(tipo) != simdjson::SUCCESS || tipo != TFDJSONDataSets::kTipo)

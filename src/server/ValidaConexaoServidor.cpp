@@ -28,7 +28,8 @@ std::optional<Tabela> UnicaTabela(const TSMClient::Lista& lista) {
 
 } // namespace
 
-bool ConsultaEmpresaServidor(TSMClient& servidor, const TSessaoSistema& sessao, std::optional<Tabela>& empresa) {
+bool ConsultaEmpresaServidor(TSMClient& servidor, const TSessaoSistema& sessao,
+                             std::optional<Tabela>& empresa) {
     empresa = UnicaTabela(servidor.AtualizaEmpresaJSON(sessao.CodigoVendedor, sessao.TipoSistema.NomeLongo));
     return empresa->Linhas() > 0;
 }
@@ -40,9 +41,9 @@ bool ConsultaUsuarioServidor(TSMClient& servidor, const TSessaoSistema& sessao, 
     return usuario->Linhas() > 0;
 }
 
-bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRest& rest, TSessaoSistema& sessao,
-                           std::vector<std::string>* mensagens, std::optional<Tabela>* empresa,
-                           FalhaValidacao* falha) {
+bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRest& rest,
+                           TSessaoSistema& sessao, std::vector<std::string>* mensagens,
+                           std::optional<Tabela>* empresa, FalhaValidacao* falha) {
     const auto falhou = [falha](FalhaValidacao motivo) {
         if (falha)
             *falha = motivo;

@@ -16,7 +16,8 @@ struct DadosConexao;
 
 /// The company record of the server (`AtualizaEmpresaJSON`): true when it has rows; the table goes
 /// to `empresa`.
-bool ConsultaEmpresaServidor(TSMClient& servidor, const TSessaoSistema& sessao, std::optional<Tabela>& empresa);
+bool ConsultaEmpresaServidor(TSMClient& servidor, const TSessaoSistema& sessao,
+                             std::optional<Tabela>& empresa);
 
 /// The user record of the server (`LiberaUsuarioJSON`) for a login and a clear password: true when
 /// it has rows; the table goes to `usuario`.
@@ -30,8 +31,8 @@ enum class FalhaValidacao { Nenhuma, Conexao, Empresa, Versao, Usuario, Erro };
 /// compare the program's version with the server's, check the session's user on the server. Each
 /// failure adds its line to `mensagens` when given. `rest` is left connected; `empresa` receives
 /// the company record when asked for.
-bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRest& rest, TSessaoSistema& sessao,
-                           std::vector<std::string>* mensagens, std::optional<Tabela>* empresa = nullptr,
-                           FalhaValidacao* falha = nullptr);
+bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRest& rest,
+                           TSessaoSistema& sessao, std::vector<std::string>* mensagens,
+                           std::optional<Tabela>* empresa = nullptr, FalhaValidacao* falha = nullptr);
 
 } // namespace sisrep

@@ -1,6 +1,5 @@
 #include "sync/AtualizaTabelasSistema.h"
 
-#include "server/ValidaConexaoServidor.h"
 #include "common/Erro.h"
 #include "common/FiltrosSql.h"
 #include "common/Progresso.h"
@@ -13,6 +12,7 @@
 #include "products/IndicesBuscaProdutos.h"
 #include "server/ConexaoRest.h"
 #include "server/TFDJSONDataSets.h"
+#include "server/ValidaConexaoServidor.h"
 #include "sync/ImportaProdutos.h"
 #include "sync/PassosSincronizacao.h"
 

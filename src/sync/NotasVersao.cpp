@@ -5,9 +5,9 @@
 namespace sisrep {
 
 std::vector<NotaVersao> LeNotasVersao(Conexao& conexao, bool apenasNaoLidas) {
-    Comando consulta = conexao.Prepara(std::string("SELECT ID, VERSAO, DATA, TITULO, HISTORICO FROM TB_VERSOES WHERE ") +
-                                       (apenasNaoLidas ? "(LIDA = 'N')" : "(ID IS NOT NULL)") +
-                                       " ORDER BY ID DESC LIMIT 50");
+    Comando consulta = conexao.Prepara(
+        std::string("SELECT ID, VERSAO, DATA, TITULO, HISTORICO FROM TB_VERSOES WHERE ") +
+        (apenasNaoLidas ? "(LIDA = 'N')" : "(ID IS NOT NULL)") + " ORDER BY ID DESC LIMIT 50");
     std::vector<NotaVersao> notas;
     while (consulta.Proxima())
         notas.push_back({consulta.InteiroColuna(0), consulta.TextoColuna(1), consulta.TextoColuna(2),
@@ -38,6 +38,8 @@ std::vector<ParagrafoHistorico> MontaHistorico(const std::vector<NotaVersao>& no
     return paragrafos;
 }
 
-void MarcaNotasLidas(Conexao& conexao) { conexao.Executa("UPDATE TB_VERSOES SET LIDA = 'S' WHERE (LIDA = 'N')"); }
+void MarcaNotasLidas(Conexao& conexao) {
+    conexao.Executa("UPDATE TB_VERSOES SET LIDA = 'S' WHERE (LIDA = 'N')");
+}
 
 } // namespace sisrep

@@ -19,8 +19,9 @@ class AcessoServidorTest : public ::testing::Test {
 protected:
     void GravaUsuario(const std::string& login, const std::string& senha, int acessos = 3) {
         local.Executa("DELETE FROM TB_USUARIO");
-        local.Prepara("INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, ACESSOS) VALUES "
-                      "(123, 'REPRESENTANTE', :LOGIN, :SENHA, '01/12/2026 10:00:00', :ACESSOS)")
+        local
+            .Prepara("INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, ACESSOS) VALUES "
+                     "(123, 'REPRESENTANTE', :LOGIN, :SENHA, '01/12/2026 10:00:00', :ACESSOS)")
             .Texto(":LOGIN", login)
             .Texto(":SENHA", CriptografaTexto(senha))
             .Inteiro(":ACESSOS", acessos)
@@ -57,7 +58,8 @@ TEST_F(AcessoServidorTest, RecusasSemInternet) {
     LogaSistema(local, ServidorAusente(), sessao, "ANA", "99999", false);
     EXPECT_EQ(sessao.MensagemAcesso, "Nome de usuário ou senha inválidos.");
     LogaSistema(local, ServidorAusente(), sessao, "ana", "12345", false);
-    EXPECT_EQ(sessao.MensagemAcesso, "Nome de usuário ou senha inválidos.") << "o login é comparado como digitado";
+    EXPECT_EQ(sessao.MensagemAcesso, "Nome de usuário ou senha inválidos.")
+        << "o login é comparado como digitado";
     LogaSistema(local, ServidorAusente(), sessao, "", "12345", true);
     EXPECT_EQ(sessao.MensagemAcesso, "Nome de usuário ou senha inválidos.");
     EXPECT_FALSE(sessao.Logado);
@@ -93,8 +95,9 @@ TEST_F(AcessoComServidorTest, LoginPeloServidorSubstituiOUsuarioGuardado) {
     EXPECT_EQ(sessao.MensagemAcesso, "");
     EXPECT_TRUE(sessao.Logado);
     EXPECT_EQ(sessao.VersaoAtual, "1.01.021");
-    Comando usuario = local.Prepara("SELECT CODIGO, LOGIN, SENHA, ATUALIZACAO, ACESSOS, SERVIDORPREFERENCIAL, "
-                                    "COUNT(*) OVER () FROM TB_USUARIO");
+    Comando usuario =
+        local.Prepara("SELECT CODIGO, LOGIN, SENHA, ATUALIZACAO, ACESSOS, SERVIDORPREFERENCIAL, "
+                      "COUNT(*) OVER () FROM TB_USUARIO");
     ASSERT_TRUE(usuario.Proxima());
     EXPECT_EQ(usuario.RealColuna(0), 123);
     EXPECT_EQ(usuario.TextoColuna(1), "DEMO");
@@ -129,8 +132,8 @@ TEST_F(AcessoComServidorTest, OutraVersaoNoServidorFalhaEAvisa) {
     sessao.Senha = "12345";
     ConexaoRest rest;
     EXPECT_FALSE(ValidaConexaoServidor(local, Dados(), rest, sessao, &mensagens));
-    EXPECT_EQ(mensagens, (std::vector<std::string>{"VERSÃO DO SISTEMA DESATUALIZADA!", "Versão instalada: 1.01.021",
-                                                   "Versão atual: 1.01.022"}));
+    EXPECT_EQ(mensagens, (std::vector<std::string>{"VERSÃO DO SISTEMA DESATUALIZADA!",
+                                                   "Versão instalada: 1.01.021", "Versão atual: 1.01.022"}));
     EXPECT_TRUE(sessao.Logado) << "os passos continuam depois da versão";
 
     TSessaoSistema login;

@@ -39,11 +39,10 @@ TEST(InicioSistema, AvisoDeAcessosExcedidosEmQualquerAtualizacaoDecidida) {
         MotivoAtualizacao motivo;
         bool avisa;
     };
-    for (const auto& caso : {Caso{16, MotivoAtualizacao::AcessosExcedidos, true},
-                             Caso{16, MotivoAtualizacao::SemAtualizacao, true},
-                             Caso{16, MotivoAtualizacao::DataAntiga, true},
-                             Caso{15, MotivoAtualizacao::SemAtualizacao, false},
-                             Caso{16, MotivoAtualizacao::Nenhum, false}}) {
+    for (const auto& caso :
+         {Caso{16, MotivoAtualizacao::AcessosExcedidos, true},
+          Caso{16, MotivoAtualizacao::SemAtualizacao, true}, Caso{16, MotivoAtualizacao::DataAntiga, true},
+          Caso{15, MotivoAtualizacao::SemAtualizacao, false}, Caso{16, MotivoAtualizacao::Nenhum, false}}) {
         DadosUsuario usuario;
         usuario.Acessos = caso.acessos;
         EXPECT_EQ(AvisaAcessosExcedidos(usuario, 15, caso.motivo), caso.avisa) << caso.acessos;
@@ -54,11 +53,13 @@ class EmpresaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         conexao.Executa(
-            "CREATE TABLE TB_EMPRESA (RAZAO VARCHAR(200), FONE VARCHAR(30), EMAIL VARCHAR(150), SITE VARCHAR(50), "
+            "CREATE TABLE TB_EMPRESA (RAZAO VARCHAR(200), FONE VARCHAR(30), EMAIL VARCHAR(150), SITE "
+            "VARCHAR(50), "
             "ENDERECO VARCHAR(80), CIDADE VARCHAR(40), ESTADO VARCHAR(2), CEP VARCHAR(9), DDG VARCHAR(15), "
             "BAIRRO VARCHAR(40), VALIDAENTRADA VARCHAR(1), USAADICIONALESTADO VARCHAR(1), MOSTRAESTOQUEREAL "
             "VARCHAR(1), DESCONTOPROMOCAO VARCHAR(1), TAMANHOCODIGOPRODUTO INTEGER, LIMITEACESSOS INTEGER, "
-            "DECIMAISARRED INTEGER, PRAZOLIVRE VARCHAR(1), LINKOFERTAS VARCHAR(255), VERCLIENTES VARCHAR(01), "
+            "DECIMAISARRED INTEGER, PRAZOLIVRE VARCHAR(1), LINKOFERTAS VARCHAR(255), VERCLIENTES "
+            "VARCHAR(01), "
             "LAYOUTPEDIDOS INTEGER);"
             "CREATE TABLE TB_USUARIO (CODIGO REAL, NOME VARCHAR(100), LOGIN VARCHAR(20), SENHA VARCHAR(20), "
             "ATUALIZACAO VARCHAR(25), SUPERVISOR VARCHAR(1), ACESSOS INTEGER, PERCPRECO REAL)");
@@ -83,9 +84,10 @@ TEST_F(EmpresaTest, SemLinhaValemOsPadroes) {
 }
 
 TEST_F(EmpresaTest, ComLinhaLeBandeirasEnderecoEFone) {
-    conexao.Executa("INSERT INTO TB_EMPRESA VALUES ('Distribuidora', '(11) 4004-0000', 'vendas@dist.com.br', "
-                    "'www.dist.com.br', 'Rua A, 10', 'Campinas', 'SP', '13000-000', ' 0800 123 ', 'Centro', 'S', "
-                    "'N', 'M', 'S', 15, 30, 3, 'N', 'http://ofertas', 'S', 2)");
+    conexao.Executa(
+        "INSERT INTO TB_EMPRESA VALUES ('Distribuidora', '(11) 4004-0000', 'vendas@dist.com.br', "
+        "'www.dist.com.br', 'Rua A, 10', 'Campinas', 'SP', '13000-000', ' 0800 123 ', 'Centro', 'S', "
+        "'N', 'M', 'S', 15, 30, 3, 'N', 'http://ofertas', 'S', 2)");
     TSessaoSistema sessao;
     CarregaEmpresa(conexao, sessao);
     EXPECT_TRUE(sessao.ValidaEntrada);
@@ -114,8 +116,9 @@ TEST_F(EmpresaTest, UsuarioComSenhaDecifrada) {
     EXPECT_EQ(sessao.Senha, "s3nh@");
     EXPECT_EQ(sessao.CodigoVendedor, 42);
     EXPECT_EQ(sessao.DataAtualizacao, "01/12/2026");
-    EXPECT_EQ(TituloJanelaPrincipal(sessao.NomeVendedor, usuario->Atualizacao),
-              "Sistema de representante versão 1.01.021 - Brelond - Representante: Ana - Atualizado em 01/12/2026");
+    EXPECT_EQ(
+        TituloJanelaPrincipal(sessao.NomeVendedor, usuario->Atualizacao),
+        "Sistema de representante versão 1.01.021 - Brelond - Representante: Ana - Atualizado em 01/12/2026");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "common/ui/RegistroTelas.h"
 #include "app/ui/untPrincipal.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/RegistroTelas.h"
 #include "common/ui/TelaEmbutida.h"
 #include "database/Conexao.h"
 #include "support/PastaTemporaria.h"
@@ -28,9 +28,10 @@ private slots:
     void umaTelaAbreOutraPeloRegistroDaJanelaPrincipal() {
         test::PastaTemporaria pasta;
         Conexao conexao(pasta.Arquivo("DADOS.FRM"), true);
-        conexao.Executa("CREATE TABLE TB_USUARIO (CODIGO REAL, NOME VARCHAR(100), LOGIN VARCHAR(20), SENHA "
-                        "VARCHAR(20), ATUALIZACAO VARCHAR(25), SUPERVISOR VARCHAR(1), ACESSOS INTEGER, PERCPRECO "
-                        "REAL);");
+        conexao.Executa(
+            "CREATE TABLE TB_USUARIO (CODIGO REAL, NOME VARCHAR(100), LOGIN VARCHAR(20), SENHA "
+            "VARCHAR(20), ATUALIZACAO VARCHAR(25), SUPERVISOR VARCHAR(1), ACESSOS INTEGER, PERCPRECO "
+            "REAL);");
         TSessaoSistema sessao;
         sessao.PastaImagens = pasta.Pasta() + "Imagens/";
         auto& registro = RegistroTelas::Instancia();

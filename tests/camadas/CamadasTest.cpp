@@ -15,10 +15,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Low to high; analytics and agenda share a level.
-const std::map<std::string, int> kNivel{
-    {"common", 0},    {"database", 1}, {"reports", 2},   {"server", 3},  {"fiscal", 4},
-    {"customers", 5}, {"products", 6}, {"orders", 7},    {"sync", 8},    {"analytics", 9},
-    {"agenda", 9},    {"app", 10},     {"cli", 11},      {"resources", -1}};
+const std::map<std::string, int> kNivel{{"common", 0}, {"database", 1},  {"reports", 2},  {"server", 3},
+                                        {"fiscal", 4}, {"customers", 5}, {"products", 6}, {"orders", 7},
+                                        {"sync", 8},   {"analytics", 9}, {"agenda", 9},   {"app", 10},
+                                        {"cli", 11},   {"resources", -1}};
 
 struct Local {
     std::string pasta;

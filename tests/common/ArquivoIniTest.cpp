@@ -10,7 +10,9 @@
 namespace sisrep {
 namespace {
 
-void Escreve(const std::string& caminho, const std::string& conteudo) { std::ofstream(caminho) << conteudo; }
+void Escreve(const std::string& caminho, const std::string& conteudo) {
+    std::ofstream(caminho) << conteudo;
+}
 
 TEST(ArquivoIni, SemArquivoValemOsPadroes) {
     test::PastaTemporaria pasta;
@@ -27,8 +29,9 @@ TEST(ArquivoIni, SemArquivoValemOsPadroes) {
 
 TEST(ArquivoIni, FormatoWindowsNomesSemDiferencaDeCaixa) {
     test::PastaTemporaria pasta;
-    Escreve(pasta.Arquivo("REPRESENTANTE.ini"), "[Montagem Promocao]\r\ncontato=Fone (11) 5555-1234\r\nORDEM=3\r\n"
-                                                "[IMPORTACAO]\r\nPONTO=2\r\nTRACO=0\r\nBARRAS=sim\r\nCHAVE=1\r\n");
+    Escreve(pasta.Arquivo("REPRESENTANTE.ini"),
+            "[Montagem Promocao]\r\ncontato=Fone (11) 5555-1234\r\nORDEM=3\r\n"
+            "[IMPORTACAO]\r\nPONTO=2\r\nTRACO=0\r\nBARRAS=sim\r\nCHAVE=1\r\n");
     ArquivoIni ini(pasta.Pasta() + kArquivoRepresentante);
     EXPECT_EQ(ini.Caminho(), pasta.Arquivo("REPRESENTANTE.ini"));
     EXPECT_EQ(ini.LeTexto("MONTAGEM PROMOCAO", "CONTATO"), "Fone (11) 5555-1234");
@@ -55,13 +58,15 @@ TEST(ArquivoIni, CorrigeNomeDoArquivoAntigo) {
     Escreve(pasta.Arquivo("Represenante.Ini"), "[LISTA_PRECOS]\nTIPO_LISTA=1\n");
     EXPECT_TRUE(CorrigeNomeArquivoRepresentante(pasta.Pasta()));
     EXPECT_TRUE(std::filesystem::exists(pasta.Arquivo(kArquivoRepresentante)));
-    EXPECT_EQ(ArquivoIni(pasta.Pasta() + kArquivoRepresentante).LeInteiro("LISTA_PRECOS", "TIPO_LISTA", 0), 1);
+    EXPECT_EQ(ArquivoIni(pasta.Pasta() + kArquivoRepresentante).LeInteiro("LISTA_PRECOS", "TIPO_LISTA", 0),
+              1);
 
     // With both present, the misspelled one is left alone and never read.
     Escreve(pasta.Arquivo("Represenante.Ini"), "[LISTA_PRECOS]\nTIPO_LISTA=9\n");
     EXPECT_FALSE(CorrigeNomeArquivoRepresentante(pasta.Pasta()));
     EXPECT_TRUE(std::filesystem::exists(pasta.Arquivo("Represenante.Ini")));
-    EXPECT_EQ(ArquivoIni(pasta.Pasta() + kArquivoRepresentante).LeInteiro("LISTA_PRECOS", "TIPO_LISTA", 0), 1);
+    EXPECT_EQ(ArquivoIni(pasta.Pasta() + kArquivoRepresentante).LeInteiro("LISTA_PRECOS", "TIPO_LISTA", 0),
+              1);
 }
 
 } // namespace

@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoArredonda{12.34565, 4, 12.3457, "12.3457"}, CasoArredonda{0.1 + 0.2, 2, 0.3, "0.30"},
         CasoArredonda{1e-20, 2, 0.0, "0.00"}, CasoArredonda{5e-3, 2, 0.01, "0.01"},
         // 15 significant digits first: 0.285 * 100 gives 28.499999999999996, read as 28.5000000000000.
-        CasoArredonda{0.285 * 100, 0, 29.0, "29"}, CasoArredonda{123456789012.345, 2, 123456789012.35, "123456789012.35"}));
+        CasoArredonda{0.285 * 100, 0, 29.0, "29"},
+        CasoArredonda{123456789012.345, 2, 123456789012.35, "123456789012.35"}));
 
 TEST(Arredonda, NaoDependeDaLocalidadeDoProcesso) {
     // A Qt program runs with the user's locale; the rounding must not read "1,01" as 1.

@@ -1,5 +1,5 @@
-#include "common/Erro.h"
 #include "common/Formatacao.h"
+#include "common/Erro.h"
 #include "common/Relogio.h"
 
 #include <gtest/gtest.h>
@@ -94,14 +94,14 @@ TEST(Formatacao, AnoDeDoisDigitosFicaACinquentaAnosDeHoje) {
         const char* digitada;
         const char* esperada;
     };
-    for (const auto& caso : {Caso{"2026-12-31 23:50:00", "05/06/26", "05/06/2026"},
-                             Caso{"2026-12-31 23:50:00", "05/06/76", "05/06/2076"},
-                             Caso{"2026-12-31 23:50:00", "05/06/77", "05/06/1977"},
-                             Caso{"2027-01-01 00:20:00", "05/06/77", "05/06/2077"},
-                             Caso{"2099-02-28 07:30:00", "28/02/00", "28/02/2100"},
-                             Caso{"2099-02-28 07:30:00", "29/02/00", ""},
-                             Caso{"2099-02-28 07:30:00", "29/02/48", "29/02/2148"},
-                             Caso{"2099-02-28 07:30:00", "29/02/52", "29/02/2052"}}) {
+    for (const auto& caso :
+         {Caso{"2026-12-31 23:50:00", "05/06/26", "05/06/2026"},
+          Caso{"2026-12-31 23:50:00", "05/06/76", "05/06/2076"},
+          Caso{"2026-12-31 23:50:00", "05/06/77", "05/06/1977"},
+          Caso{"2027-01-01 00:20:00", "05/06/77", "05/06/2077"},
+          Caso{"2099-02-28 07:30:00", "28/02/00", "28/02/2100"}, Caso{"2099-02-28 07:30:00", "29/02/00", ""},
+          Caso{"2099-02-28 07:30:00", "29/02/48", "29/02/2148"},
+          Caso{"2099-02-28 07:30:00", "29/02/52", "29/02/2052"}}) {
         RelogioFixo relogio(caso.agora);
         EXPECT_EQ(FormataData(caso.digitada), caso.esperada) << caso.agora << " " << caso.digitada;
     }

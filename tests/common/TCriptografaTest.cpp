@@ -21,8 +21,9 @@ TEST(TCriptografa, FormaHexadecimalCalculadaAMao) {
 
 TEST(TCriptografa, IdaEVoltaEmAmbasAsFormas) {
     const TCriptografa cifra;
-    for (const std::string& texto : std::initializer_list<std::string>{"", "s", "senha123", "Joaquim Ávila", "çãõ éü ÿ", "com espaço e \"aspas\"",
-                                    std::string(300, 'x')}) {
+    for (const std::string& texto :
+         std::initializer_list<std::string>{"", "s", "senha123", "Joaquim Ávila", "çãõ éü ÿ",
+                                            "com espaço e \"aspas\"", std::string(300, 'x')}) {
         const std::string hexadecimal = cifra.TextToCriptoHex(texto);
         EXPECT_EQ(cifra.CriptoHexToText(hexadecimal), texto);
         EXPECT_EQ(hexadecimal.find_first_not_of("0123456789ABCDEF"), std::string::npos);

@@ -1,6 +1,6 @@
+#include "common/Textos.h"
 #include "common/FiltrosSql.h"
 #include "common/FiltrosTeclas.h"
-#include "common/Textos.h"
 #include "common/Validacoes.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@ TEST(Textos, RemoveAcentos) {
 }
 
 TEST(Textos, LimpaTextoERemoveCaracteres) {
-    EXPECT_EQ(LimpaTexto("  Rua São João, 12 & \"fundos\" ~ | ^ ` '  ", true), "Rua Sao Joao, 12  fundos     ")
+    EXPECT_EQ(LimpaTexto("  Rua São João, 12 & \"fundos\" ~ | ^ ` '  ", true),
+              "Rua Sao Joao, 12  fundos     ")
         << "apara antes de filtrar, como a regra manda";
     EXPECT_EQ(LimpaTexto("São", false), "So") << "sem remover acentos, o caractere fora do conjunto sai";
     EXPECT_EQ(RemoveCaracteres("12.345/67-8 9", "./- "), "123456789");
@@ -67,11 +68,23 @@ struct CasoValidacao {
 
 TEST(Validacoes, ValidaEmail) {
     const CasoValidacao casos[] = {
-        {"joao.silva@empresa.com.br", true}, {"a@b.com", true},       {"a@bcd.e", false},
-        {"a@b.co", false},                    {"a@bc.d", false},       {"ab.c", false},
-        {"@empresa.com", false},             {"a@b.cd", false},       {"jo ao@empresa.com", false},
-        {"joao@empresacom", false},          {"joao@emp.", false},    {"a@abcd", false},
-        {"joão@empresa.com", false},         {"x@a.b.c.d", true},     {"a@b@c.com", false}, {"a@bcde.f", false}, {"a@bcd.ef", true},
+        {"joao.silva@empresa.com.br", true},
+        {"a@b.com", true},
+        {"a@bcd.e", false},
+        {"a@b.co", false},
+        {"a@bc.d", false},
+        {"ab.c", false},
+        {"@empresa.com", false},
+        {"a@b.cd", false},
+        {"jo ao@empresa.com", false},
+        {"joao@empresacom", false},
+        {"joao@emp.", false},
+        {"a@abcd", false},
+        {"joão@empresa.com", false},
+        {"x@a.b.c.d", true},
+        {"a@b@c.com", false},
+        {"a@bcde.f", false},
+        {"a@bcd.ef", true},
     };
     for (const auto& caso : casos)
         EXPECT_EQ(ValidaEmail(caso.texto), caso.valido) << caso.texto;
@@ -79,7 +92,7 @@ TEST(Validacoes, ValidaEmail) {
 
 TEST(Validacoes, ValidaIPv4) {
     const CasoValidacao casos[] = {
-        {"192.168.0.1", true}, {"0.0.0.0", true},   {"255.255.255.255", true}, {"256.1.1.1", false},
+        {"192.168.0.1", true}, {"0.0.0.0", true},    {"255.255.255.255", true}, {"256.1.1.1", false},
         {"1.2.3", false},      {"1.2.3.4.5", false}, {"1..3.4", false},         {"a.b.c.d", false},
         {"1.2.3.4 ", false},   {"", false},          {"-1.2.3.4", false},       {"001.2.3.4", true},
     };

@@ -9,7 +9,8 @@ namespace {
 
 TEST(BuscaCadastro, TextoDaConsulta) {
     EXPECT_EQ(MontaConsultaBusca(BuscaTransportadoras()),
-              "SELECT CODIGO as Codigo,RAZAO as Nome\nFROM TB_TRANSPORTADORA\nWHERE (RAZAO IS NOT NULL)\nORDER BY RAZAO");
+              "SELECT CODIGO as Codigo,RAZAO as Nome\nFROM TB_TRANSPORTADORA\nWHERE (RAZAO IS NOT "
+              "NULL)\nORDER BY RAZAO");
     EXPECT_EQ(MontaConsultaBusca(BuscaTransportadoras(), "RAPIDO SUL"),
               "SELECT CODIGO as Codigo,RAZAO as Nome\nFROM TB_TRANSPORTADORA\n"
               "WHERE ((RAZAO LIKE '%RAPIDO%') AND (RAZAO LIKE '%SUL%'))\nORDER BY RAZAO");
@@ -28,7 +29,8 @@ protected:
             "INSERT INTO TB_PRODUTO VALUES ('1002', 'BOMBA COMBUSTIVEL', 'GOL 1.6');"
             "INSERT INTO TB_PRODUTO VALUES ('GOL-77', 'CORREIA', 'PALIO');"
             "INSERT INTO TB_PRODUTO VALUES ('1003', 'FILTRO', NULL);"
-            "CREATE TABLE TB_CLIENTE (CODIGO VARCHAR(10), RAZAO VARCHAR(60), ESTADO VARCHAR(2), CNPJ VARCHAR(20), "
+            "CREATE TABLE TB_CLIENTE (CODIGO VARCHAR(10), RAZAO VARCHAR(60), ESTADO VARCHAR(2), CNPJ "
+            "VARCHAR(20), "
             "CPF VARCHAR(15));"
             "INSERT INTO TB_CLIENTE VALUES ('12', 'AUTO PECAS SILVA', 'SP', '12.345.678/0001-95', NULL);"
             "INSERT INTO TB_CLIENTE VALUES ('13', NULL, 'SP', NULL, NULL);"

@@ -179,7 +179,8 @@ TEST(TdmDataModuleTest, PassoQueFalhaDesfazSoOPassoEOInicioSeguinteCompleta) {
     EXPECT_FALSE(modulo.Conectado());
     Conexao conexao(caminho);
     EXPECT_EQ(conexao.VersaoEsquema(), 49) << "os passos inteiros antes da falha ficam";
-    EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name = 'TB_PRAZOSCLIENTE'"), 1);
+    EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name = 'TB_PRAZOSCLIENTE'"),
+              1);
     EXPECT_EQ(TextoConsulta(conexao, "SELECT NOME FROM TB_USUARIO"), "Vendedor");
 }
 
@@ -208,12 +209,14 @@ TEST(TdmDataModuleTest, FalhaEmQualquerPassoDeixaAVersaoAnteriorEONovoInicioComp
             Conexao conexao(caminho);
             EXPECT_EQ(conexao.VersaoEsquema(), passo - 1);
             EXPECT_EQ(test::DescreveBanco(conexao), antes);
-            EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%old'"), 0);
+            EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%old'"),
+                      0);
         }
         TdmDataModule modulo(pasta.Pasta());
         EXPECT_EQ(modulo.Cria().versaoFinal, kVersaoAtual);
-        EXPECT_EQ(TextoConsulta(modulo.FDConnection(), "SELECT DESCRICAO FROM TB_PRODUTO WHERE CODIGO = '100001'"),
-                  "FILTRO DE AR");
+        EXPECT_EQ(
+            TextoConsulta(modulo.FDConnection(), "SELECT DESCRICAO FROM TB_PRODUTO WHERE CODIGO = '100001'"),
+            "FILTRO DE AR");
         EXPECT_EQ(TextoConsulta(modulo.FDConnection(), "SELECT NOME FROM TB_USUARIO"), "Vendedor");
     }
 }

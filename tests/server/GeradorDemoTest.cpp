@@ -53,9 +53,7 @@ TEST(GeradorDemo, DocumentosValidosELoginDeDemonstracao) {
     EXPECT_EQ(banco.ConsultaInteiro("SELECT COUNT(*) FROM ESTADOS"), 27);
     EXPECT_EQ(banco.ConsultaInteiro("SELECT COUNT(*) FROM PRODUTOS"), 30);
     EXPECT_EQ(banco.ConsultaInteiro("SELECT COUNT(*) FROM EMPRESA WHERE VERSAO = '1.01.021'"), 1);
-    EXPECT_GT(
-        banco.ConsultaInteiro("SELECT COUNT(*) FROM DOCUMENTOS WHERE CR_DATVEN < date(hoje())"),
-        0);
+    EXPECT_GT(banco.ConsultaInteiro("SELECT COUNT(*) FROM DOCUMENTOS WHERE CR_DATVEN < date(hoje())"), 0);
     auto clientes = banco.Prepara("SELECT CL_FISJUR, CL_CGCPF, CL_ESTADO, CL_INSC_ES FROM CLIENTES");
     int verificados = 0;
     while (clientes.Proxima()) {
@@ -82,12 +80,14 @@ TEST(GeradorDemo, NenhumCarimboDepoisDoMomentoDaGeracao) {
         opcoes.clientes = 30;
         servidor::GeradorDemo(banco, opcoes).Gera();
         const std::string limite = LeMomento(agora)->SomaDias(0).Iso().substr(0, 16) + ":59.999";
-        for (const char* consulta : {"SELECT MAX(ALTERACAO) FROM PRODUTOS", "SELECT MAX(EXCLUSAO) FROM PRODUTOS_EXCLUIDOS",
-                                     "SELECT MAX(PD_RECEBIDO) FROM PEDIDOS", "SELECT MAX(AG_DATA_CADASTRO) FROM AGENDA"}) {
+        for (const char* consulta :
+             {"SELECT MAX(ALTERACAO) FROM PRODUTOS", "SELECT MAX(EXCLUSAO) FROM PRODUTOS_EXCLUIDOS",
+              "SELECT MAX(PD_RECEBIDO) FROM PEDIDOS", "SELECT MAX(AG_DATA_CADASTRO) FROM AGENDA"}) {
             auto comando = banco.Prepara(consulta);
             ASSERT_TRUE(comando.Proxima());
             EXPECT_LE(comando.TextoColuna(0), limite) << agora << ": " << consulta;
-            EXPECT_GE(comando.TextoColuna(0), LeMomento(agora)->SomaDias(-366).Iso()) << agora << ": " << consulta;
+            EXPECT_GE(comando.TextoColuna(0), LeMomento(agora)->SomaDias(-366).Iso())
+                << agora << ": " << consulta;
         }
     }
 }

@@ -87,7 +87,8 @@ TEST_F(GravaTabelaRecebidaTest, RespostaSemUmaColunaMapeadaFalhaSemTocarNaTabela
         GravaTabelaRecebida(m_conexao, m_recebida, "TB_MARCAS", mapeamento);
         ADD_FAILURE() << "a coluna ausente deveria falhar a gravação";
     } catch (const ErroSisrep& erro) {
-        EXPECT_STREQ(erro.what(), "A coluna NAO_EXISTE_NO_SERVIDOR não veio na tabela qrMarcas recebida do servidor.");
+        EXPECT_STREQ(erro.what(),
+                     "A coluna NAO_EXISTE_NO_SERVIDOR não veio na tabela qrMarcas recebida do servidor.");
     }
     EXPECT_EQ(m_conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_MARCAS WHERE FORNECEDOR = 'VELHO'"), 1);
 }

@@ -388,7 +388,6 @@ TEST_F(ServidorAplicacaoTest, TabelaRecebidaGravadaNaTabelaLocal) {
     EXPECT_EQ(local.ConsultaInteiro("SELECT COUNT(*) FROM TB_CLIENTE WHERE CODIGO = '000001'"), 1);
 }
 
-
 // The public-address answer the demo points the program at instead of outside services.
 TEST_F(ServidorAplicacaoTest, EnderecoPublicoRespondeOEnderecoDeQuemPergunta) {
     const std::string servico = fmt::format("http://127.0.0.1:{}/ip", s_servidor->Porta());

@@ -78,7 +78,8 @@ private slots:
         QTRY_VERIFY(janela.BotaoFechar()->isEnabled());
         QTest::keyClick(janela.Log(), Qt::Key_Escape);
         QTRY_COMPARE(leitor.mensagens.size(), 2);
-        QCOMPARE(leitor.mensagens.last(), QStringLiteral("Necessário finalizar a atualização para utilizar o sistema"));
+        QCOMPARE(leitor.mensagens.last(),
+                 QStringLiteral("Necessário finalizar a atualização para utilizar o sistema"));
         QVERIFY(janela.EncerrarPrograma());
     }
 
@@ -100,7 +101,8 @@ private slots:
         QVERIFY(janela.OpcaoArquivos()->isVisible());
         QTest::mouseClick(janela.BotaoAtualizar(), Qt::LeftButton);
         QTRY_COMPARE(leitor.mensagens,
-                     QStringList{QStringLiteral("Necessário conexão com a internet para realizar a atualização dos dados.")});
+                     QStringList{QStringLiteral(
+                         "Necessário conexão com a internet para realizar a atualização dos dados.")});
         QVERIFY(!executou);
         QTest::mouseClick(janela.BotaoFechar(), Qt::LeftButton);
         QVERIFY(!janela.isVisible());
@@ -109,12 +111,17 @@ private slots:
 
     void outraVersaoOfereceAtualizacaoEEncerra() {
         TfrmAtualizaTabelasSistema janela(
-            *m_conexao, [](Progresso&, bool) { return DesfechoAtualizacao{false, false, "1.01.022"}; }, true);
+            *m_conexao,
+            [](Progresso&, bool) {
+                return DesfechoAtualizacao{false, false, "1.01.022"};
+            },
+            true);
         janela.DefineVerificaConexao([] { return true; });
         LeitorMensagens leitor;
         janela.show();
         QTRY_VERIFY(janela.EncerrarPrograma());
-        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
+        QCOMPARE(leitor.mensagens,
+                 QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
     }
 
     void ordemDeApagarEncerraMesmoQuandoAExclusaoFalhou() {
@@ -123,7 +130,10 @@ private slots:
         m_conexao->Executa("INSERT INTO TB_ESTADO (SIGLA) VALUES ('SP')");
         TfrmAtualizaTabelasSistema janela(
             *m_conexao,
-            [](Progresso&, bool) { return DesfechoAtualizacao{false, false, "1.01.021", true}; }, true);
+            [](Progresso&, bool) {
+                return DesfechoAtualizacao{false, false, "1.01.021", true};
+            },
+            true);
         janela.DefineVerificaConexao([] { return true; });
         LeitorMensagens leitor;
         janela.show();
@@ -149,7 +159,8 @@ private slots:
         QTRY_VERIFY(!janela.BotaoFechar()->isEnabled());
         QVERIFY2(!janela.close(), "a janela fica enquanto o trabalho escreve");
         QVERIFY(janela.isVisible());
-        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Necessário finalizar atualização para acesso ao sistema!")});
+        QCOMPARE(leitor.mensagens,
+                 QStringList{QStringLiteral("Necessário finalizar atualização para acesso ao sistema!")});
         solta = true;
         QTRY_VERIFY(!janela.isVisible());
         QVERIFY(janela.EncerrarPrograma());
@@ -157,10 +168,15 @@ private slots:
     }
 
     void historicoMarcaAsNotasComoLidas() {
-        m_conexao->Executa("DELETE FROM TB_VERSOES; INSERT INTO TB_VERSOES (VERSAO, DATA, TITULO, HISTORICO, LIDA) "
-                           "VALUES ('1.01.021', '01/12/2026', 'Novidades', 'Texto.', 'N')");
+        m_conexao->Executa(
+            "DELETE FROM TB_VERSOES; INSERT INTO TB_VERSOES (VERSAO, DATA, TITULO, HISTORICO, LIDA) "
+            "VALUES ('1.01.021', '01/12/2026', 'Novidades', 'Texto.', 'N')");
         TfrmAtualizaTabelasSistema janela(
-            *m_conexao, [](Progresso&, bool) { return DesfechoAtualizacao{true, false, "1.01.021"}; }, false);
+            *m_conexao,
+            [](Progresso&, bool) {
+                return DesfechoAtualizacao{true, false, "1.01.021"};
+            },
+            false);
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         test::NaProximaJanela<TfrmAtualizacoes>([](TfrmAtualizacoes* notas) { notas->close(); });

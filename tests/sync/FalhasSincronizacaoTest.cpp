@@ -125,9 +125,9 @@ TEST_F(FalhasSincronizacaoTest, RespostaSemUmaColunaFalhaOPassoEGuardaOsDados) {
     const std::string carimbo = Carimbo();
     ASSERT_GT(Conta("SELECT COUNT(*) FROM TB_PRODUTO"), 0);
 
-    for (const auto& [metodo, coluna] : {std::pair{"AtualizaClienteJSON", "CL_RAZAO"},
-                                         std::pair{"AtualizaEstoqueJSON", "PR_QTDPRO1"},
-                                         std::pair{"AtualizaProdutoJSON", "PR_PRECO"}}) {
+    for (const auto& [metodo, coluna] :
+         {std::pair{"AtualizaClienteJSON", "CL_RAZAO"}, std::pair{"AtualizaEstoqueJSON", "PR_QTDPRO1"},
+          std::pair{"AtualizaProdutoJSON", "PR_PRECO"}}) {
         SCOPED_TRACE(metodo);
         servidor.Http().LimpaFalhas();
         if (std::string_view(metodo) == "AtualizaProdutoJSON")
@@ -139,7 +139,8 @@ TEST_F(FalhasSincronizacaoTest, RespostaSemUmaColunaFalhaOPassoEGuardaOsDados) {
         PreparaDadosLocais();
         // Incremental, as a daily run: the changed product comes without its price.
         EXPECT_FALSE(Executa().sucesso);
-        EXPECT_TRUE(progresso.Contem(fmt::format("A coluna {} não veio na tabela", coluna))) << progresso.Texto();
+        EXPECT_TRUE(progresso.Contem(fmt::format("A coluna {} não veio na tabela", coluna)))
+            << progresso.Texto();
         EXPECT_EQ(Carimbo(), carimbo) << "o carimbo não avança";
         EXPECT_EQ(Diferencas(Foto(), referencia), "") << progresso.Texto();
     }

@@ -1,6 +1,6 @@
+#include "sync/NotasVersao.h"
 #include "database/Conexao.h"
 #include "support/PastaTemporaria.h"
-#include "sync/NotasVersao.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ TEST(NotasVersao, CabecalhosSoQuandoMudam) {
     const auto paragrafos = MontaHistorico(notas);
     const std::vector<std::pair<Tipo, std::string>> esperado = {
         {Tipo::Data, "01/01/2019"}, {Tipo::Versao, "Versão: 1.01.021"}, {Tipo::Titulo, "Nova funcionalidade"},
-        {Tipo::Texto, "Ranking."},  {Tipo::Texto, "Imposto."},           {Tipo::Vazio, ""},
-        {Tipo::Vazio, ""},          {Tipo::Data, "30/06/2017"},          {Tipo::Titulo, "Correção"},
+        {Tipo::Texto, "Ranking."},  {Tipo::Texto, "Imposto."},          {Tipo::Vazio, ""},
+        {Tipo::Vazio, ""},          {Tipo::Data, "30/06/2017"},         {Tipo::Titulo, "Correção"},
         {Tipo::Texto, "Busca."},
     };
     ASSERT_EQ(paragrafos.size(), esperado.size());
@@ -32,11 +32,12 @@ TEST(NotasVersao, CabecalhosSoQuandoMudam) {
 TEST(NotasVersao, LeNaoLidasEMarcaComoLidas) {
     test::PastaTemporaria pasta;
     Conexao conexao(pasta.Arquivo("DADOS.FRM"), true);
-    conexao.Executa("CREATE TABLE TB_VERSOES (ID INTEGER PRIMARY KEY AUTOINCREMENT, VERSAO VARCHAR(10), DATA "
-                    "VARCHAR(10), TITULO VARCHAR(100), HISTORICO TEXT, LIDA VARCHAR(1) DEFAULT 'N');"
-                    "INSERT INTO TB_VERSOES (VERSAO, DATA, TITULO, HISTORICO) VALUES ('1', '01/01/2019', 'A', 'x');"
-                    "INSERT INTO TB_VERSOES (VERSAO, DATA, TITULO, HISTORICO, LIDA) VALUES ('1', '02/01/2019', "
-                    "'B', 'y', 'S');");
+    conexao.Executa(
+        "CREATE TABLE TB_VERSOES (ID INTEGER PRIMARY KEY AUTOINCREMENT, VERSAO VARCHAR(10), DATA "
+        "VARCHAR(10), TITULO VARCHAR(100), HISTORICO TEXT, LIDA VARCHAR(1) DEFAULT 'N');"
+        "INSERT INTO TB_VERSOES (VERSAO, DATA, TITULO, HISTORICO) VALUES ('1', '01/01/2019', 'A', 'x');"
+        "INSERT INTO TB_VERSOES (VERSAO, DATA, TITULO, HISTORICO, LIDA) VALUES ('1', '02/01/2019', "
+        "'B', 'y', 'S');");
     EXPECT_EQ(LeNotasVersao(conexao, true).size(), 1u);
     const auto todas = LeNotasVersao(conexao, false);
     ASSERT_EQ(todas.size(), 2u);

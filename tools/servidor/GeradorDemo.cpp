@@ -590,7 +590,8 @@ void GeradorDemo::Produtos() {
             peca = &Um(kPecas);
             modelo = &Um(kModelos);
             const int anoInicial = Entre(2005, 2019);
-            aplicacao = fmt::format("{} {} {}/{}", modelo->nome, Um(kMotores), anoInicial, anoInicial + Entre(2, 6));
+            aplicacao =
+                fmt::format("{} {} {}/{}", modelo->nome, Um(kMotores), anoInicial, anoInicial + Entre(2, 6));
         }
         --restantesNoGrupo;
         const std::size_t fornecedorIndice = static_cast<std::size_t>(Entre(0, std::size(kFornecedores) - 1));
@@ -603,7 +604,7 @@ void GeradorDemo::Produtos() {
         const double promocional = promocao ? std::round(preco * 0.9 * 100) / 100 : 0.0;
         const std::string tipoFiscal = std::string_view(peca->grupo) == "FILTROS"            ? "FILTROS"
                                        : std::string_view(peca->nome).starts_with("LÂMPADA") ? "LAMPADAS"
-                                                                                            : "AUTOPECAS";
+                                                                                             : "AUTOPECAS";
         const std::string descricao = fmt::format("{} {}", peca->nome, modelo->montadora);
         const int diasCadastro = Entre(0, 1500);
         const bool lancamento = diasCadastro < 60;
@@ -634,8 +635,8 @@ void GeradorDemo::Produtos() {
             3.0,
             2.0,
             static_cast<double>(std::string_view(peca->unidade) == "UN" ? 10
-                                : Entre(1, 3) == 1                     ? 2
-                                                                       : 1),
+                                : Entre(1, 3) == 1                      ? 2
+                                                                        : 1),
             fornecedor,
             codigoFornecedor,
             std::string(peca->grupo),
@@ -649,7 +650,8 @@ void GeradorDemo::Produtos() {
             std::string(modelo->montadora),
             Texto("S"),
             descricao,
-            fmt::format("{} {} {} {} {}", peca->nome, aplicacao, modelo->montadora, original, codigoFornecedor),
+            fmt::format("{} {} {} {} {}", peca->nome, aplicacao, modelo->montadora, original,
+                        codigoFornecedor),
             Texto(Entre(1, 10) <= 8 ? "0" : "2"),
             std::string(peca->ncm),
             Texto(""),
@@ -680,8 +682,8 @@ void GeradorDemo::Produtos() {
         i.Insere("CODIGOS_ORIGINAIS", {"OR_CODPRO", "OR_ORIGINAL"}, {codigo, original});
         if (Entre(1, 3) == 1)
             i.Insere("CODIGOS_ORIGINAIS", {"OR_CODPRO", "OR_ORIGINAL"},
-                     {codigo,
-                      fmt::format("{}{:07}", std::string(modelo->montadora).substr(0, 1), Entre(1, 9999999))});
+                     {codigo, fmt::format("{}{:07}", std::string(modelo->montadora).substr(0, 1),
+                                          Entre(1, 9999999))});
         i.Insere("FORNECEDORES_PRODUTO", {"FR_FANTASIA", "FR_FORCOD", "FR_PREF", "FR_CODPRO"},
                  {fornecedor, codigoFornecedor, Texto("S"), codigo});
         for (int outro = Entre(0, 2); outro > 0; --outro) {
@@ -813,7 +815,8 @@ void GeradorDemo::Clientes() {
                   DataIso(3 - a * 2).substr(0, 4) + DataIso(3 - a * 2).substr(5, 2) +
                       DataIso(3 - a * 2).substr(8, 2),
                   Texto("Apresentar a nova linha de amortecedores."),
-                  Texto(a <= 4 ? "" : "Cliente fez pedido de reposição."), CarimboPassado(20, "09:00:00.000")});
+                  Texto(a <= 4 ? "" : "Cliente fez pedido de reposição."),
+                  CarimboPassado(20, "09:00:00.000")});
     m_banco.Executa("UPDATE AGENDA SET AG_IDINTERNO = AG_ID;");
 }
 

@@ -20,8 +20,8 @@ void RegistraHoje(Conexao& banco) {
     };
     if (sqlite3_create_function(banco.Handle(), "hoje", 0, SQLITE_UTF8, nullptr, hoje, nullptr, nullptr) !=
         SQLITE_OK)
-        throw ErroSisrep(fmt::format("Não foi possível registrar a função hoje(): {}",
-                                     sqlite3_errmsg(banco.Handle())));
+        throw ErroSisrep(
+            fmt::format("Não foi possível registrar a função hoje(): {}", sqlite3_errmsg(banco.Handle())));
 }
 
 std::string CarimboIso(std::string_view data, long long hora, long long minuto, long long segundo,

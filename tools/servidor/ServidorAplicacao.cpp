@@ -120,7 +120,6 @@ TFDJSONDataSets SemColuna(const TFDJSONDataSets& lista, const std::string& colun
 
 } // namespace
 
-
 struct ServidorAplicacao::Estado {
     MetodosTSM& metodos;
     std::string credencial; // "usuario:senha"

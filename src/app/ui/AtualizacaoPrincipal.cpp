@@ -1,7 +1,7 @@
 #include "app/ui/AtualizacaoPrincipal.h"
 
-#include "common/SessaoSistema.h"
 #include "app/ui/untPrincipal.h"
+#include "common/SessaoSistema.h"
 #include "database/Conexao.h"
 #include "server/DadosConexao.h"
 #include "sync/AtualizaTabelasSistema.h"
@@ -17,8 +17,9 @@ namespace sisrep {
 
 namespace {
 
-void AbreAtualizacao(TfrmPrincipal& principal, Conexao& conexao, const DadosConexao& dados, TSessaoSistema& sessao,
-                     const std::function<void(ParametrosSincronizacao&)>& ajusta, bool automatico) {
+void AbreAtualizacao(TfrmPrincipal& principal, Conexao& conexao, const DadosConexao& dados,
+                     TSessaoSistema& sessao, const std::function<void(ParametrosSincronizacao&)>& ajusta,
+                     bool automatico) {
     // The last run's outcome; none when the window closed without running.
     auto resultado = std::make_shared<std::optional<ResultadoSincronizacao>>();
     ParametrosSincronizacao parametros;

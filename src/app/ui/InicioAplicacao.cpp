@@ -2,7 +2,6 @@
 
 #include "app/InicioSistema.h"
 #include "app/InstanciaUnica.h"
-#include "common/SessaoSistema.h"
 #include "app/ui/AtualizacaoPrincipal.h"
 #include "app/ui/untAcesso.h"
 #include "app/ui/untApres.h"
@@ -11,11 +10,12 @@
 #include "common/Erro.h"
 #include "common/PastaSistema.h"
 #include "common/Rede.h"
+#include "common/Relogio.h"
+#include "common/SessaoSistema.h"
 #include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
-#include "common/Relogio.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
 #include "orders/ProdutoPedido.h"
@@ -133,15 +133,18 @@ void AbrePrecosCatalogo(Conexao& conexao, const TSessaoSistema& sessao, const Pe
 } // namespace
 
 void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoSistema& sessao) {
-    principal.RegistraTela("btProdutos", "TfrmConsultaProdutos",
-                           [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaProdutos(conexao, sessao, pai); });
-    principal.RegistraTela("btPromocao", "TfrmConsultaPromocao",
-                           [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaPromocao(conexao, sessao, pai); });
-    principal.RegistraTela(
-        "btLancamentos", "TfrmConsultaLancamentos",
-        [&conexao, &sessao](QWidget* pai) { return new TfrmConsultaLancamentos(conexao, sessao, pai); });
-    principal.RegistraTela("btIncPed", "TfrmCadastroPedidos",
-                           [&conexao, &sessao](QWidget* pai) { return new TfrmCadastroPedidos(conexao, sessao, pai); });
+    principal.RegistraTela("btProdutos", "TfrmConsultaProdutos", [&conexao, &sessao](QWidget* pai) {
+        return new TfrmConsultaProdutos(conexao, sessao, pai);
+    });
+    principal.RegistraTela("btPromocao", "TfrmConsultaPromocao", [&conexao, &sessao](QWidget* pai) {
+        return new TfrmConsultaPromocao(conexao, sessao, pai);
+    });
+    principal.RegistraTela("btLancamentos", "TfrmConsultaLancamentos", [&conexao, &sessao](QWidget* pai) {
+        return new TfrmConsultaLancamentos(conexao, sessao, pai);
+    });
+    principal.RegistraTela("btIncPed", "TfrmCadastroPedidos", [&conexao, &sessao](QWidget* pai) {
+        return new TfrmCadastroPedidos(conexao, sessao, pai);
+    });
     // The price windows are modal dialogs over the catalogue, not screens of the client area: the
     // registry opens them and returns no screen. They go with the main window.
     RegistroTelas& registro = RegistroTelas::Instancia();
@@ -167,7 +170,8 @@ int ExecutaSisrep(int argc, char** argv) {
     ui::AplicaEstilo(aplicacao);
 
     TSessaoSistema& sessao = SessaoSistema();
-    InstanciaUnica instancia(PastaSistema(), QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+    InstanciaUnica instancia(PastaSistema(),
+                             QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     if (!instancia.Obtida()) {
         ui::MensagemInformacao(nullptr, QString::fromUtf8(kMensagemJaAberto));
         return EXIT_FAILURE;

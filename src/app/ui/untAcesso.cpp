@@ -20,15 +20,17 @@
 namespace sisrep {
 
 TfrmAcesso::TfrmAcesso(Conexao& local, DadosConexao dados, TSessaoSistema& sessao, QWidget* pai)
-    : QDialog(pai), m_local(local), m_dados(std::move(dados)), m_sessao(sessao), m_conectado(ConectadoInternet) {
+    : QDialog(pai), m_local(local), m_dados(std::move(dados)), m_sessao(sessao),
+      m_conectado(ConectadoInternet) {
     setWindowTitle(QStringLiteral("Acesso ao Sistema"));
     setObjectName(QStringLiteral("frmAcesso"));
 
     auto* imagem = new QLabel(QStringLiteral("Sistema de Representantes"), this);
     imagem->setAlignment(Qt::AlignCenter);
     imagem->setMinimumHeight(70);
-    imagem->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f3a60, "
-                                         "stop:1 #466ea0); color: white; font-weight: bold; font-size: 16px;"));
+    imagem->setStyleSheet(
+        QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f3a60, "
+                       "stop:1 #466ea0); color: white; font-weight: bold; font-size: 16px;"));
 
     m_edLogin = new QLineEdit(this);
     m_edLogin->setObjectName(QStringLiteral("edLogin"));
@@ -113,7 +115,8 @@ void TfrmAcesso::Acessa() {
     // back when the worker ends.
     ui::ExecutaEmSegundoPlano<TSessaoSistema>(
         this,
-        [caminho = m_local.Caminho(), dados = m_dados, sessao = m_sessao, usuario, senha, conectado]() mutable {
+        [caminho = m_local.Caminho(), dados = m_dados, sessao = m_sessao, usuario, senha,
+         conectado]() mutable {
             try {
                 Conexao local(caminho);
                 LogaSistema(local, dados, sessao, usuario, senha, conectado);
@@ -132,8 +135,8 @@ void TfrmAcesso::Termina(const TSessaoSistema& resultado) {
         accept();
         return;
     }
-    if (!m_sessao.VersaoAtual.empty() && m_sessao.VersaoAtual != kVersaoSistema && !m_edLogin->text().isEmpty() &&
-        !m_edSenha->text().isEmpty()) {
+    if (!m_sessao.VersaoAtual.empty() && m_sessao.VersaoAtual != kVersaoSistema &&
+        !m_edLogin->text().isEmpty() && !m_edSenha->text().isEmpty()) {
         ui::MensagemInformacao(this, QString::fromUtf8(kAtualizacaoDisponivel));
         m_atualizacaoOferecida = true;
         QDialog::reject();

@@ -3,9 +3,9 @@
 #include "app/InicioSistema.h"
 #include "common/Erro.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/TelaEmbutida.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/MemoriaJanela.h"
+#include "common/ui/TelaEmbutida.h"
 #include "sync/NotasVersao.h"
 #include "sync/ui/untAtualizacoes.h"
 
@@ -305,7 +305,8 @@ void TfrmPrincipal::CarregaTarjaInferior() {
 
 void TfrmPrincipal::Atualizar() {
     if (m_sessao.AtualizandoImagens) {
-        ui::MensagemInformacao(this, QStringLiteral("Atualização de imagens em processo. Aguarde a finalização."));
+        ui::MensagemInformacao(this,
+                               QStringLiteral("Atualização de imagens em processo. Aguarde a finalização."));
         return;
     }
     if (!FechaTelas()) {

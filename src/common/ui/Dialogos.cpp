@@ -16,7 +16,8 @@ RespostaDialogos& Resposta() {
     return resposta;
 }
 
-void Mostra(QWidget* pai, TipoDialogo tipo, QMessageBox::Icon icone, const QString& titulo, const QString& texto) {
+void Mostra(QWidget* pai, TipoDialogo tipo, QMessageBox::Icon icone, const QString& titulo,
+            const QString& texto) {
     if (Resposta()) {
         Resposta()(tipo, texto);
         return;

@@ -4,8 +4,8 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,7 +35,8 @@ protected:
         if (!campo || campo->property(kPropriedadeEnter).toBool() || !EhCampo(campo) || DialogoDoQt(campo))
             return false;
         // A combo box with its list open takes Enter as the choice.
-        if (auto* combo = qobject_cast<QComboBox*>(campo); combo && combo->view() && combo->view()->isVisible())
+        if (auto* combo = qobject_cast<QComboBox*>(campo);
+            combo && combo->view() && combo->view()->isVisible())
             return false;
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(campo, &tab);
@@ -62,7 +63,9 @@ private:
 
 } // namespace
 
-void EnterProprio(QWidget* campo) { campo->setProperty(kPropriedadeEnter, true); }
+void EnterProprio(QWidget* campo) {
+    campo->setProperty(kPropriedadeEnter, true);
+}
 
 void Maiusculas(QLineEdit* campo) {
     QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& texto) {

@@ -22,16 +22,17 @@ template <typename Resultado>
 void ExecutaEmSegundoPlano(QObject* contexto, std::function<Resultado()> trabalho,
                            std::function<void(Resultado)> fim) {
     QPointer<QObject> guarda(contexto);
-    QThread* linha = QThread::create([guarda, trabalho = std::move(trabalho), fim = std::move(fim)]() mutable {
-        Resultado resultado = trabalho();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guarda, fim = std::move(fim), resultado = std::move(resultado)]() mutable {
-                if (guarda)
-                    fim(resultado);
-            },
-            Qt::QueuedConnection);
-    });
+    QThread* linha =
+        QThread::create([guarda, trabalho = std::move(trabalho), fim = std::move(fim)]() mutable {
+            Resultado resultado = trabalho();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guarda, fim = std::move(fim), resultado = std::move(resultado)]() mutable {
+                    if (guarda)
+                        fim(resultado);
+                },
+                Qt::QueuedConnection);
+        });
     QObject::connect(linha, &QThread::finished, linha, &QObject::deleteLater);
     linha->start();
 }
@@ -45,7 +46,8 @@ public:
         : m_contexto(contexto), m_aoLog(std::move(aoLog)), m_aoGauge(std::move(aoGauge)) {}
 
     void Log(const std::string& linha) override {
-        QMetaObject::invokeMethod(m_contexto, [aoLog = m_aoLog, linha] { aoLog(linha); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_contexto, [aoLog = m_aoLog, linha] { aoLog(linha); }, Qt::QueuedConnection);
     }
     // A step may report every one of 100 000 rows: only a change the gauge can show (1/500 of its
     // length, a new maximum, the end) is sent to the UI thread.
@@ -57,7 +59,8 @@ public:
         m_ultimoMaximo = maximo;
         m_ultimaPosicao = posicao;
         QMetaObject::invokeMethod(
-            m_contexto, [aoGauge = m_aoGauge, posicao, maximo] { aoGauge(posicao, maximo); }, Qt::QueuedConnection);
+            m_contexto, [aoGauge = m_aoGauge, posicao, maximo] { aoGauge(posicao, maximo); },
+            Qt::QueuedConnection);
     }
     bool Cancelado() const override { return m_cancelado.load(); }
     void Cancela() { m_cancelado = true; }

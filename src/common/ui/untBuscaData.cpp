@@ -1,7 +1,7 @@
 #include "common/ui/untBuscaData.h"
 
-#include "common/SessaoSistema.h"
 #include "common/Relogio.h"
+#include "common/SessaoSistema.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>

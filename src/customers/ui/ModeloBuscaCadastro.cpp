@@ -12,7 +12,9 @@ int ModeloBuscaCadastro::rowCount(const QModelIndex& pai) const {
     return pai.isValid() ? 0 : static_cast<int>(m_linhas.size());
 }
 
-int ModeloBuscaCadastro::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : 2; }
+int ModeloBuscaCadastro::columnCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : 2;
+}
 
 QVariant ModeloBuscaCadastro::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid() || papel != Qt::DisplayRole)

@@ -1,7 +1,7 @@
 #include "customers/ui/untBuscaCadastro.h"
 
-#include "common/SessaoSistema.h"
 #include "common/Formatacao.h"
+#include "common/SessaoSistema.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "customers/ui/ModeloBuscaCadastro.h"
 #include "database/Conexao.h"
@@ -148,8 +148,8 @@ void TfrmBuscaCadastro::Escolhe() {
     accept();
 }
 
-std::optional<QString> TfrmBuscaCadastro::Seleciona(Conexao& conexao, const ConfiguracaoBusca& busca, QWidget* campo,
-                                                    int largura) {
+std::optional<QString> TfrmBuscaCadastro::Seleciona(Conexao& conexao, const ConfiguracaoBusca& busca,
+                                                    QWidget* campo, int largura) {
     TSessaoSistema& sessao = SessaoSistema();
     if (busca.DeProdutos())
         sessao.ProdutoSelecionado.clear();

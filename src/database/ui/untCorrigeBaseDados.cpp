@@ -11,7 +11,8 @@
 
 namespace sisrep {
 
-TfrmCorrigeBaseDados::TfrmCorrigeBaseDados(std::string pasta, QWidget* pai) : QDialog(pai), m_pasta(std::move(pasta)) {
+TfrmCorrigeBaseDados::TfrmCorrigeBaseDados(std::string pasta, QWidget* pai)
+    : QDialog(pai), m_pasta(std::move(pasta)) {
     setWindowTitle(QStringLiteral("Manutenção"));
     setModal(true);
     auto* texto = new QLabel(QStringLiteral("Aguarde, corrigindo a base de dados . . ."), this);

@@ -23,8 +23,8 @@
 
 namespace sisrep {
 
-TfrmAtualizaTabelasSistema::TfrmAtualizaTabelasSistema(Conexao& conexao, Execucao execucao, bool iniciaAutomatico,
-                                                       QWidget* pai)
+TfrmAtualizaTabelasSistema::TfrmAtualizaTabelasSistema(Conexao& conexao, Execucao execucao,
+                                                       bool iniciaAutomatico, QWidget* pai)
     : QDialog(pai, Qt::FramelessWindowHint), m_conexao(conexao), m_execucao(std::move(execucao)),
       m_iniciaAutomatico(iniciaAutomatico), m_conectado(ConectadoInternet) {
     setWindowTitle(QStringLiteral(":: Atualização das Tabelas do Sistema"));
@@ -36,7 +36,8 @@ TfrmAtualizaTabelasSistema::TfrmAtualizaTabelasSistema(Conexao& conexao, Execuca
     fonte.setBold(true);
     fonte.setPointSize(fonte.pointSize() + 6);
     titulo->setFont(fonte);
-    auto* explicacao = new QLabel(QStringLiteral("O programa verificará a versão atual dos dados na internet."), this);
+    auto* explicacao =
+        new QLabel(QStringLiteral("O programa verificará a versão atual dos dados na internet."), this);
 
     m_gauge = new QProgressBar(this);
     m_gauge->setObjectName(QStringLiteral("Gauge1"));
@@ -93,7 +94,9 @@ TfrmAtualizaTabelasSistema::TfrmAtualizaTabelasSistema(Conexao& conexao, Execuca
     resize(800, 560);
 }
 
-bool TfrmAtualizaTabelasSistema::BaixarTodasImagens() const { return m_cbArquivos->isChecked(); }
+bool TfrmAtualizaTabelasSistema::BaixarTodasImagens() const {
+    return m_cbArquivos->isChecked();
+}
 
 void TfrmAtualizaTabelasSistema::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
@@ -119,7 +122,8 @@ void TfrmAtualizaTabelasSistema::Trabalhando(bool trabalhando) {
 
 void TfrmAtualizaTabelasSistema::Atualiza() {
     if (!m_conectado()) {
-        ui::MensagemErro(this, QStringLiteral("Necessário conexão com a internet para realizar a atualização dos dados."));
+        ui::MensagemErro(
+            this, QStringLiteral("Necessário conexão com a internet para realizar a atualização dos dados."));
         return;
     }
     m_mMensagem->clear();
@@ -127,7 +131,8 @@ void TfrmAtualizaTabelasSistema::Atualiza() {
 
     // Lines and gauge reach the window on the UI thread, in the order the worker wrote them.
     auto progresso = std::make_shared<ui::ProgressoUi>(
-        this, [this](const std::string& linha) { m_mMensagem->appendPlainText(QString::fromStdString(linha)); },
+        this,
+        [this](const std::string& linha) { m_mMensagem->appendPlainText(QString::fromStdString(linha)); },
         [this](long long posicao, long long maximo) {
             // QProgressBar holds ints: scale large counts down together.
             while (maximo > 1'000'000'000) {
@@ -161,7 +166,10 @@ void TfrmAtualizaTabelasSistema::FimAtualizacao(const DesfechoAtualizacao& desfe
         // The erase order ends the program even when the worker's erase failed: erase once more here.
         if (!desfecho.dadosApagados) {
             ui::ProgressoUi log(
-                this, [this](const std::string& linha) { m_mMensagem->appendPlainText(QString::fromStdString(linha)); },
+                this,
+                [this](const std::string& linha) {
+                    m_mMensagem->appendPlainText(QString::fromStdString(linha));
+                },
                 [](long long, long long) {});
             DeletarDadosDeTodasTabelas(m_conexao, log);
         }
@@ -204,7 +212,8 @@ void TfrmAtualizaTabelasSistema::Historico() {
 
 void TfrmAtualizaTabelasSistema::Fecha() {
     if (m_iniciaAutomatico) {
-        ui::MensagemInformacao(this, QStringLiteral("Necessário finalizar a atualização para utilizar o sistema"));
+        ui::MensagemInformacao(this,
+                               QStringLiteral("Necessário finalizar a atualização para utilizar o sistema"));
         m_encerrar = true;
     }
     QDialog::reject();
@@ -223,7 +232,8 @@ void TfrmAtualizaTabelasSistema::closeEvent(QCloseEvent* evento) {
         evento->ignore();
         if (!m_encerrarAoFim) {
             m_encerrarAoFim = true;
-            ui::MensagemInformacao(this, QStringLiteral("Necessário finalizar atualização para acesso ao sistema!"));
+            ui::MensagemInformacao(
+                this, QStringLiteral("Necessário finalizar atualização para acesso ao sistema!"));
         }
         return;
     }

@@ -37,7 +37,8 @@ public:
     /// full product load.
     using Execucao = std::function<DesfechoAtualizacao(Progresso& progresso, bool geral)>;
 
-    TfrmAtualizaTabelasSistema(Conexao& conexao, Execucao execucao, bool iniciaAutomatico, QWidget* pai = nullptr);
+    TfrmAtualizaTabelasSistema(Conexao& conexao, Execucao execucao, bool iniciaAutomatico,
+                               QWidget* pai = nullptr);
 
     /// The program must end: the run was required and did not happen, or the data were erased.
     bool EncerrarPrograma() const { return m_encerrar; }

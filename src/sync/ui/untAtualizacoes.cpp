@@ -12,8 +12,8 @@ namespace sisrep {
 
 namespace {
 
-void Acrescenta(QTextCursor& cursor, bool primeiro, const QString& texto, int pontos, bool negrito, QColor cor,
-                int recuo) {
+void Acrescenta(QTextCursor& cursor, bool primeiro, const QString& texto, int pontos, bool negrito,
+                QColor cor, int recuo) {
     QTextBlockFormat bloco;
     bloco.setTextIndent(recuo);
     QTextCharFormat caractere;
@@ -77,6 +77,8 @@ TfrmAtualizacoes::TfrmAtualizacoes(const std::vector<NotaVersao>& notas, QWidget
     resize(640, 480);
 }
 
-QString TfrmAtualizacoes::TextoMostrado() const { return m_reAtualizacoes->toPlainText(); }
+QString TfrmAtualizacoes::TextoMostrado() const {
+    return m_reAtualizacoes->toPlainText();
+}
 
 } // namespace sisrep
