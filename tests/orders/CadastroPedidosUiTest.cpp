@@ -617,8 +617,9 @@ private:
         const double acrescimo =
             Valor("SELECT COALESCE((SELECT ACRESCIMO FROM TB_PRAZO WHERE CODIGO = " + std::to_string(prazo) +
                   "), 0)");
+        // QString::number writes a point whatever the process locale (std::to_string would write a comma).
         if (Valor("SELECT COUNT(*) FROM TB_ITENS_PEDIDO WHERE ABS(DESPESANF - ROUND(VALORNF * " +
-                  std::to_string(acrescimo) + " / 100, 4)) > 0.00001") != 0)
+                  QString::number(acrescimo, 'g', 17).toStdString() + " / 100, 4)) > 0.00001") != 0)
             return QStringLiteral("acréscimo dos itens");
         if (Valor("SELECT ABS(DESPESAS - (SELECT SUM(QUANTIDADENF * DESPESANF + QUANTIDADEOS * DESPESAOS)"
                   " FROM TB_ITENS_PEDIDO)) FROM TB_PEDIDO") > 0.00001)

@@ -20,6 +20,7 @@
 #include "database/ui/untCorrigeBaseDados.h"
 #include "orders/ProdutoPedido.h"
 #include "orders/ui/untCadastroPedidos.h"
+#include "orders/ui/untConsultaPedidos.h"
 #include "orders/ui/untPrecoDigitado.h"
 #include "orders/ui/untPrecoProduto.h"
 #include "products/IndicesBuscaProdutos.h"
@@ -142,9 +143,18 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     principal.RegistraTela("btLancamentos", "TfrmConsultaLancamentos", [&conexao, &sessao](QWidget* pai) {
         return new TfrmConsultaLancamentos(conexao, sessao, pai);
     });
-    principal.RegistraTela("btIncPed", "TfrmCadastroPedidos", [&conexao, &sessao](QWidget* pai) {
-        return new TfrmCadastroPedidos(conexao, sessao, pai);
+    // Every change of an order's state or payment starts the background open-order upload.
+    principal.RegistraTela("btIncPed", "TfrmCadastroPedidos", [&principal, &conexao, &sessao](QWidget* pai) {
+        auto* tela = new TfrmCadastroPedidos(conexao, sessao, pai);
+        tela->DefineEnvioPedidosAbertos([&principal] { principal.ExecutaPedidosAberto(); });
+        return tela;
     });
+    principal.RegistraTela(
+        "btConsultaPedido", "TfrmConsultaPedidos", [&principal, &conexao, &sessao](QWidget* pai) {
+            auto* tela = new TfrmConsultaPedidos(conexao, sessao, pai);
+            tela->DefineEnvioPedidosAbertos([&principal] { principal.ExecutaPedidosAberto(); });
+            return tela;
+        });
     // The price windows are modal dialogs over the catalogue, not screens of the client area: the
     // registry opens them and returns no screen. They go with the main window.
     RegistroTelas& registro = RegistroTelas::Instancia();

@@ -3,9 +3,12 @@
 #include "app/InicioSistema.h"
 #include "common/Erro.h"
 #include "common/SessaoSistema.h"
+#include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/MemoriaJanela.h"
 #include "common/ui/TelaEmbutida.h"
+#include "database/Conexao.h"
+#include "server/DadosConexao.h"
 #include "sync/NotasVersao.h"
 #include "sync/ui/untAtualizacoes.h"
 
@@ -22,6 +25,9 @@
 #include <QTimer>
 #include <QToolBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
 
 namespace sisrep {
 
@@ -318,6 +324,42 @@ void TfrmPrincipal::Atualizar() {
         m_acaoAtualizar(automatico);
     }
     MostraDataAtualizacao();
+}
+
+void TfrmPrincipal::ExecutaPedidosAberto() {
+    if (m_sessao.AtualizandoPedidos || m_envioPedidos.Rodando())
+        return;
+    ParametrosEnvioPedidosAberto parametros;
+    try {
+        if (!TemPedidosAbertoParaEnviar(m_conexao) || !ConectadoInternet())
+            return;
+        parametros.dados = LeDadosConexao(m_sessao.PastaSistema);
+    } catch (const std::exception&) {
+        return; // the upload is silent: the next change of an order tries again
+    }
+    parametros.caminhoBanco = m_conexao.Caminho();
+    parametros.sessao = m_sessao;
+    m_sessao.AtualizandoPedidos = true;
+    m_ggImagens->setRange(0, 1);
+    m_ggImagens->setValue(0);
+    m_lbTavrix->setVisible(false);
+    m_ggImagens->setVisible(true);
+    const bool iniciado = m_envioPedidos.Inicia(
+        this, std::move(parametros),
+        [this](long long posicao, long long maximo) {
+            m_ggImagens->setRange(0, static_cast<int>(std::max(1LL, maximo)));
+            m_ggImagens->setValue(static_cast<int>(posicao));
+        },
+        [this](const ResultadoPedidosAberto& resultado) { FimAtualizacaoPedidos(resultado); });
+    if (!iniciado)
+        FimAtualizacaoPedidos({});
+}
+
+void TfrmPrincipal::FimAtualizacaoPedidos(const ResultadoPedidosAberto&) {
+    // Failures are not shown: the rows stay unsent and travel with the next change.
+    m_sessao.AtualizandoPedidos = false;
+    m_ggImagens->setVisible(false);
+    m_lbTavrix->setVisible(true);
 }
 
 void TfrmPrincipal::Sair() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ControleUltimaTela.h"
+#include "sync/ui/EnvioPedidosAberto.h"
 
 #include <QMainWindow>
 
@@ -50,6 +51,9 @@ public:
     void DefineAcaoAtualizar(std::function<void(bool automatico)> acao);
     /// The central panel's area on the screen: windows shown "over the central panel" take it.
     QRect AreaPrincipal() const;
+    /// Sends the changed open orders in the background: one upload at a time, and nothing (not even
+    /// a message) without an Internet connection or a changed order.
+    void ExecutaPedidosAberto();
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
@@ -65,6 +69,7 @@ private:
     void CarregaTarjaInferior();
     void Atualizar();
     void Sair();
+    void FimAtualizacaoPedidos(const ResultadoPedidosAberto& resultado);
 
     Conexao& m_conexao;
     TSessaoSistema& m_sessao;
@@ -80,6 +85,9 @@ private:
     std::function<void(bool)> m_acaoAtualizar;
     bool m_iniciaAtualizacao = false;
     bool m_ativado = false;
+    // Last member: destroyed first, so a running upload is stopped and waited for while the window
+    // it reports to still exists.
+    EnvioPedidosAberto m_envioPedidos;
 };
 
 } // namespace sisrep

@@ -90,8 +90,8 @@ PainelTotaisPedido::PainelTotaisPedido(QWidget* pai) : QWidget(pai) {
         b->setAutoDefault(true);
         botoes->addWidget(b);
     }
-    // Transmission, documents, kits and the item import are separate windows still to come.
-    for (QPushButton* b : {btVisualizar, btEmail, btEstruturaKit, btImportar})
+    // The kits and the item import are separate windows still to come.
+    for (QPushButton* b : {btEstruturaKit, btImportar})
         b->setToolTip(QString::fromUtf8(kEmBreve));
     botoes->addStretch(1);
     botoes->addWidget(btFechar);
@@ -102,6 +102,8 @@ PainelTotaisPedido::PainelTotaisPedido(QWidget* pai) : QWidget(pai) {
     connect(btCancelar, &QPushButton::clicked, this, &PainelTotaisPedido::CancelarPedido);
     connect(btExcluir, &QPushButton::clicked, this, &PainelTotaisPedido::ExcluirPedido);
     connect(btTransmitir, &QPushButton::clicked, this, &PainelTotaisPedido::TransmitirPedido);
+    connect(btVisualizar, &QPushButton::clicked, this, &PainelTotaisPedido::VisualizarPedido);
+    connect(btEmail, &QPushButton::clicked, this, &PainelTotaisPedido::EnviarEmailPedido);
     connect(btTotalFornecedor, &QPushButton::clicked, this, &PainelTotaisPedido::TotalFornecedorPedido);
     connect(btFechar, &QPushButton::clicked, this, &PainelTotaisPedido::FecharPedido);
 }
@@ -126,12 +128,14 @@ void PainelTotaisPedido::DefineBotoes(const BotoesPedido& b) {
     btCancelarAlteracao->setEnabled(b.CancelarAlteracao);
     btSalvar->setEnabled(b.Salvar);
     btTotalFornecedor->setEnabled(b.Visualizar);
+    btVisualizar->setEnabled(b.Visualizar);
+    btEmail->setEnabled(b.Visualizar);
     btFechar->setEnabled(b.Fechar);
     btExcluir->setEnabled(b.Excluir);
     btCancelar->setEnabled(b.Excluir);
     btTransmitir->setEnabled(b.Excluir);
-    // Still to come: the documents, the kit structure and the item import.
-    for (QPushButton* botao : {btVisualizar, btEmail, btEstruturaKit, btImportar})
+    // Still to come: the kit structure and the item import.
+    for (QPushButton* botao : {btEstruturaKit, btImportar})
         botao->setEnabled(false);
 }
 

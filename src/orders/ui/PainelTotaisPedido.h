@@ -62,6 +62,8 @@ signals:
     void CancelarPedido();
     void ExcluirPedido();
     void TransmitirPedido();
+    void VisualizarPedido();
+    void EnviarEmailPedido();
     void TotalFornecedorPedido();
     void FecharPedido();
 

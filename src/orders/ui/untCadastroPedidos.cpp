@@ -15,10 +15,12 @@
 #include "orders/RegrasTelaPedido.h"
 #include "orders/TotalizaPedido.h"
 #include "orders/VerificaPedido.h"
+#include "orders/ui/EnvioEmailPedidoTela.h"
 #include "orders/ui/ModeloItensPedido.h"
 #include "orders/ui/PainelCabecalhoPedido.h"
 #include "orders/ui/PainelItemPedido.h"
 #include "orders/ui/PainelTotaisPedido.h"
+#include "orders/ui/RelatorioPedido.h"
 #include "orders/ui/untCondicaoPagamento.h"
 #include "orders/ui/untTransmissaoPedido.h"
 #include "products/ConsultaProdutos.h"
@@ -149,6 +151,8 @@ void TfrmCadastroPedidos::LigaSinais() {
             &TfrmCadastroPedidos::MostraTotaisFornecedor);
     connect(m_totais, &PainelTotaisPedido::FecharPedido, this, &TfrmCadastroPedidos::FechaPeloUsuario);
     connect(m_totais, &PainelTotaisPedido::TransmitirPedido, this, &TfrmCadastroPedidos::Transmite);
+    connect(m_totais, &PainelTotaisPedido::VisualizarPedido, this, &TfrmCadastroPedidos::VisualizaPedido);
+    connect(m_totais, &PainelTotaisPedido::EnviarEmailPedido, this, &TfrmCadastroPedidos::EnviaEmailPedido);
 }
 
 void TfrmCadastroPedidos::Reprecifica() {
@@ -916,6 +920,9 @@ void TfrmCadastroPedidos::AlteraSituacaoPedido(const QString& pergunta, bool exc
         return;
     if (!ui::Confirma(this, pergunta))
         return;
+    // A deleted order leaves its last PDF in the PDF folder; an order without items has none to leave.
+    if (excluir)
+        GeraRelatorioPedido(m_conexao, m_sessao, m_numeroPedido, false, {}, this);
     try {
         if (excluir)
             ExcluiPedido(m_conexao, m_numeroPedido);
@@ -929,6 +936,8 @@ void TfrmCadastroPedidos::AlteraSituacaoPedido(const QString& pergunta, bool exc
     IniciaEnvioPedidos();
     m_pedidoEmDigitacao = false;
     AtualizaBotoes();
+    if (m_fechaAposAlterarSituacao)
+        Fecha();
 }
 
 void TfrmCadastroPedidos::Transmite() {
@@ -942,6 +951,31 @@ void TfrmCadastroPedidos::Transmite() {
     m_pedidoEmDigitacao = false;
     AtualizaBotoes();
     Fecha();
+}
+
+bool TfrmCadastroPedidos::PodeGerarDocumento() {
+    if (m_numeroPedido <= 0) {
+        ui::MensagemInformacao(this, QStringLiteral("Pedido ainda não gravado."));
+        return false;
+    }
+    if (!m_temItens) {
+        ui::MensagemInformacao(this, QStringLiteral("Nenhum item lançado no pedido."));
+        return false;
+    }
+    return true;
+}
+
+void TfrmCadastroPedidos::VisualizaPedido() {
+    if (!PodeGerarDocumento())
+        return;
+    const TResultado r = GeraRelatorioPedido(m_conexao, m_sessao, m_numeroPedido, true, {}, this);
+    if (!r.Resultado)
+        ui::MensagemErro(this, QString::fromStdString("Erro na visualização do pedido: " + r.Mensagem));
+}
+
+void TfrmCadastroPedidos::EnviaEmailPedido() {
+    if (PodeGerarDocumento())
+        AbreEnvioEmailPedido(this, m_conexao, m_sessao, m_numeroPedido);
 }
 
 void TfrmCadastroPedidos::CancelaAlteracao() {

@@ -59,6 +59,8 @@ public:
     void AbrePedido(std::int64_t numero);
     /// Started after every change of an order's state or payment: the open-order upload.
     void DefineEnvioPedidosAbertos(std::function<void()> envio) { m_envioPedidos = std::move(envio); }
+    /// Run as a modal window over the order query: cancelling or deleting the order closes it.
+    void DefineFechaAposAlterarSituacao(bool fecha) { m_fechaAposAlterarSituacao = fecha; }
 
     std::int64_t NumeroPedido() const { return m_numeroPedido; }
     bool PedidoEmDigitacao() const { return m_pedidoEmDigitacao; }
@@ -102,6 +104,10 @@ private:
     void AlteraSituacaoPedido(const QString& pergunta, bool excluir);
     /// "&Transmitir Pedido": the transmission window; a transmitted order gives way to a new one.
     void Transmite();
+    /// "Visua&lizar Pedido" and "En&viar E-mail": the saved order's report, previewed or e-mailed.
+    bool PodeGerarDocumento();
+    void VisualizaPedido();
+    void EnviaEmailPedido();
     void CancelaAlteracao();
     void Salva();
     void Pagamento();
@@ -146,6 +152,7 @@ private:
     Conexao& m_conexao;
     TSessaoSistema& m_sessao;
     std::function<void()> m_envioPedidos;
+    bool m_fechaAposAlterarSituacao = false;
 
     // The order on screen.
     std::int64_t m_numeroPedido = 0;
