@@ -21,6 +21,7 @@
 #include "orders/ProdutoPedido.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untConsultaPedidos.h"
+#include "orders/ui/untConsultaStatusPedidos.h"
 #include "orders/ui/untPrecoDigitado.h"
 #include "orders/ui/untPrecoProduto.h"
 #include "products/IndicesBuscaProdutos.h"
@@ -166,7 +167,14 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
         AbrePrecosCatalogo(conexao, sessao, pedido, true);
         return nullptr;
     });
+    // The order status is a modal window over the screen that asks for it (customer, ranking).
+    registro.Registra(kTelaStatusPedidos,
+                      [&principal, &conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+                          AbreStatusPedidos(&principal, conexao, sessao, pedido);
+                          return nullptr;
+                      });
     QObject::connect(&principal, &QObject::destroyed, [] {
+        RegistroTelas::Instancia().Remove(kTelaStatusPedidos);
         RegistroTelas::Instancia().Remove(kTelaPrecoProduto);
         RegistroTelas::Instancia().Remove(kTelaPrecoDigitado);
     });

@@ -1,0 +1,288 @@
+#include "orders/ui/untConsultaStatusPedidos.h"
+
+#include "common/Sistema.h"
+#include "common/ui/Dialogos.h"
+#include "common/ui/RegistroTelas.h"
+#include "common/ui/TrabalhoSegundoPlano.h"
+#include "database/Conexao.h"
+#include "products/InformacaoEstoque.h"
+#include "server/DadosConexao.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <charconv>
+#include <exception>
+
+namespace sisrep {
+
+namespace {
+
+constexpr EtapaPedido kEtapas[] = {EtapaPedido::Recebido,   EtapaPedido::Processado, EtapaPedido::Credito,
+                                   EtapaPedido::Vendas,     EtapaPedido::Separacao,  EtapaPedido::Conferencia,
+                                   EtapaPedido::Faturamento};
+constexpr int kPrimeiraEtapa = 3;
+
+QString Q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
+
+QString DataBr(const std::string& iso) {
+    // The server's dates are "yyyy-mm-dd"; anything else is shown as it came.
+    if (iso.size() >= 10 && iso[4] == '-' && iso[7] == '-')
+        return Q(iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4));
+    return Q(iso);
+}
+
+QTableView* NovaGrade(QWidget* pai, QStandardItemModel* modelo, const QString& nome) {
+    auto* grade = new QTableView(pai);
+    grade->setObjectName(nome);
+    grade->setModel(modelo);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setAlternatingRowColors(true);
+    grade->setStyleSheet(
+        QStringLiteral("QTableView { background: white; alternate-background-color: #EEEEEE; }"));
+    grade->verticalHeader()->hide();
+    grade->horizontalHeader()->setStretchLastSection(true);
+    return grade;
+}
+
+} // namespace
+
+TfrmConsultaStatusPedidos::TfrmConsultaStatusPedidos(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai)
+    : QDialog(pai), m_conexao(conexao), m_sessao(sessao) {
+    setObjectName(QStringLiteral("frmConsultaStatusPedidos"));
+    setWindowTitle(QStringLiteral("Status dos Pedidos"));
+    MontaTela();
+}
+
+void TfrmConsultaStatusPedidos::MontaTela() {
+    auto* layout = new QVBoxLayout(this);
+    lbCliente = new QLabel(this);
+    lbCliente->setObjectName(QStringLiteral("lbCliente"));
+    lbCliente->hide();
+    layout->addWidget(lbCliente);
+
+    m_modeloPedidos = new QStandardItemModel(0, 11, this);
+    m_modeloPedidos->setHorizontalHeaderLabels(
+        {QStringLiteral("Pedido"), QStringLiteral("Valor"), QStringLiteral("Data"),
+         QStringLiteral("Recebido"), QStringLiteral("Processado"), QStringLiteral("Crédito"),
+         QStringLiteral("Vendas"), QStringLiteral("Separação"), QStringLiteral("Conferência"),
+         QStringLiteral("Faturamento"), QStringLiteral("Status")});
+    dbgPedidos = NovaGrade(this, m_modeloPedidos, QStringLiteral("dbgPedidos"));
+    layout->addWidget(dbgPedidos, 3);
+
+    auto* lbSemEstoque =
+        new QLabel(QStringLiteral("PRODUTOS SEM ESTOQUE DISPONÍVEL NA DATA DA COMPRA"), this);
+    lbSemEstoque->setAlignment(Qt::AlignCenter);
+    layout->addWidget(lbSemEstoque);
+
+    m_modeloItens = new QStandardItemModel(0, 5, this);
+    m_modeloItens->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Saldo"),
+                                              QStringLiteral("Estoque"), QStringLiteral("Descrição"),
+                                              QStringLiteral("Aplicação")});
+    dbgItens = NovaGrade(this, m_modeloItens, QStringLiteral("dbgItens"));
+    layout->addWidget(dbgItens, 2);
+
+    pbAnimacao = new QProgressBar(this);
+    pbAnimacao->setRange(0, 0);
+    pbAnimacao->hide();
+    layout->addWidget(pbAnimacao);
+
+    auto* botoes = new QHBoxLayout;
+    btPesquisar = new QPushButton(QStringLiteral("&Pesquisar Pedidos"), this);
+    btPesquisar->setObjectName(QStringLiteral("btPesquisar"));
+    btFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    btFechar->setObjectName(QStringLiteral("btFechar"));
+    botoes->addWidget(btPesquisar);
+    botoes->addStretch();
+    botoes->addWidget(btFechar);
+    layout->addLayout(botoes);
+    resize(900, 560);
+
+    connect(btPesquisar, &QPushButton::clicked, this, &TfrmConsultaStatusPedidos::Pesquisa);
+    connect(btFechar, &QPushButton::clicked, this, &TfrmConsultaStatusPedidos::reject);
+    connect(dbgPedidos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { MostraItens(); });
+    for (QWidget* w : {static_cast<QWidget*>(dbgPedidos), static_cast<QWidget*>(dbgItens),
+                       static_cast<QWidget*>(btPesquisar)})
+        w->installEventFilter(this);
+}
+
+void TfrmConsultaStatusPedidos::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    // The opener sets the customer before showing: the query runs as the screen comes up.
+    if (CodigoCliente > 0)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_consultando)
+                Pesquisa();
+        });
+}
+
+void TfrmConsultaStatusPedidos::reject() {
+    // Esc and the window's close only while "&Fechar" is enabled: never while the worker runs.
+    if (!btFechar->isEnabled())
+        return;
+    m_pedidos.clear();
+    m_itens.clear();
+    m_modeloPedidos->removeRows(0, m_modeloPedidos->rowCount());
+    m_modeloItens->removeRows(0, m_modeloItens->rowCount());
+    QDialog::reject();
+}
+
+bool TfrmConsultaStatusPedidos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && objeto != btPesquisar) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void TfrmConsultaStatusPedidos::Trabalhando(bool sim) {
+    m_consultando = sim;
+    pbAnimacao->setVisible(sim);
+    btPesquisar->setEnabled(!sim);
+    btFechar->setEnabled(!sim);
+    dbgPedidos->setEnabled(!sim);
+    dbgItens->setEnabled(!sim);
+}
+
+void TfrmConsultaStatusPedidos::Pesquisa() {
+    if (m_consultando)
+        return;
+    if (!ConectadoInternet()) {
+        ui::MensagemErro(this, QString::fromUtf8(kInternetParaStatusPedidos));
+        return;
+    }
+    ParametrosStatusPedidos p;
+    p.caminhoBanco = m_conexao.Caminho();
+    p.sessao = m_sessao;
+    p.CodigoCliente = CodigoCliente;
+    try {
+        p.dados = LeDadosConexao(m_sessao.PastaSistema);
+    } catch (const std::exception&) {
+        // Without connection data the worker fails to connect and says so.
+    }
+    Trabalhando(true);
+    ui::ExecutaEmSegundoPlano<ResultadoStatusPedidos>(
+        this, [p] { return ConsultaStatusPedidos(p); },
+        [this](ResultadoStatusPedidos r) { Fim(std::move(r)); });
+}
+
+void TfrmConsultaStatusPedidos::Fim(ResultadoStatusPedidos r) {
+    ConectouServidor = r.ConectouServidor;
+    RecebeuPedidos = r.RecebeuPedidos;
+    MensagemErro = r.MensagemErro;
+    m_pedidos = std::move(r.Pedidos);
+    m_itens = std::move(r.Itens);
+    MostraPedidos();
+    pbAnimacao->hide();
+    dbgPedidos->setEnabled(true);
+    dbgItens->setEnabled(true);
+    const DesfechoStatusPedidos d = InterpretaStatusPedidos(r);
+    if (d.AtualizacaoDisponivel)
+        // The self-update window is not part of this version: the offer is the login's, the message.
+        ui::MensagemInformacao(this, Q(d.Mensagem));
+    else if (d.Erro)
+        ui::MensagemErro(this, Q(d.Mensagem));
+    Trabalhando(false);
+    dbgPedidos->setFocus();
+}
+
+void TfrmConsultaStatusPedidos::MostraPedidos() {
+    m_modeloPedidos->removeRows(0, m_modeloPedidos->rowCount());
+    const QIcon feito = style()->standardIcon(QStyle::SP_DialogApplyButton);
+    const QLocale local(QLocale::Portuguese, QLocale::Brazil);
+    for (const PedidoServidor& p : m_pedidos) {
+        QList<QStandardItem*> linha;
+        linha << new QStandardItem(Q(p.SEQUENCIA)) << new QStandardItem(local.toString(p.VALOR, 'f', 2))
+              << new QStandardItem(DataBr(p.DATA_RECEBIDO));
+        linha[1]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        for (EtapaPedido etapa : kEtapas) {
+            auto* celula = new QStandardItem;
+            const bool concluida = EtapaConcluida(p, etapa);
+            celula->setData(concluida, Qt::UserRole);
+            if (concluida)
+                celula->setIcon(feito);
+            celula->setTextAlignment(Qt::AlignCenter);
+            linha << celula;
+        }
+        linha << new QStandardItem(Q(p.STATUS));
+        m_modeloPedidos->appendRow(linha);
+    }
+    for (int c = kPrimeiraEtapa; c < kPrimeiraEtapa + 7; ++c)
+        dbgPedidos->setColumnWidth(c, 80);
+    if (m_modeloPedidos->rowCount() > 0)
+        dbgPedidos->setCurrentIndex(m_modeloPedidos->index(0, 0));
+    MostraItens();
+}
+
+std::vector<ItemPedidoServidor> TfrmConsultaStatusPedidos::ItensPedidoAtual() const {
+    std::vector<ItemPedidoServidor> itens;
+    const int linha = dbgPedidos->currentIndex().row();
+    if (linha < 0 || linha >= static_cast<int>(m_pedidos.size()))
+        return itens;
+    const PedidoServidor& p = m_pedidos[static_cast<std::size_t>(linha)];
+    for (const ItemPedidoServidor& i : m_itens)
+        if (i.PEDIDO == p.PEDIDO && i.DESDOB == p.DESDOB)
+            itens.push_back(i);
+    return itens;
+}
+
+void TfrmConsultaStatusPedidos::MostraItens() {
+    m_modeloItens->removeRows(0, m_modeloItens->rowCount());
+    const QLocale local(QLocale::Portuguese, QLocale::Brazil);
+    for (const ItemPedidoServidor& i : ItensPedidoAtual()) {
+        auto* estoque = new QStandardItem(
+            Q(InformacaoEstoque("S", i.ESTOQUE, i.EMBALAGEM, i.UNIDADE, m_sessao.MostraEstoqueReal)));
+        // The stock cell: white bold on red when nothing is left, on green otherwise.
+        estoque->setBackground(i.ESTOQUE <= 0 ? QColor(Qt::red) : QColor(Qt::darkGreen));
+        estoque->setForeground(QColor(Qt::white));
+        QFont negrito = estoque->font();
+        negrito.setBold(true);
+        estoque->setFont(negrito);
+        auto* saldo = new QStandardItem(local.toString(i.SALDO, 'f', 0));
+        saldo->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_modeloItens->appendRow({new QStandardItem(Q(i.CODIGO)), saldo, estoque,
+                                  new QStandardItem(Q(i.DESRICAO)), new QStandardItem(Q(i.APLICACAO))});
+    }
+}
+
+void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido) {
+    if (!ConectadoInternet()) {
+        ui::MensagemErro(pai, QString::fromUtf8(kInternetParaStatusPedidos));
+        return;
+    }
+    TfrmConsultaStatusPedidos tela(conexao, sessao, pai);
+    const auto cliente = pedido.parametros.find("cliente");
+    const auto nome = pedido.parametros.find("nome");
+    const std::string codigo = cliente != pedido.parametros.end() ? cliente->second : std::string();
+    double valor = 0;
+    std::from_chars(codigo.data(), codigo.data() + codigo.size(), valor);
+    tela.lbCliente->setText(QStringLiteral("Cliente: ") + Q(codigo) + QStringLiteral("-") +
+                            (nome != pedido.parametros.end() ? Q(nome->second) : QString()));
+    tela.lbCliente->show();
+    tela.CodigoCliente = valor;
+    if (pai)
+        tela.move(pai->mapToGlobal(QPoint(0, 0)));
+    tela.exec();
+}
+
+} // namespace sisrep

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "orders/StatusPedidos.h"
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace sisrep {
+
+class Conexao;
+struct PedidoTela;
+struct TSessaoSistema;
+
+inline constexpr const char* kTelaStatusPedidos = "TfrmConsultaStatusPedidos";
+
+/// @brief Where one customer's orders stand at the distributor and which items are still owed:
+/// asked of the server on a worker whenever the screen comes up with a customer, or on
+/// "&Pesquisar Pedidos".
+class TfrmConsultaStatusPedidos : public QDialog {
+    Q_OBJECT
+public:
+    TfrmConsultaStatusPedidos(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai = nullptr);
+
+    /// "&Pesquisar Pedidos".
+    void Pesquisa();
+    /// True while the worker runs.
+    bool Consultando() const { return m_consultando; }
+    /// The orders shown (newest first) and the items of the selected one.
+    const std::vector<PedidoServidor>& Pedidos() const { return m_pedidos; }
+    std::vector<ItemPedidoServidor> ItensPedidoAtual() const;
+
+    double CodigoCliente = 0;
+    bool ConectouServidor = false;
+    bool RecebeuPedidos = false;
+    std::string MensagemErro;
+
+    QLabel* lbCliente = nullptr;
+    QTableView* dbgPedidos = nullptr;
+    QTableView* dbgItens = nullptr;
+    QPushButton* btPesquisar = nullptr;
+    QPushButton* btFechar = nullptr;
+    QProgressBar* pbAnimacao = nullptr;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void reject() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void MontaTela();
+    void Trabalhando(bool sim);
+    void Fim(ResultadoStatusPedidos resultado);
+    void MostraPedidos();
+    void MostraItens();
+
+    Conexao& m_conexao;
+    TSessaoSistema& m_sessao;
+    bool m_consultando = false;
+    std::vector<PedidoServidor> m_pedidos;
+    std::vector<ItemPedidoServidor> m_itens;
+    QStandardItemModel* m_modeloPedidos = nullptr;
+    QStandardItemModel* m_modeloItens = nullptr;
+};
+
+/// Opens the status screen modally for a customer ({"cliente", code}, {"nome", name}), after the
+/// Internet check.
+void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido);
+
+} // namespace sisrep

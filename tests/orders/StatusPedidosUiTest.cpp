@@ -1,0 +1,190 @@
+// The order status screen against the reference server and its demo data.
+#include "../server/ServidorDeTeste.h"
+#include "common/Progresso.h"
+#include "common/SessaoSistema.h"
+#include "common/TCriptografa.h"
+#include "common/ui/RegistroTelas.h"
+#include "database/Conexao.h"
+#include "orders/StatusPedidos.h"
+#include "orders/ui/untConsultaStatusPedidos.h"
+#include "server/DadosConexao.h"
+#include "support/BancoAtual.h"
+#include "support/LeitorMensagens.h"
+#include "support/PastaTemporaria.h"
+#include "sync/AtualizaTabelasSistema.h"
+
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using namespace sisrep;
+
+namespace {
+
+const QString kErroConexao = QStringLiteral("Erro na conexão ao servidor. Por favor, tente mais tarde.\nSe o "
+                                            "erro persistir, entre em contato com nosso suporte.");
+
+DadosConexao Dados(int porta) {
+    DadosConexao dados;
+    dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
+    dados.portaA = dados.portaB = CriptografaTexto(std::to_string(porta));
+    dados.usuario = CriptografaTexto(test::ServidorDeTeste::kUsuario);
+    dados.senha = CriptografaTexto(test::ServidorDeTeste::kSenha);
+    return dados;
+}
+
+} // namespace
+
+class StatusPedidosUiTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Shows the screen for a customer and waits for the worker's completion.
+    QStringList Consulta(TfrmConsultaStatusPedidos& tela, double cliente) {
+        test::LeitorMensagens leitor;
+        tela.CodigoCliente = cliente;
+        tela.show();
+        // The query starts as the screen comes up; a timeout shows as a missing result below.
+        (void)QTest::qWaitFor(
+            [&] { return tela.Consultando() || tela.ConectouServidor || !leitor.mensagens.isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([&tela] { return !tela.Consultando(); }, 20000);
+        return leitor.mensagens;
+    }
+
+    std::unique_ptr<test::PastaTemporaria> m_pasta;
+    std::unique_ptr<test::ServidorDeTeste> m_servidor;
+    std::unique_ptr<Conexao> m_local;
+    TSessaoSistema m_sessao;
+
+private slots:
+    void initTestCase() {
+        qputenv("SISREP_OFFLINE", "0");
+        m_pasta = std::make_unique<test::PastaTemporaria>();
+        m_servidor = std::make_unique<test::ServidorDeTeste>();
+        m_local = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
+        m_local->Executa("DELETE FROM TB_USUARIO");
+        m_local
+            ->Prepara(
+                "INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, SERVIDORPREFERENCIAL, "
+                "ACESSOS) VALUES (123, 'REPRESENTANTE', 'DEMO', :SENHA, '', 1, 0)")
+            .Texto(":SENHA", CriptografaTexto("12345"))
+            .Executa();
+        const DadosConexao dados = Dados(m_servidor->Porta());
+        GravaDadosConexao(m_pasta->Pasta(), dados);
+
+        ParametrosSincronizacao p;
+        p.pastaSistema = m_pasta->Pasta();
+        p.dadosConexao = dados;
+        p.obtemIpExterno = false;
+        p.sessao.Login = "DEMO";
+        p.sessao.Senha = "12345";
+        p.sessao.CodigoVendedor = 123;
+        p.sessao.Computador = "ESTACAO-STATUS";
+        Progresso silencioso;
+        const auto resultado = AtualizaTabelasSistema(p, silencioso);
+        QVERIFY(resultado.sucesso);
+        m_sessao = resultado.sessao;
+        m_sessao.PastaSistema = m_pasta->Pasta();
+    }
+
+    void cleanupTestCase() {
+        m_local.reset();
+        m_servidor.reset();
+    }
+
+    // A demo customer's orders, newest first, each with its own items, the stages drawn from the dates.
+    void MostraPedidosEItensDoPedidoSelecionado() {
+        TfrmConsultaStatusPedidos tela(*m_local, m_sessao);
+        QCOMPARE(Consulta(tela, 1), QStringList());
+        QVERIFY(tela.ConectouServidor);
+        QVERIFY(tela.RecebeuPedidos);
+        const auto& pedidos = tela.Pedidos();
+        QVERIFY(!pedidos.empty());
+        for (std::size_t i = 1; i < pedidos.size(); ++i)
+            QVERIFY(pedidos[i - 1].DATA >= pedidos[i].DATA);
+        auto* modelo = static_cast<QStandardItemModel*>(tela.dbgPedidos->model());
+        QCOMPARE(modelo->rowCount(), static_cast<int>(pedidos.size()));
+        QVERIFY(tela.btPesquisar->isEnabled());
+        QVERIFY(tela.btFechar->isEnabled());
+
+        auto* itens = static_cast<QStandardItemModel*>(tela.dbgItens->model());
+        bool viuFaturado = false;
+        for (int linha = 0; linha < modelo->rowCount(); ++linha) {
+            tela.dbgPedidos->setCurrentIndex(modelo->index(linha, 0));
+            const auto& p = pedidos[static_cast<std::size_t>(linha)];
+            QCOMPARE(modelo->item(linha, 0)->text(), QString::fromStdString(p.SEQUENCIA));
+            const auto esperados = tela.ItensPedidoAtual();
+            QVERIFY(!esperados.empty());
+            QCOMPARE(itens->rowCount(), static_cast<int>(esperados.size()));
+            for (const auto& item : esperados)
+                QVERIFY(item.PEDIDO == p.PEDIDO && item.DESDOB == p.DESDOB);
+            QCOMPARE(itens->item(0, 0)->text(), QString::fromStdString(esperados[0].CODIGO));
+            QCOMPARE(itens->item(0, 2)->background().color(),
+                     esperados[0].ESTOQUE <= 0 ? QColor(Qt::red) : QColor(Qt::darkGreen));
+            if (!p.DATA_FATURAMENTO.empty()) {
+                viuFaturado = true;
+                for (int etapa = 3; etapa <= 9; ++etapa)
+                    QVERIFY(modelo->item(linha, etapa)->data(Qt::UserRole).toBool());
+            }
+        }
+        QVERIFY(viuFaturado);
+    }
+
+    // A customer with no orders at the distributor: empty grids and no message.
+    void ClienteSemPedidos() {
+        TfrmConsultaStatusPedidos tela(*m_local, m_sessao);
+        QCOMPARE(Consulta(tela, 999999), QStringList());
+        QVERIFY(tela.RecebeuPedidos);
+        QVERIFY(tela.Pedidos().empty());
+        QCOMPARE(tela.dbgPedidos->model()->rowCount(), 0);
+        QCOMPARE(tela.dbgItens->model()->rowCount(), 0);
+    }
+
+    // A server that does not answer: the connection message, the screen usable again.
+    void ServidorForaDoAr() {
+        test::PastaTemporaria outra;
+        // Nothing listens on port 1: the connection is refused at once.
+        GravaDadosConexao(outra.Pasta(), Dados(1));
+        TSessaoSistema sessao = m_sessao;
+        sessao.PastaSistema = outra.Pasta();
+        TfrmConsultaStatusPedidos tela(*m_local, sessao);
+        QCOMPARE(Consulta(tela, 1), QStringList{kErroConexao});
+        QVERIFY(!tela.ConectouServidor);
+        QVERIFY(tela.btFechar->isEnabled());
+    }
+
+    // Without Internet nothing is asked: neither through the registry nor from the screen's button.
+    void SemInternet() {
+        qputenv("SISREP_OFFLINE", "1");
+        test::LeitorMensagens leitor;
+        AbreStatusPedidos(nullptr, *m_local, m_sessao,
+                          PedidoTela{kTelaStatusPedidos, {{"cliente", "000001"}}});
+        TfrmConsultaStatusPedidos tela(*m_local, m_sessao);
+        tela.Pesquisa();
+        QVERIFY(!tela.Consultando());
+        qputenv("SISREP_OFFLINE", "0");
+        const QString mensagem = QString::fromUtf8(kInternetParaStatusPedidos);
+        QCOMPARE(leitor.mensagens, (QStringList{mensagem, mensagem}));
+    }
+
+    // The stage icons: separation and conference count as done once the order is invoiced.
+    void EtapasDoPedido() {
+        PedidoServidor p;
+        p.DATA_RECEBIDO = "2026-01-02";
+        QVERIFY(EtapaConcluida(p, EtapaPedido::Recebido));
+        QVERIFY(!EtapaConcluida(p, EtapaPedido::Separacao));
+        p.DATA_FATURAMENTO = "2026-01-05";
+        QVERIFY(EtapaConcluida(p, EtapaPedido::Separacao));
+        QVERIFY(EtapaConcluida(p, EtapaPedido::Conferencia));
+        p.DATA_FATURAMENTO.clear();
+        p.STATUS = " FATURAMENTO ";
+        QVERIFY(EtapaConcluida(p, EtapaPedido::Conferencia));
+        QVERIFY(!EtapaConcluida(p, EtapaPedido::Faturamento));
+    }
+};
+
+QTEST_MAIN(StatusPedidosUiTest)
+#include "StatusPedidosUiTest.moc"
