@@ -78,14 +78,7 @@ TEST_F(AcessoServidorTest, ServidorForaDoArDaMensagemDeParametros) {
 
 class AcessoComServidorTest : public AcessoServidorTest {
 protected:
-    DadosConexao Dados() const {
-        DadosConexao dados;
-        dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
-        dados.portaA = dados.portaB = CriptografaTexto(std::to_string(servidor.Porta()));
-        dados.usuario = CriptografaTexto(test::ServidorDeTeste::kUsuario);
-        dados.senha = CriptografaTexto(test::ServidorDeTeste::kSenha);
-        return dados;
-    }
+    DadosConexao Dados() const { return servidor.Dados(); }
     test::ServidorDeTeste servidor{20};
 };
 

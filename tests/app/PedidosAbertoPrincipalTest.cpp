@@ -36,10 +36,7 @@ class PedidosAbertoPrincipalTest : public QObject {
             conexao.Executa("DELETE FROM TB_PEDIDOSABERTO");
             sessao.PastaSistema = pasta.Pasta();
             sessao.CodigoVendedor = 123;
-            dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
-            dados.portaA = dados.portaB = CriptografaTexto(std::to_string(servidor.Porta()));
-            dados.usuario = CriptografaTexto(test::ServidorDeTeste::kUsuario);
-            dados.senha = CriptografaTexto(test::ServidorDeTeste::kSenha);
+            dados = servidor.Dados();
             GravaDadosConexao(pasta.Pasta(), dados);
             base = NoServidor();
         }

@@ -37,11 +37,7 @@ private slots:
         sessao.Login = "DEMO";
         sessao.Senha = "12345";
         sessao.CodigoVendedor = 123;
-        DadosConexao dados;
-        dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
-        dados.portaA = dados.portaB = CriptografaTexto(std::to_string(servidor.Porta()));
-        dados.usuario = CriptografaTexto(test::ServidorDeTeste::kUsuario);
-        dados.senha = CriptografaTexto(test::ServidorDeTeste::kSenha);
+        const DadosConexao dados = servidor.Dados();
 
         qputenv("SISREP_OFFLINE", "0");
         TfrmPrincipal principal(conexao, sessao);

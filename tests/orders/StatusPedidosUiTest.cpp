@@ -27,12 +27,10 @@ namespace {
 const QString kErroConexao = QStringLiteral("Erro na conexão ao servidor. Por favor, tente mais tarde.\nSe o "
                                             "erro persistir, entre em contato com nosso suporte.");
 
-DadosConexao Dados(int porta) {
-    DadosConexao dados;
-    dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
+// This server's connection data with another port: port 1 refuses every connection.
+DadosConexao Dados(const test::ServidorDeTeste& servidor, int porta) {
+    DadosConexao dados = servidor.Dados();
     dados.portaA = dados.portaB = CriptografaTexto(std::to_string(porta));
-    dados.usuario = CriptografaTexto(test::ServidorDeTeste::kUsuario);
-    dados.senha = CriptografaTexto(test::ServidorDeTeste::kSenha);
     return dados;
 }
 
@@ -72,7 +70,7 @@ private slots:
                 "ACESSOS) VALUES (123, 'REPRESENTANTE', 'DEMO', :SENHA, '', 1, 0)")
             .Texto(":SENHA", CriptografaTexto("12345"))
             .Executa();
-        const DadosConexao dados = Dados(m_servidor->Porta());
+        const DadosConexao dados = m_servidor->Dados();
         GravaDadosConexao(m_pasta->Pasta(), dados);
 
         ParametrosSincronizacao p;
@@ -147,7 +145,7 @@ private slots:
     void ServidorForaDoAr() {
         test::PastaTemporaria outra;
         // Nothing listens on port 1: the connection is refused at once.
-        GravaDadosConexao(outra.Pasta(), Dados(1));
+        GravaDadosConexao(outra.Pasta(), Dados(*m_servidor, 1));
         TSessaoSistema sessao = m_sessao;
         sessao.PastaSistema = outra.Pasta();
         TfrmConsultaStatusPedidos tela(*m_local, sessao);

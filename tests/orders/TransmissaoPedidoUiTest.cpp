@@ -71,11 +71,7 @@ private slots:
                 "ACESSOS) VALUES (123, 'REPRESENTANTE', 'DEMO', :SENHA, '', 1, 0)")
             .Texto(":SENHA", CriptografaTexto("12345"))
             .Executa();
-        DadosConexao dados;
-        dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
-        dados.portaA = dados.portaB = CriptografaTexto(std::to_string(m_servidor->Porta()));
-        dados.usuario = CriptografaTexto(test::ServidorDeTeste::kUsuario);
-        dados.senha = CriptografaTexto(test::ServidorDeTeste::kSenha);
+        const DadosConexao dados = m_servidor->Dados();
         GravaDadosConexao(m_pasta->Pasta(), dados);
 
         ParametrosSincronizacao p;

@@ -4,6 +4,7 @@
 #include "GeradorDemo.h"
 #include "MetodosTSM.h"
 #include "ServidorAplicacao.h"
+#include "common/TCriptografa.h"
 #include "database/Conexao.h"
 #include "server/ConexaoRest.h"
 #include "server/DadosConexao.h"
@@ -47,6 +48,16 @@ public:
     int Porta() const { return m_porta; }
     Conexao& Banco() { return m_banco; }
     servidor::ServidorAplicacao& Http() { return *m_servidor; }
+
+    /// The program folder's connection data (Conexao.ini, enciphered) pointing at this server.
+    DadosConexao Dados() const {
+        DadosConexao dados;
+        dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
+        dados.portaA = dados.portaB = CriptografaTexto(std::to_string(m_porta));
+        dados.usuario = CriptografaTexto(kUsuario);
+        dados.senha = CriptografaTexto(kSenha);
+        return dados;
+    }
 
     /// A client connection pointing at this server, with short time-outs.
     void Prepara(ConexaoRest& conexao, const std::string& senha = kSenha) const {

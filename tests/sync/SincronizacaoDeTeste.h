@@ -108,14 +108,7 @@ protected:
             .Executa();
     }
 
-    DadosConexao Dados() const {
-        DadosConexao dados;
-        dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
-        dados.portaA = dados.portaB = CriptografaTexto(std::to_string(servidor.Porta()));
-        dados.usuario = CriptografaTexto(ServidorDeTeste::kUsuario);
-        dados.senha = CriptografaTexto(ServidorDeTeste::kSenha);
-        return dados;
-    }
+    DadosConexao Dados() const { return servidor.Dados(); }
 
     ParametrosSincronizacao Parametros(bool geral = false) const {
         ParametrosSincronizacao p;
