@@ -1,6 +1,5 @@
 // The order status screen against the reference server and its demo data.
 #include "../server/ServidorDeTeste.h"
-#include "common/Progresso.h"
 #include "common/SessaoSistema.h"
 #include "common/TCriptografa.h"
 #include "common/ui/RegistroTelas.h"
@@ -9,9 +8,9 @@
 #include "orders/ui/untConsultaStatusPedidos.h"
 #include "server/DadosConexao.h"
 #include "support/BancoAtual.h"
+#include "support/BancoSincronizado.h"
 #include "support/LeitorMensagens.h"
 #include "support/PastaTemporaria.h"
-#include "sync/AtualizaTabelasSistema.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -63,29 +62,10 @@ private slots:
         m_pasta = std::make_unique<test::PastaTemporaria>();
         m_servidor = std::make_unique<test::ServidorDeTeste>();
         m_local = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
-        m_local->Executa("DELETE FROM TB_USUARIO");
-        m_local
-            ->Prepara(
-                "INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, SERVIDORPREFERENCIAL, "
-                "ACESSOS) VALUES (123, 'REPRESENTANTE', 'DEMO', :SENHA, '', 1, 0)")
-            .Texto(":SENHA", CriptografaTexto("12345"))
-            .Executa();
-        const DadosConexao dados = m_servidor->Dados();
-        GravaDadosConexao(m_pasta->Pasta(), dados);
-
-        ParametrosSincronizacao p;
-        p.pastaSistema = m_pasta->Pasta();
-        p.dadosConexao = dados;
-        p.obtemIpExterno = false;
-        p.sessao.Login = "DEMO";
-        p.sessao.Senha = "12345";
-        p.sessao.CodigoVendedor = 123;
-        p.sessao.Computador = "ESTACAO-STATUS";
-        Progresso silencioso;
-        const auto resultado = AtualizaTabelasSistema(p, silencioso);
-        QVERIFY(resultado.sucesso);
-        m_sessao = resultado.sessao;
-        m_sessao.PastaSistema = m_pasta->Pasta();
+        const auto sessao =
+            test::SincronizaBancoDemo(*m_local, m_pasta->Pasta(), *m_servidor, "ESTACAO-STATUS");
+        QVERIFY(sessao);
+        m_sessao = *sessao;
     }
 
     void cleanupTestCase() {

@@ -1,18 +1,16 @@
 // The transmission window against the reference server, opened by the order entry screen.
 #include "../server/ServidorDeTeste.h"
-#include "common/Progresso.h"
 #include "common/Relogio.h"
 #include "common/SessaoSistema.h"
-#include "common/TCriptografa.h"
 #include "database/Conexao.h"
 #include "orders/ui/PainelTotaisPedido.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untTransmissaoPedido.h"
 #include "server/DadosConexao.h"
 #include "support/BancoAtual.h"
+#include "support/BancoSincronizado.h"
 #include "support/LeitorMensagens.h"
 #include "support/PastaTemporaria.h"
-#include "sync/AtualizaTabelasSistema.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -64,29 +62,10 @@ private slots:
         m_pasta = std::make_unique<test::PastaTemporaria>();
         m_servidor = std::make_unique<test::ServidorDeTeste>();
         m_local = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
-        m_local->Executa("DELETE FROM TB_USUARIO");
-        m_local
-            ->Prepara(
-                "INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, SERVIDORPREFERENCIAL, "
-                "ACESSOS) VALUES (123, 'REPRESENTANTE', 'DEMO', :SENHA, '', 1, 0)")
-            .Texto(":SENHA", CriptografaTexto("12345"))
-            .Executa();
-        const DadosConexao dados = m_servidor->Dados();
-        GravaDadosConexao(m_pasta->Pasta(), dados);
-
-        ParametrosSincronizacao p;
-        p.pastaSistema = m_pasta->Pasta();
-        p.dadosConexao = dados;
-        p.obtemIpExterno = false;
-        p.sessao.Login = "DEMO";
-        p.sessao.Senha = "12345";
-        p.sessao.CodigoVendedor = 123;
-        p.sessao.Computador = "ESTACAO-TELA";
-        Progresso silencioso;
-        const auto resultado = AtualizaTabelasSistema(p, silencioso);
-        QVERIFY(resultado.sucesso);
-        m_sessao = resultado.sessao;
-        m_sessao.PastaSistema = m_pasta->Pasta();
+        const auto sessao =
+            test::SincronizaBancoDemo(*m_local, m_pasta->Pasta(), *m_servidor, "ESTACAO-TELA");
+        QVERIFY(sessao);
+        m_sessao = *sessao;
     }
 
     void cleanupTestCase() {
