@@ -4,12 +4,18 @@
 #include "common/TCriptografa.h"
 #include "common/ui/RegistroTelas.h"
 #include "database/Conexao.h"
+#include "orders/ArredondaMultiplo.h"
 #include "orders/StatusPedidos.h"
+#include "orders/ui/PainelTotaisPedido.h"
+#include "orders/ui/untCadastroPedidos.h"
+#include "orders/ui/untCadastroPedidosConsulta.h"
+#include "orders/ui/untCondicaoPagamento.h"
 #include "orders/ui/untConsultaStatusPedidos.h"
 #include "server/DadosConexao.h"
 #include "support/BancoAtual.h"
 #include "support/BancoSincronizado.h"
 #include "support/LeitorMensagens.h"
+#include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
 #include <QPushButton>
@@ -17,7 +23,10 @@
 #include <QTableView>
 #include <QTest>
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 using namespace sisrep;
 
@@ -90,6 +99,8 @@ private slots:
 
         auto* itens = static_cast<QStandardItemModel*>(tela.dbgItens->model());
         bool viuFaturado = false;
+        // The demo gives the customer an order stopped at each stage: the number of stages done.
+        std::set<int> etapasVistas;
         for (int linha = 0; linha < modelo->rowCount(); ++linha) {
             tela.dbgPedidos->setCurrentIndex(modelo->index(linha, 0));
             const auto& p = pedidos[static_cast<std::size_t>(linha)];
@@ -102,6 +113,10 @@ private slots:
             QCOMPARE(itens->item(0, 0)->text(), QString::fromStdString(esperados[0].CODIGO));
             QCOMPARE(itens->item(0, 2)->background().color(),
                      esperados[0].ESTOQUE <= 0 ? QColor(Qt::red) : QColor(Qt::darkGreen));
+            int feitas = 0;
+            for (int etapa = 3; etapa <= 9; ++etapa)
+                feitas += modelo->item(linha, etapa)->data(Qt::UserRole).toBool() ? 1 : 0;
+            etapasVistas.insert(feitas);
             if (!p.DATA_FATURAMENTO.empty()) {
                 viuFaturado = true;
                 for (int etapa = 3; etapa <= 9; ++etapa)
@@ -109,6 +124,87 @@ private slots:
             }
         }
         QVERIFY(viuFaturado);
+        // Received only; processed; credit and sales released; separated; conferred; invoiced.
+        QCOMPARE(etapasVistas, (std::set<int>{1, 2, 4, 5, 6, 7}));
+    }
+
+    // "&Gerar Pedido": a new open order for the customer whose items are the selected order's
+    // balances, rounded to each product's packaging; saving it leaves the screen as it was.
+    void GeraPedidoDosItensComSaldo() {
+        TfrmConsultaStatusPedidos tela(*m_local, m_sessao);
+        QCOMPARE(Consulta(tela, 1), QStringList());
+        QVERIFY(tela.btGerarPedido->isEnabled());
+        const auto itens = tela.ItensPedidoAtual();
+        QVERIFY(!itens.empty());
+        const std::int64_t antes =
+            m_local->ConsultaInteiro("SELECT COALESCE(MAX(IDPEDIDO),0) FROM TB_PEDIDO");
+
+        test::LeitorMensagens leitor;
+        leitor.respostas = {false};
+        tela.GeraPedido();
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Confirma a geração do pedido?")});
+        QCOMPARE(m_local->ConsultaInteiro("SELECT COALESCE(MAX(IDPEDIDO),0) FROM TB_PEDIDO"), antes);
+
+        leitor.mensagens.clear();
+        bool viuJanela = false;
+        bool telaEscondida = false;
+        test::NaProximaJanela<TfrmCadastroPedidosConsulta>([&](TfrmCadastroPedidosConsulta* janela) {
+            viuJanela = true;
+            telaEscondida = !tela.isVisible();
+            // Saving asks for the payment: the first term the total allows.
+            test::NaProximaJanela<TfrmCondicaoPagamento>([](TfrmCondicaoPagamento* pagamento) {
+                QTest::keyClick(pagamento->focusWidget(), Qt::Key_Return);
+            });
+            QTest::mouseClick(janela->tela->findChild<PainelTotaisPedido*>()->btSalvar, Qt::LeftButton);
+            janela->reject();
+        });
+        tela.GeraPedido();
+        QVERIFY(viuJanela);
+        QVERIFY(telaEscondida);
+        QVERIFY(tela.isVisible());
+        QCOMPARE(leitor.mensagens.first(), QStringLiteral("Confirma a geração do pedido?"));
+
+        const std::int64_t numero = m_local->ConsultaInteiro("SELECT MAX(IDPEDIDO) FROM TB_PEDIDO");
+        QVERIFY(numero > antes);
+        Comando cabecalho = m_local->Prepara("SELECT CODIGOCLIENTE, STATUS_PEDIDO, CODIGOFATURAMENTO, "
+                                             "TIPOFRETE FROM TB_PEDIDO WHERE IDPEDIDO = ?");
+        cabecalho.Inteiro(1, numero);
+        QVERIFY(cabecalho.Proxima());
+        QCOMPARE(cabecalho.TextoColuna(0), std::string("000001"));
+        QCOMPARE(cabecalho.TextoColuna(1), std::string("Aberto"));
+        QVERIFY(!cabecalho.TextoColuna(2).empty());
+        QCOMPARE(cabecalho.TextoColuna(3), std::string("FOB"));
+
+        std::map<std::string, double> gravados;
+        Comando linhas =
+            m_local->Prepara("SELECT TRIM(CODIGOPRODUTO), QUANTIDADE, NUMEROITEM FROM TB_ITENS_PEDIDO "
+                             "WHERE IDPEDIDO = ? ORDER BY NUMEROITEM");
+        linhas.Inteiro(1, numero);
+        std::int64_t item = 0;
+        while (linhas.Proxima()) {
+            gravados[linhas.TextoColuna(0)] = linhas.RealColuna(1);
+            QCOMPARE(linhas.InteiroColuna(2), ++item);
+        }
+        std::map<std::string, double> esperados;
+        Comando embalagem = m_local->Prepara("SELECT COALESCE(EMBALAGEM,0) FROM TB_PRODUTO WHERE CODIGO = ?");
+        int semProduto = 0;
+        for (const auto& i : itens) {
+            embalagem.Reinicia();
+            embalagem.Texto(1, i.CODIGO);
+            if (!embalagem.Proxima()) {
+                ++semProduto;
+                continue;
+            }
+            const double emb = embalagem.RealColuna(0);
+            esperados[i.CODIGO] = ArredondaMultiplo(2, emb, i.SALDO);
+        }
+        QVERIFY(!esperados.empty());
+        QCOMPARE(gravados.size(), esperados.size());
+        for (const auto& [codigo, quantidade] : esperados)
+            QCOMPARE(gravados[codigo], quantidade);
+        // A code the catalogue no longer has is reported, not silently dropped.
+        QCOMPARE(leitor.mensagens.filter(QStringLiteral("Não foi possível gravar o item")).size(),
+                 semProduto);
     }
 
     // A customer with no orders at the distributor: empty grids and no message.

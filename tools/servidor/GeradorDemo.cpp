@@ -858,6 +858,41 @@ void GeradorDemo::Historico() {
                  faturado ? ValorCampo(notaFiscal++) : ValorCampo(), CarimboPassado(dias, "10:00:00.000")});
         }
     }
+    // The demo customer's orders of the last days, one in each stage of the distributor's process, so
+    // the status screen shows every stage. Fixed items: the random sequence above stays as it was.
+    struct Etapa {
+        int dias;
+        const char* status;
+        bool processado;
+        bool credito;
+    };
+    constexpr Etapa kEtapas[] = {{0, "RECEBIDO", false, false},
+                                 {1, "CRÉDITO", true, false},
+                                 {2, "EM SEPARAÇÃO", true, true},
+                                 {3, "EM CONFERÊNCIA", true, true},
+                                 {4, "FATURAMENTO", true, true}};
+    const int itensEtapa = std::min(produtos, 3);
+    for (const Etapa& etapa : kEtapas) {
+        const std::int64_t pedido = numero++;
+        double total = 0;
+        for (int item = 0; item < itensEtapa; ++item) {
+            const double quantidade = 2 + item;
+            const double preco = 25.5 * (item + 1);
+            total += quantidade * preco;
+            i.Insere("ITENS_PEDIDO",
+                     {"PD_NUMPED", "IT_CODPRO", "IT_QTDPED", "IT_QTDENV", "IT_QTDNF", "IT_QTDOS", "IT_PRECO"},
+                     {pedido, fmt::format("{:06}", 100001 + item), quantidade, 0.0, 0.0, 0.0, preco});
+        }
+        const double parteNF = std::round(total * 0.8 * 100) / 100;
+        i.Insere("PEDIDOS",
+                 {"PD_NUMPED", "PD_DESDOB", "PD_DATPED", "PD_FATURAM", "PD_VLRTOT", "PD_STATUS", "PD_CREDITO",
+                  "PD_DATADIG", "PD_CODVEN", "PD_CODCLI", "PD_VLRNF", "PD_VLROS", "PD_NUMNF", "PD_RECEBIDO"},
+                 {pedido, I(0), DataIso(etapa.dias), ValorCampo(), total, Texto(etapa.status),
+                  etapa.credito ? ValorCampo(DataIso(etapa.dias)) : ValorCampo(),
+                  etapa.processado ? ValorCampo(DataIso(etapa.dias)) : ValorCampo(), I(Representante(1)), I(1),
+                  parteNF, std::round((total - parteNF) * 100) / 100, ValorCampo(),
+                  CarimboPassado(etapa.dias, "08:00:00.000")});
+    }
     // The last purchase of each customer.
     m_banco.Executa(R"SQL(
 UPDATE CLIENTES SET

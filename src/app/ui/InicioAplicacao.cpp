@@ -170,7 +170,8 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     // The order status is a modal window over the screen that asks for it (customer, ranking).
     registro.Registra(kTelaStatusPedidos,
                       [&principal, &conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
-                          AbreStatusPedidos(&principal, conexao, sessao, pedido);
+                          AbreStatusPedidos(&principal, conexao, sessao, pedido,
+                                            [&principal] { principal.ExecutaPedidosAberto(); });
                           return nullptr;
                       });
     QObject::connect(&principal, &QObject::destroyed, [] {

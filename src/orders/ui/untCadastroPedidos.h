@@ -42,6 +42,14 @@ struct TSessaoSistema;
 /// Its three panels (PainelCabecalhoPedido, PainelItemPedido, PainelTotaisPedido) lay out the
 /// fields and report the user's requests by signals; this class wires them, owns the order on
 /// screen, checks the fields as they are left and holds the screen's keyboard shortcuts.
+/// @brief One row of an automatic inclusion: a product code, its quantity and, when the source
+/// numbers its items, the item number.
+struct ItemInclusaoAutomatica {
+    QString Codigo;
+    double Saldo = 0;
+    std::optional<std::int64_t> ItemPedido;
+};
+
 class TfrmCadastroPedidos : public TelaEmbutida {
     Q_OBJECT
 public:
@@ -61,6 +69,12 @@ public:
     void DefineEnvioPedidosAbertos(std::function<void()> envio) { m_envioPedidos = std::move(envio); }
     /// Run as a modal window over the order query: cancelling or deleting the order closes it.
     void DefineFechaAposAlterarSituacao(bool fecha) { m_fechaAposAlterarSituacao = fecha; }
+
+    /// Adds every row to the saved order on screen as if typed (same checks, same pricing, the
+    /// quantity rounded to the packaging); a row that cannot be written is reported and skipped.
+    /// `progresso` hears (rows done, rows) after each row. Returns the number of items written.
+    int IncluiItensAutomaticoConsulta(const std::vector<ItemInclusaoAutomatica>& itens,
+                                      const std::function<void(int, int)>& progresso = {});
 
     std::int64_t NumeroPedido() const { return m_numeroPedido; }
     bool PedidoEmDigitacao() const { return m_pedidoEmDigitacao; }
@@ -135,7 +149,8 @@ private:
     void AbreBuscaTransportadora();
 
     // The item entry panel (untCadastroPedidosItens.cpp).
-    bool ValidaProduto(bool mostraMensagem);
+    /// `exato`: the code itself only (codes from the distributor's own data), not every code containing it.
+    bool ValidaProduto(bool mostraMensagem, bool exato = false);
     void CalculaPrecoProduto();
     bool GravaItemPedido(bool foco);
     void Adiciona();
@@ -153,6 +168,7 @@ private:
     TSessaoSistema& m_sessao;
     std::function<void()> m_envioPedidos;
     bool m_fechaAposAlterarSituacao = false;
+    bool m_inclusaoAutomatica = false; ///< rows are being added by the program: no message per row
 
     // The order on screen.
     std::int64_t m_numeroPedido = 0;

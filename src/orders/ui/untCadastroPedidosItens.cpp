@@ -86,7 +86,7 @@ bool TfrmCadastroPedidos::SaidaCodigoProduto() {
     return ValidaProduto(true);
 }
 
-bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem) {
+bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem, bool exato) {
     const QString digitado = m_itens->edCodigo->text().trimmed();
     if (digitado.isEmpty())
         return false;
@@ -96,19 +96,20 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem) {
     ConfiguracaoPrecos configuracao = ConfiguracaoPrecosDaSessao(m_sessao, m_empresa);
     std::vector<LinhaProduto> produtos;
     try {
-        produtos = BuscaProdutosPedido(m_conexao, digitado.toStdString(), false, parametros, configuracao);
+        produtos = BuscaProdutosPedido(m_conexao, digitado.toStdString(), exato, parametros, configuracao);
     } catch (const std::exception& erro) {
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         return false;
     }
     std::optional<LinhaProduto> achado;
-    if (produtos.size() > 1) {
+    // Rows added by the program carry exact codes: no choice to ask of anyone.
+    if (produtos.size() > 1 && !m_inclusaoAutomatica) {
         TfrmProdutosPedido escolha(produtos, digitado, this);
         escolha.exec();
         const int linha = escolha.Escolhido();
         if (linha >= 0)
             achado = produtos[static_cast<std::size_t>(linha)];
-    } else if (produtos.size() == 1) {
+    } else if (!produtos.empty()) {
         achado = produtos.front();
     }
 
@@ -300,11 +301,15 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
         ItemPedido item = MontaItemPedido(entrada, ContextoAtual());
         if (item.QUANTIDADE != Arredonda(entrada.Quantidade, 2)) {
             m_itens->edQuantidade->setText(Texto(FormataBR(item.QUANTIDADE, 2)));
-            ui::MensagemInformacao(this, Texto(MensagemQuantidadeAlterada(entrada.Quantidade, item.QUANTIDADE,
-                                                                          m_dadosProduto.EMBALAGEM)));
+            if (!m_inclusaoAutomatica)
+                ui::MensagemInformacao(this,
+                                       Texto(MensagemQuantidadeAlterada(entrada.Quantidade, item.QUANTIDADE,
+                                                                        m_dadosProduto.EMBALAGEM)));
         }
         sisrep::GravaItemPedido(m_conexao, item);
     } catch (const ErroItemPedido& erro) {
+        if (m_inclusaoAutomatica)
+            return false;
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         if (foco) {
             switch (erro.campo()) {
@@ -324,6 +329,8 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
         }
         return false;
     } catch (const std::exception& erro) {
+        if (m_inclusaoAutomatica)
+            return false;
         ui::MensagemErro(this, QStringLiteral("Erro ao gravar o item do pedido: ") +
                                    QString::fromUtf8(erro.what()));
         return false;

@@ -15,6 +15,7 @@
 #include "orders/ui/EnvioEmailPedidoTela.h"
 #include "orders/ui/RelatorioPedido.h"
 #include "orders/ui/untCadastroPedidos.h"
+#include "orders/ui/untCadastroPedidosConsulta.h"
 #include "orders/ui/untTransmissaoPedido.h"
 
 #include <QAction>
@@ -42,30 +43,6 @@ namespace {
 QString Texto(const std::string& texto) {
     return QString::fromStdString(texto);
 }
-
-// The order entry screen run as a modal window over the query. Its "&Fechar", Esc and the close box
-// refuse while an order with items is being typed.
-class CadastroPedidosConsulta : public QDialog {
-public:
-    CadastroPedidosConsulta(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai) : QDialog(pai) {
-        setObjectName(QStringLiteral("TfrmCadastroPedidosConsulta"));
-        setWindowTitle(QStringLiteral("Pedido"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        tela = new TfrmCadastroPedidos(conexao, sessao, this);
-        tela->DefineFechaAposAlterarSituacao(true);
-        layout->addWidget(tela);
-        connect(tela, &TelaEmbutida::Fechou, this, &QDialog::accept);
-    }
-    void reject() override {
-        if (tela->FechaTela())
-            QDialog::reject();
-        else
-            ui::MensagemInformacao(this,
-                                   QStringLiteral("Necessário gravar ou desistir das alterações efetuadas."));
-    }
-    TfrmCadastroPedidos* tela = nullptr;
-};
 
 } // namespace
 
@@ -468,7 +445,7 @@ void TfrmConsultaPedidos::Reabre() {
             return;
         }
     {
-        CadastroPedidosConsulta janela(m_conexao, m_sessao, this);
+        TfrmCadastroPedidosConsulta janela(m_conexao, m_sessao, this);
         janela.tela->DefineEnvioPedidosAbertos([this] { IniciaEnvioPedidos(); });
         janela.tela->AbrePedido(atual->IDPEDIDO);
         janela.setGeometry(QRect(mapToGlobal(QPoint(0, 0)), size()));

@@ -1,10 +1,14 @@
 #include "orders/ui/untConsultaStatusPedidos.h"
 
+#include "common/Relogio.h"
 #include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
 #include "database/Conexao.h"
+#include "orders/GeraPedidoSaldo.h"
+#include "orders/ui/untCadastroPedidos.h"
+#include "orders/ui/untCadastroPedidosConsulta.h"
 #include "products/InformacaoEstoque.h"
 #include "server/DadosConexao.h"
 
@@ -106,31 +110,44 @@ void TfrmConsultaStatusPedidos::MontaTela() {
     auto* botoes = new QHBoxLayout;
     btPesquisar = new QPushButton(QStringLiteral("&Pesquisar Pedidos"), this);
     btPesquisar->setObjectName(QStringLiteral("btPesquisar"));
+    btGerarPedido = new QPushButton(QStringLiteral("&Gerar Pedido"), this);
+    btGerarPedido->setObjectName(QStringLiteral("btGerarPedido"));
     btFechar = new QPushButton(QStringLiteral("&Fechar"), this);
     btFechar->setObjectName(QStringLiteral("btFechar"));
     botoes->addWidget(btPesquisar);
+    botoes->addWidget(btGerarPedido);
     botoes->addStretch();
     botoes->addWidget(btFechar);
     layout->addLayout(botoes);
     resize(900, 560);
 
     connect(btPesquisar, &QPushButton::clicked, this, &TfrmConsultaStatusPedidos::Pesquisa);
+    connect(btGerarPedido, &QPushButton::clicked, this, &TfrmConsultaStatusPedidos::GeraPedido);
     connect(btFechar, &QPushButton::clicked, this, &TfrmConsultaStatusPedidos::reject);
+    connect(dbgItens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { AtualizaBotoes(); });
     connect(dbgPedidos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { MostraItens(); });
     for (QWidget* w : {static_cast<QWidget*>(dbgPedidos), static_cast<QWidget*>(dbgItens),
                        static_cast<QWidget*>(btPesquisar)})
         w->installEventFilter(this);
+    AtualizaBotoes();
+}
+
+void TfrmConsultaStatusPedidos::AtualizaBotoes() {
+    btGerarPedido->setEnabled(!m_consultando && dbgItens->currentIndex().isValid());
 }
 
 void TfrmConsultaStatusPedidos::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
-    // The opener sets the customer before showing: the query runs as the screen comes up.
-    if (CodigoCliente > 0)
+    // The opener sets the customer before showing: the query runs as the screen first comes up.
+    if (CodigoCliente > 0 && !m_consultou) {
+        m_consultou = true;
         QTimer::singleShot(0, this, [this] {
             if (!m_consultando)
                 Pesquisa();
         });
+    }
 }
 
 void TfrmConsultaStatusPedidos::reject() {
@@ -162,6 +179,7 @@ void TfrmConsultaStatusPedidos::Trabalhando(bool sim) {
     btFechar->setEnabled(!sim);
     dbgPedidos->setEnabled(!sim);
     dbgItens->setEnabled(!sim);
+    AtualizaBotoes();
 }
 
 void TfrmConsultaStatusPedidos::Pesquisa() {
@@ -263,9 +281,48 @@ void TfrmConsultaStatusPedidos::MostraItens() {
         m_modeloItens->appendRow({new QStandardItem(Q(i.CODIGO)), saldo, estoque,
                                   new QStandardItem(Q(i.DESRICAO)), new QStandardItem(Q(i.APLICACAO))});
     }
+    if (m_modeloItens->rowCount() > 0)
+        dbgItens->setCurrentIndex(m_modeloItens->index(0, 0));
+    AtualizaBotoes();
 }
 
-void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido) {
+void TfrmConsultaStatusPedidos::GeraPedido() {
+    const std::vector<ItemPedidoServidor> itens = ItensPedidoAtual();
+    if (itens.empty() || !ui::Confirma(this, QStringLiteral("Confirma a geração do pedido?")))
+        return;
+    std::int64_t numero = 0;
+    setEnabled(false);
+    try {
+        numero = GeraPedidoSaldo(m_conexao, m_sessao, CodigoCliente, DataHoje());
+    } catch (const std::exception& erro) {
+        setEnabled(true);
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+        return;
+    }
+    setEnabled(true);
+    std::vector<ItemInclusaoAutomatica> linhas;
+    linhas.reserve(itens.size());
+    for (const ItemPedidoServidor& item : itens)
+        linhas.push_back({Q(item.CODIGO), item.SALDO, std::nullopt});
+
+    const QPoint origem = mapToGlobal(QPoint(0, 0));
+    hide();
+    {
+        TfrmCadastroPedidosConsulta janela(m_conexao, m_sessao, parentWidget());
+        janela.tela->DefineEnvioPedidosAbertos(m_envioPedidos);
+        janela.tela->AbrePedido(numero);
+        janela.setGeometry(QRect(origem, size()));
+        // The items are added once the window is up, so the user sees them arrive.
+        QTimer::singleShot(0, &janela,
+                           [&janela, &linhas] { janela.tela->IncluiItensAutomaticoConsulta(linhas); });
+        janela.exec();
+    }
+    show();
+    AtualizaBotoes();
+}
+
+void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido,
+                       std::function<void()> envioPedidos) {
     if (!ConectadoInternet()) {
         ui::MensagemErro(pai, QString::fromUtf8(kInternetParaStatusPedidos));
         return;
@@ -280,6 +337,7 @@ void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, c
                             (nome != pedido.parametros.end() ? Q(nome->second) : QString()));
     tela.lbCliente->show();
     tela.CodigoCliente = valor;
+    tela.DefineEnvioPedidosAbertos(std::move(envioPedidos));
     if (pai)
         tela.move(pai->mapToGlobal(QPoint(0, 0)));
     tela.exec();

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     /// The orders shown (newest first) and the items of the selected one.
     const std::vector<PedidoServidor>& Pedidos() const { return m_pedidos; }
     std::vector<ItemPedidoServidor> ItensPedidoAtual() const;
+    /// "&Gerar Pedido": a new local order for the items still owed of the selected order.
+    void GeraPedido();
+    /// Started after the generated order's changes: the open-order upload.
+    void DefineEnvioPedidosAbertos(std::function<void()> envio) { m_envioPedidos = std::move(envio); }
 
     double CodigoCliente = 0;
     bool ConectouServidor = false;
@@ -46,6 +51,7 @@ public:
     QTableView* dbgPedidos = nullptr;
     QTableView* dbgItens = nullptr;
     QPushButton* btPesquisar = nullptr;
+    QPushButton* btGerarPedido = nullptr;
     QPushButton* btFechar = nullptr;
     QProgressBar* pbAnimacao = nullptr;
 
@@ -60,10 +66,13 @@ private:
     void Fim(ResultadoStatusPedidos resultado);
     void MostraPedidos();
     void MostraItens();
+    void AtualizaBotoes();
 
     Conexao& m_conexao;
     TSessaoSistema& m_sessao;
     bool m_consultando = false;
+    bool m_consultou = false; ///< asked once as the screen first came up: showing it again does not ask again
+    std::function<void()> m_envioPedidos;
     std::vector<PedidoServidor> m_pedidos;
     std::vector<ItemPedidoServidor> m_itens;
     QStandardItemModel* m_modeloPedidos = nullptr;
@@ -71,7 +80,8 @@ private:
 };
 
 /// Opens the status screen modally for a customer ({"cliente", code}, {"nome", name}), after the
-/// Internet check.
-void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido);
+/// Internet check. `envioPedidos` starts the open-order upload after a generated order changed.
+void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido,
+                       std::function<void()> envioPedidos = {});
 
 } // namespace sisrep
