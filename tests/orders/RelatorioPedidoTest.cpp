@@ -4,6 +4,7 @@
 #include "common/Formatacao.h"
 #include "common/Relogio.h"
 #include "orders/PedidoRelatorio.h"
+#include "orders/ui/PdfPedidoSegundoPlano.h"
 #include "orders/ui/RelatorioPedido.h"
 
 #include "ApoioRelatorios.h"
@@ -231,6 +232,30 @@ TEST_F(RelatorioPedido, NomePadraoDoDiaSubstituidoNoMesmoDia) {
         ++arquivos;
     EXPECT_EQ(arquivos, 2);
     EXPECT_TRUE(fs::exists(sessao.PastaPdf + "PedidoNumero-000123- de -10-12-2026.pdf"));
+}
+
+// Changes queued faster than PDFs are written: the file ends with the latest state, complete, alone in
+// the folder; a session without a PDF folder queues nothing.
+TEST_F(RelatorioPedido, PdfEmSegundoPlanoTerminaComOUltimoEstado) {
+    namespace fs = std::filesystem;
+    RelogioFixo relogio("2026-12-09 10:00:00");
+    for (int versao = 1; versao <= 25; ++versao) {
+        banco->Executa(
+            fmt::format("UPDATE TB_PEDIDO SET OBSERVACOES = 'Versão {}' WHERE IDPEDIDO = 123", versao));
+        GeraPDFPedidoEmSegundoPlano(sessao, banco->Caminho(), 123);
+    }
+    TSessaoSistema semPasta = sessao;
+    semPasta.PastaPdf.clear();
+    GeraPDFPedidoEmSegundoPlano(semPasta, banco->Caminho(), 123, "nunca.pdf");
+    ASSERT_TRUE(AguardaPdfsPedido(60000));
+    const std::string nome = sessao.PastaPdf + "PedidoNumero-000123- de -09-12-2026.pdf";
+    const QString texto = TextoPdf(QString::fromStdString(nome));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Versão 25"))) << texto.toStdString();
+    int arquivos = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(sessao.PastaPdf))
+        ++arquivos;
+    EXPECT_EQ(arquivos, 1);
+    EXPECT_FALSE(fs::exists("nunca.pdf"));
 }
 
 TEST_F(RelatorioPedido, PedidoSemLinhaImprimivelNaoGravaNada) {

@@ -20,6 +20,7 @@
 #include "orders/ui/PainelCabecalhoPedido.h"
 #include "orders/ui/PainelItemPedido.h"
 #include "orders/ui/PainelTotaisPedido.h"
+#include "orders/ui/PdfPedidoSegundoPlano.h"
 #include "orders/ui/RelatorioPedido.h"
 #include "orders/ui/untCondicaoPagamento.h"
 #include "orders/ui/untTransmissaoPedido.h"
@@ -652,6 +653,7 @@ bool TfrmCadastroPedidos::AtualizaItens(bool carregandoDados,
     m_cabecalho->setEnabled(true);
     m_itens->pnProduto->setEnabled(true);
     CalculaPrecoProduto();
+    GeraPdfEmSegundoPlano();
     return sucesso;
 }
 
@@ -912,6 +914,7 @@ void TfrmCadastroPedidos::Salva() {
         return;
     }
     Pagamento();
+    GeraPdfEmSegundoPlano();
     m_itens->dbgItens->setFocus();
 }
 
@@ -1014,6 +1017,10 @@ void TfrmCadastroPedidos::MarcaDigitacao() {
 void TfrmCadastroPedidos::IniciaEnvioPedidos() {
     if (m_envioPedidos)
         m_envioPedidos();
+}
+
+void TfrmCadastroPedidos::GeraPdfEmSegundoPlano() {
+    GeraPDFPedidoEmSegundoPlano(m_sessao, m_conexao.Caminho(), m_numeroPedido);
 }
 
 void TfrmCadastroPedidos::AtualizaBotoes() {

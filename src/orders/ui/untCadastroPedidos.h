@@ -131,6 +131,8 @@ private:
     void FechaPeloUsuario();
     void MarcaDigitacao();
     void IniciaEnvioPedidos();
+    /// Queues the saved order's PDF after a change (written on a worker).
+    void GeraPdfEmSegundoPlano();
     void AtualizaBotoes();
     bool Aberto() const;
     ContextoPedido ContextoAtual() const;

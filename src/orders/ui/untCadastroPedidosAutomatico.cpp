@@ -61,6 +61,7 @@ int TfrmCadastroPedidos::IncluiItensAutomaticoConsulta(const std::vector<ItemInc
     m_pedidoEmDigitacao = true;
     CarregaItensPedido();
     TotalizaEFrete(false);
+    GeraPdfEmSegundoPlano();
     AtualizaBotoes();
     return gravados;
 }

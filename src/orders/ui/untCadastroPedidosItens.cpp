@@ -364,6 +364,7 @@ void TfrmCadastroPedidos::Adiciona() {
     LimpaDadosProdutos();
     m_itens->edCodigo->setFocus();
     VerificaDescontoAvista();
+    GeraPdfEmSegundoPlano();
     AtualizaBotoes();
 }
 
