@@ -1,3 +1,4 @@
+#include "cli/ComandoCep.h"
 #include "cli/Comandos.h"
 #include "common/TCriptografa.h"
 #include "server/DadosConexao.h"
@@ -25,6 +26,8 @@ std::string Porta(const std::string& texto, const char* opcao) {
 
 // Writes Conexao.ini with the server endpoints and account, every value enciphered.
 int ComandoConfigurar(const ContextoCli& contexto) {
+    if (!contexto.argumentos.empty() && contexto.argumentos[0] == "cep")
+        return ComandoConfigurarCep(contexto);
     static const char* const kOpcoes[] = {"--host-a",  "--porta-a", "--host-b",
                                           "--porta-b", "--usuario", "--senha"};
     std::map<std::string, std::string> valores;

@@ -1,4 +1,5 @@
 // sisrep-cli: the installer's and the support desk's tool, working on a program folder.
+#include "cli/ComandoCep.h"
 #include "cli/Comandos.h"
 #include "cli/ComandosPedido.h"
 #include "common/Erro.h"
@@ -34,6 +35,7 @@ constexpr EntradaComando kComandos[] = {
      "pedido transmitir ID | pedido pdf ID [ARQUIVO] | pedido email ID DESTINATARIO [--tipo "
      "pedido|cotacao|complemento]"},
     {"pedidos", ComandoPedidos, "pedidos [--status Aberto|Transmitido|Cancelado]"},
+    {"cep", ComandoCep, "cep NUMERO | configurar cep --host HOST --namespace NAMESPACE"},
 };
 
 /// The usage: on stderr after a wrong call, on stdout when asked for with --help.

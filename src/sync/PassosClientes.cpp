@@ -303,6 +303,7 @@ void AtualizaComunicacaoJSON(ContextoSincronizacao& c) {
             return;
     } catch (const std::exception& erro) {
         c.Log(std::string("Erro no envio das comunicações ") + erro.what());
+        c.MensagemErro = std::string("Erro no envio das comunicações ") + erro.what();
         c.FalhaAtualizacao = true;
         return;
     }
@@ -337,6 +338,7 @@ void AtualizaRespostasJSON(ContextoSincronizacao& c) {
         semResposta = TabelaDaConsulta(c.local, consulta, "qrSemResposta");
     } catch (const std::exception& erro) {
         c.Log(std::string("Erro no envio das respostas ") + erro.what());
+        c.MensagemErro = std::string("Erro no envio das respostas ") + erro.what();
         c.FalhaAtualizacao = true;
         return;
     }

@@ -24,6 +24,7 @@ void ExecutaPasso(ContextoSincronizacao& contexto, const TextosPasso& textos,
                   const std::function<void(TSMClient&)>& corpo, bool conecta) {
     if (conecta && !ConectaServidor(contexto.dados, contexto.sessao.ServidorPreferido, contexto.rest)) {
         contexto.Log("Falha na conexão ao servidor. Tente novamente");
+        contexto.MensagemErro = "Falha na conexão ao servidor. Tente novamente";
         contexto.FalhaAtualizacao = true;
         return;
     }
@@ -36,6 +37,7 @@ void ExecutaPasso(ContextoSincronizacao& contexto, const TextosPasso& textos,
             contexto.Log(textos.fim);
     } catch (const std::exception& erro) {
         contexto.Log(textos.erro + erro.what());
+        contexto.MensagemErro = textos.erro + erro.what();
         try {
             CancelaTransacao(contexto.local);
         } catch (const std::exception& outro) {

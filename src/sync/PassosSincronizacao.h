@@ -30,6 +30,9 @@ struct ContextoSincronizacao {
     std::string InicioAtualizacao;
     /// The full product load writes with the literal statements (tests compare both ways).
     bool produtosLiteral = false;
+    /// The error line of the failing step, for callers that show it instead of a log (the message
+    /// window's refresh).
+    std::string MensagemErro = {};
 
     void Log(const std::string& linha) const;
 };

@@ -5,12 +5,14 @@
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "customers/ui/untClienteNovo.h"
 #include "database/Conexao.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untCondicaoPagamento.h"
 #include "orders/ui/untPrecoDigitado.h"
 #include "orders/ui/untProdutosPedido.h"
 #include "support/BancoAtual.h"
+#include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
 #include <QAbstractButton>
@@ -315,16 +317,26 @@ private slots:
         LeitorMensagens leitor;
         TfrmCadastroPedidos* tela = AbreTela();
         QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+        // "0" is a customer not registered yet: accepted, and F2 asks for his data.
         Digita(QStringLiteral("0"));
         Enter();
-        QTRY_COMPARE(leitor.mensagens.size(), 1);
-        QVERIFY(leitor.mensagens.last().startsWith(QStringLiteral("O cadastro de cliente novo (código 0)")));
-        QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
+        QTRY_VERIFY(NomeFoco() != QStringLiteral("edCodCliente"));
+        QVERIFY(leitor.mensagens.isEmpty());
+        bool pediuFicha = false;
+        test::NaProximaJanela<TfrmClienteNovo>([&pediuFicha](TfrmClienteNovo* janela) {
+            pediuFicha = true;
+            janela->reject();
+        });
+        Campo(tela, "edCodCliente")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTRY_VERIFY(pediuFicha);
+        QCOMPARE(Campo(tela, "edNomeCliente")->text(), QString());
 
+        Campo(tela, "edCodCliente")->setFocus();
         Campo(tela, "edCodCliente")->selectAll();
         Digita(QStringLiteral("999"));
         Enter();
-        QTRY_COMPARE(leitor.mensagens.size(), 2);
+        QTRY_COMPARE(leitor.mensagens.size(), 1);
         QCOMPARE(leitor.mensagens.last(), QStringLiteral("Cliente não localizado."));
         QTRY_COMPARE(NomeFoco(), QStringLiteral("edCodCliente"));
 
@@ -334,8 +346,8 @@ private slots:
         Digita(QStringLiteral("P002"));
         Enter();
         Tecla(Qt::Key_A, Qt::AltModifier);
-        QTRY_COMPARE(leitor.mensagens.size(), 4);
-        QCOMPARE(leitor.mensagens.mid(2),
+        QTRY_COMPARE(leitor.mensagens.size(), 3);
+        QCOMPARE(leitor.mensagens.mid(1),
                  (QStringList{QStringLiteral("Necessário informar cliente corretamente."),
                               QStringLiteral("Não foi possível gravar o pedido.")}));
         QCOMPARE(Valor("SELECT COUNT(*) FROM TB_PEDIDO"), 0.0);

@@ -216,7 +216,8 @@ TEST_F(ServidorAplicacaoTest, CadaMetodoDeListaResponde) {
          1, "VALORMINIMO"},
         {"VendasProdutos",
          [&] {
-             return c.VendasProdutosJSON(Nj{{"Vendedor", 123}, {"Cliente", 0}, {"Tipo", "VENDEDOR"}});
+             return c.VendasProdutosJSON(
+                 Nj{{"Vendedor", "00123"}, {"Cliente", "TODOS"}, {"Tipo", "Produtos"}});
          },
          1, "TOTAL"},
         {"FatPro", [&] { return c.ConsultaFatProJSON(1, "100001"); }, 1, "IT_QTDOS"},
@@ -311,8 +312,10 @@ TEST_F(ServidorAplicacaoTest, MetodosQueRecebemDados) {
     const auto& respostas = ListaRecebida(retorno, 1).TabelaNaPosicao(0);
     ASSERT_EQ(respostas.Linhas(), 1u);
     EXPECT_EQ(respostas.Texto(0, "ASSUNTO"), "RE: Prazo");
+    // Asked again with the same latest message, the client never stored the answer (a lost reply):
+    // it comes again rather than being lost.
     EXPECT_EQ(ListaRecebida(m_cliente.RetornaComunicacaoJSON(123, pedidas), 1).TabelaNaPosicao(0).Linhas(),
-              0u);
+              1u);
 
     // An appointment is saved and numbered.
     Tabela agenda("fdAgendamento");

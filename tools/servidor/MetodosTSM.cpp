@@ -81,6 +81,7 @@ void MetodosTSM::Registra() {
         return ConversaoCliente(a);
     };
     m_metodos["GravaDadosConexaoJSON"] = [this](const Argumentos& a) { return GravaConexao(a); };
+    RegistraAnalise();
 
     m_metodos["AtualizaClienteJSON"] = simples(
         std::string(kSelecaoClientes) + "WHERE C.CL_REPRES = ? ORDER BY C.CL_SEQCLI", "qrClientes", true);
@@ -136,13 +137,6 @@ WHERE P.PD_CODVEN = ? AND P.PD_FATURAM >= date(hoje(), '-6 months') ORDER BY P.P
     m_metodos["AtualizaFornecedorJSON"] = simples(
         "SELECT FR_FANTASIA, FR_FORCOD, FR_PREF, FR_CODPRO FROM FORNECEDORES_PRODUTO ORDER BY FR_CODPRO",
         "qrFornecedores", false);
-    m_metodos["ConsultaFatProJSON"] = [this](const Argumentos& a) {
-        return Lista(R"SQL(
-SELECT P.PD_FATURAM, P.PD_NUMPED, P.PD_NUMNF, I.IT_CODPRO, I.IT_QTDENV, I.IT_QTDNF, I.IT_QTDOS
-FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED
-WHERE P.PD_CODCLI = ? AND I.IT_CODPRO = ? AND P.PD_FATURAM IS NOT NULL ORDER BY P.PD_FATURAM DESC)SQL",
-                     "qrFatPro", {Numero(a, 0), Texto(a, 1)});
-    };
     m_metodos["AtualizaMarcasJSON"] =
         simples("SELECT FORNECEDOR, IMAGEM FROM MARCAS ORDER BY FORNECEDOR", "qrMarcas", false);
     m_metodos["AtualizaImagensJSON"] =
@@ -160,16 +154,6 @@ WHERE P.PD_CODCLI = ? AND I.IT_CODPRO = ? AND P.PD_FATURAM IS NOT NULL ORDER BY 
 SELECT T.IDCLIENTE, T.CODPROD, T.CODCLINPROD FROM CONVCLIENTEPROD T JOIN CLIENTES C ON C.CL_SEQCLI = T.IDCLIENTE
 WHERE C.CL_REPRES = ? ORDER BY T.IDCLIENTE, T.CODPROD)SQL",
                                                           "qrConvClienteProd", true);
-    m_metodos["VendasProdutosJSON"] = [this](const Argumentos& a) {
-        const auto& parametros = Json(a, 0);
-        const auto cliente = NumeroJson(parametros, "Cliente");
-        return Lista(R"SQL(
-SELECT I.IT_CODPRO, MAX(PR.PR_DESCRI) AS PR_DESCRI, SUM(I.IT_QTDENV) AS TOTAL
-FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED LEFT JOIN PRODUTOS PR ON PR.PR_CODPRO = I.IT_CODPRO
-WHERE P.PD_CODVEN = ? AND (? = 0 OR P.PD_CODCLI = ?) AND P.PD_FATURAM >= date(hoje(), '-6 months')
-GROUP BY I.IT_CODPRO ORDER BY TOTAL DESC LIMIT 500)SQL",
-                     "qrVendasProdutos", {NumeroJson(parametros, "Vendedor"), cliente, cliente});
-    };
     m_metodos["PrecisaAtualizar"] = [this](const Argumentos& a) {
         // Needed when the price list turned over after the client's last refresh.
         const auto& parametros = Json(a, 0);

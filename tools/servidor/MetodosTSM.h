@@ -26,12 +26,18 @@ public:
     bool Conhece(const std::string& nome) const { return m_metodos.count(nome) > 0; }
     std::vector<ValorServidor> Executa(const MetodoServidor& metodo,
                                        const std::vector<ValorServidor>& entradas);
+    /// Posts the company's answer to a conversation (the demo's and the tests' sales desk), in its own
+    /// transaction, between the methods' calls. Returns the answer's id.
+    std::int64_t RespondeConversa(std::int64_t conversa, const std::string& texto,
+                                  const std::string& usuario);
 
 private:
     using Argumentos = std::vector<ValorServidor>;
     using Implementacao = std::function<std::vector<ValorServidor>(const Argumentos&)>;
 
     void Registra();
+    /// The sales analytics methods (MetodosTSMAnalise.cpp).
+    void RegistraAnalise();
     std::vector<ValorServidor> Lista(const std::string& sql, const std::string& nome,
                                      const std::vector<ValorCampo>& parametros = {});
 

@@ -28,8 +28,19 @@ std::string TextoDoArray(const nlohmann::ordered_json& array, const char* chave)
     return array[0][chave].get<std::string>();
 }
 
-void VerificaFragmentoSql(const std::string& fragmento) {
-    if (fragmento.find(';') != std::string::npos || fragmento.find("--") != std::string::npos)
+// The registry condition is the client's SQL text: typed values arrive as quoted literals, where
+// ";" or "--" are only text. Outside them a statement break or a comment is refused.
+void VerificaCondicaoCadastro(const std::string& condicao) {
+    bool literal = false;
+    for (std::size_t i = 0; i < condicao.size(); ++i) {
+        const char c = condicao[i];
+        if (c == '\'')
+            literal = !literal;
+        else if (!literal && (c == ';' || (c == '-' && i + 1 < condicao.size() && condicao[i + 1] == '-') ||
+                              (c == '/' && i + 1 < condicao.size() && condicao[i + 1] == '*')))
+            throw ErroSisrep("Condição de consulta inválida.");
+    }
+    if (literal)
         throw ErroSisrep("Condição de consulta inválida.");
 }
 
@@ -47,13 +58,6 @@ double CampoReal(const Tabela& t, std::size_t linha, std::string_view campo) {
 std::int64_t CampoInteiro(const Tabela& t, std::size_t linha, std::string_view campo) {
     const auto indice = t.ProcuraCampo(campo);
     return indice ? t.Inteiro(linha, *indice) : 0;
-}
-
-/// "dd/mm/yyyy[ ...]" to "yyyy-mm-dd[ ...]"; other texts unchanged.
-std::string DataParaIso(const std::string& texto) {
-    if (texto.size() >= 10 && texto[2] == '/' && texto[5] == '/')
-        return texto.substr(6, 4) + "-" + texto.substr(3, 2) + "-" + texto.substr(0, 2) + texto.substr(10);
-    return texto;
 }
 
 /// A received order table must hold only the columns the client sends, the required ones among
@@ -299,143 +303,21 @@ INSERT INTO AVISOS_PRODUTOS (VENDEDOR, ESTACAO, IDAVISOPRODUTO, STATUSPRODUTO, C
     return {true};
 }
 
-std::vector<ValorServidor> MetodosTSM::RecebeComunicacao(const Argumentos& a) {
-    const auto vendedor = Numero(a, 0);
-    const auto& mensagens = ListaArgumento(a, 1).TabelaNaPosicao(0);
-    const auto agora = Agora();
-    Tabela resposta("qrComunicacaoEnviada");
-    resposta.AdicionaCampo("ID", TipoCampo::Inteiro)
-        .AdicionaCampo("IDINTERNO", TipoCampo::Inteiro)
-        .AdicionaCampo("DATA_ENVIO", TipoCampo::Texto, 10)
-        .AdicionaCampo("HORA_ENVIO", TipoCampo::Texto, 8);
-    auto insere = m_banco.Prepara(R"SQL(
-INSERT INTO COMUNICACAO (IDINTERNO, VENDEDOR, ID_ORIGEM, TIPO, DATA, HORA, DATABUSCA, DATA_ENVIO, HORA_ENVIO, ASSUNTO,
-  OBSERVACOES, USUARIO_RETORNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))SQL");
-    for (std::size_t i = 0; i < mensagens.Linhas(); ++i) {
-        std::int64_t conversa = CampoInteiro(mensagens, i, "IDINTERNO");
-        insere.Inteiro(1, conversa)
-            .Inteiro(2, vendedor)
-            .Inteiro(3, CampoInteiro(mensagens, i, "ID"))
-            .Texto(4, "MENSAGEM")
-            .Texto(5, CampoTexto(mensagens, i, "DATA"))
-            .Texto(6, CampoTexto(mensagens, i, "HORA"))
-            .Texto(7, CampoTexto(mensagens, i, "DATABUSCA"))
-            .Texto(8, agora.data)
-            .Texto(9, agora.hora)
-            .Texto(10, CampoTexto(mensagens, i, "ASSUNTO"))
-            .Texto(11, CampoTexto(mensagens, i, "OBSERVACOES"))
-            .Nulo(12);
-        insere.Executa();
-        if (conversa <= 0) { // a new conversation is numbered by its first message
-            conversa = m_banco.UltimoId();
-            auto numera = m_banco.Prepara("UPDATE COMUNICACAO SET IDINTERNO = ID WHERE ID = ?");
-            numera.Inteiro(1, conversa).Executa();
-        }
-        // The demo's sales desk acknowledges every message; RetornaComunicacaoJSON delivers it.
-        insere.Inteiro(1, conversa)
-            .Inteiro(2, vendedor)
-            .Nulo(3)
-            .Texto(4, "RETORNO")
-            .Texto(5, agora.data)
-            .Texto(6, agora.hora)
-            .Texto(7, agora.dataIso.substr(0, 4) + agora.dataIso.substr(5, 2) + agora.dataIso.substr(8, 2))
-            .Texto(8, agora.data)
-            .Texto(9, agora.hora)
-            .Texto(10, "RE: " + CampoTexto(mensagens, i, "ASSUNTO"))
-            .Texto(11, "Mensagem recebida pela central de vendas. Retornaremos em breve.")
-            .Texto(12, "CENTRAL DE VENDAS");
-        insere.Executa();
-        resposta.AdicionaLinha({CampoInteiro(mensagens, i, "ID"), conversa, agora.data, agora.hora});
-    }
-    return UmaLista(std::move(resposta));
-}
-
-std::vector<ValorServidor> MetodosTSM::RetornaComunicacao(const Argumentos& a) {
-    const auto& pedidas = ListaArgumento(a, 1).TabelaNaPosicao(0);
-    std::string conversas;
-    for (std::size_t i = 0; i < pedidas.Linhas(); ++i)
-        conversas += (conversas.empty() ? "" : ",") + std::to_string(CampoInteiro(pedidas, i, "IDINTERNO"));
-    if (conversas.empty())
-        conversas = "0";
-    const std::string filtro =
-        fmt::format("TIPO = 'RETORNO' AND ENTREGUE = 'N' AND VENDEDOR = ? AND IDINTERNO IN ({})", conversas);
-    auto respostas =
-        ConsultaTabela(m_banco,
-                       "SELECT IDINTERNO, DATA, HORA, DATABUSCA, DATA_ENVIO, HORA_ENVIO, ASSUNTO, "
-                       "OBSERVACOES, USUARIO_RETORNO FROM COMUNICACAO WHERE " +
-                           filtro + " ORDER BY ID",
-                       "qrRespostas", {Numero(a, 0)});
-    auto entregue = m_banco.Prepara("UPDATE COMUNICACAO SET ENTREGUE = 'S' WHERE " + filtro);
-    entregue.Inteiro(1, Numero(a, 0)).Executa();
-    return UmaLista(std::move(respostas));
-}
-
-std::vector<ValorServidor> MetodosTSM::RecebeAgenda(const Argumentos& a) {
-    const auto& agenda = ListaArgumento(a, 1).TabelaNaPosicao(0);
-    if (agenda.Linhas() != 1)
-        throw ErroSisrep("Agendamento não recebido.");
-    std::int64_t id = CampoInteiro(agenda, 0, "AG_ID");
-    const bool existe = id > 0 && m_banco.ConsultaInteiro(
-                                      fmt::format("SELECT COUNT(*) FROM AGENDA WHERE AG_ID = {}", id)) > 0;
-    auto grava = m_banco.Prepara(existe ? R"SQL(
-UPDATE AGENDA SET AG_CODCLI = ?, AG_VENDEDOR = ?, AG_STATUS = ?, AG_DATA = ?, AG_DATA_BUSCA = ?, AG_MENSAGEM = ?,
-  AG_RETORNO = ?, AG_DATA_CADASTRO = COALESCE(?, AG_DATA_CADASTRO), AG_DATA_RETORNO = ? WHERE AG_ID = ?)SQL"
-                                        : R"SQL(
-INSERT INTO AGENDA (AG_CODCLI, AG_VENDEDOR, AG_STATUS, AG_DATA, AG_DATA_BUSCA, AG_MENSAGEM, AG_RETORNO,
-  AG_DATA_CADASTRO, AG_DATA_RETORNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?))SQL");
-    grava.Inteiro(1, CampoInteiro(agenda, 0, "AG_CODCLI"))
-        .Inteiro(2, CampoInteiro(agenda, 0, "AG_VENDEDOR") > 0 ? CampoInteiro(agenda, 0, "AG_VENDEDOR")
-                                                               : Numero(a, 0))
-        .Texto(3, CampoTexto(agenda, 0, "AG_STATUS"))
-        .Texto(4, DataParaIso(CampoTexto(agenda, 0, "AG_DATA")))
-        .Texto(5, CampoTexto(agenda, 0, "AG_DATA_BUSCA"))
-        .Texto(6, CampoTexto(agenda, 0, "AG_MENSAGEM"))
-        .Texto(7, CampoTexto(agenda, 0, "AG_RETORNO"))
-        .Texto(8, DataParaIso(CampoTexto(agenda, 0, "AG_DATA_CADASTRO")))
-        .Texto(9, DataParaIso(CampoTexto(agenda, 0, "AG_DATA_RETORNO")));
-    if (existe)
-        grava.Inteiro(10, id);
-    grava.Executa();
-    if (!existe)
-        id = m_banco.UltimoId();
-    m_banco.Executa(fmt::format("UPDATE AGENDA SET AG_IDINTERNO = AG_ID WHERE AG_ID = {}", id));
-    return UmaLista(
-        ConsultaTabela(m_banco,
-                       "SELECT A.*, C.CL_RAZAO FROM AGENDA A LEFT JOIN CLIENTES C ON C.CL_SEQCLI = "
-                       "A.AG_CODCLI WHERE A.AG_ID = ?",
-                       "fdAgendamento", {id}));
-}
-
-std::vector<ValorServidor> MetodosTSM::BuscaAgenda(const Argumentos& a) {
-    std::string condicao = TextoDoArray(Json(a, 1), "Condicao");
-    std::string ordem = TextoDoArray(Json(a, 2), "Ordem");
-    VerificaFragmentoSql(condicao);
-    VerificaFragmentoSql(ordem);
-    if (condicao.empty())
-        condicao = "1 = 1";
-    if (ordem.empty())
-        ordem = "A.AG_DATA";
-    else if (ordem.find("ORDER BY") != std::string::npos || ordem.find("order by") != std::string::npos)
-        ordem =
-            ordem.substr(ordem.find("BY") != std::string::npos ? ordem.find("BY") + 2 : ordem.find("by") + 2);
-    return UmaLista(
-        ConsultaTabela(m_banco,
-                       fmt::format("SELECT A.*, C.CL_RAZAO FROM AGENDA A LEFT JOIN CLIENTES C ON "
-                                   "C.CL_SEQCLI = A.AG_CODCLI WHERE A.AG_VENDEDOR = ? AND ({}) ORDER BY {}",
-                                   condicao, ordem),
-                       "qrAgendamento", {Numero(a, 0)}));
-}
-
 std::vector<ValorServidor> MetodosTSM::BuscaCadastro(const Argumentos& a) {
     std::string condicao = TextoDoArray(Json(a, 1), "Condicao");
-    VerificaFragmentoSql(condicao);
+    VerificaCondicaoCadastro(condicao);
     if (condicao.empty())
         condicao = "1 = 1";
+    // The registry as the representatives see it: last purchase, seller, rating and overdue bills.
     return UmaLista(ConsultaTabela(m_banco,
                                    R"SQL(
-SELECT C.CL_SEQCLI, C.CL_RAZAO, C.CL_FANTASIA, C.CL_CGCPF, C.CL_CIDADE, C.CL_ESTADO, C.CL_FONE1, C.CL_REPRES,
-  V.VD_NOMVEN FROM CLIENTES C LEFT JOIN VENDEDORES V ON V.VD_CODVEN = C.CL_REPRES WHERE )SQL" +
-                                       condicao + " ORDER BY C.CL_RAZAO LIMIT 1000",
+SELECT CL_SEQCLI, CL_RAZAO, CL_DATULTC, VD_NOMVEN, CL_TIPO, DOCOUMENTOS FROM (
+  SELECT C.CL_SEQCLI, C.CL_RAZAO, C.CL_FANTASIA, C.CL_CGCPF, C.CL_CIDADE, C.CL_ESTADO, C.CL_DATULTC,
+    V.VD_NOMVEN, C.CL_TIPO,
+    (SELECT COUNT(*) FROM DOCUMENTOS D WHERE D.CR_CODCLI = C.CL_SEQCLI AND D.CR_DATVEN < date(hoje()))
+      AS DOCOUMENTOS
+  FROM CLIENTES C LEFT JOIN VENDEDORES V ON V.VD_CODVEN = C.CL_REPRES)
+WHERE )SQL" + condicao + "\nORDER BY CL_RAZAO LIMIT 1000",
                                    "qrCadastro"));
 }
 

@@ -1,6 +1,7 @@
 #include "ServidorAplicacao.h"
 
 #include "MetodosTSM.h"
+#include "ServicoCep.h"
 #include "common/Erro.h"
 #include "server/Base64.h"
 #include "server/CatalogoTSM.h"
@@ -118,6 +119,21 @@ TFDJSONDataSets SemColuna(const TFDJSONDataSets& lista, const std::string& colun
     return resultado;
 }
 
+bool Autorizado(const httplib::Request& requisicao, const std::string& credencial) {
+    const std::string autorizacao = requisicao.get_header_value("Authorization");
+    if (!autorizacao.starts_with("Basic "))
+        return false;
+    try {
+        return DecodificaBase64(autorizacao.substr(6)) == credencial;
+    } catch (const ErroSisrep&) {
+        return false;
+    }
+}
+
+bool Loopback(const std::string& endereco) {
+    return endereco.starts_with("127.") || endereco == "::1" || endereco.starts_with("::ffff:127.");
+}
+
 } // namespace
 
 struct ServidorAplicacao::Estado {
@@ -137,6 +153,7 @@ struct ServidorAplicacao::Estado {
     void Retem(const std::string& metodo);
 
     void Atende(const httplib::Request& requisicao, httplib::Response& resposta);
+    void RespondeConversa(const httplib::Request& requisicao, httplib::Response& resposta);
     std::string Chama(const httplib::Request& requisicao, std::string& nomeMetodo);
 };
 
@@ -149,6 +166,13 @@ ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, s
     m_estado->http.Get("/ip", [](const httplib::Request& requisicao, httplib::Response& resposta) {
         resposta.set_content(requisicao.remote_addr, "text/plain");
     });
+    RegistraServicoCep(m_estado->http);
+    // The company's answer to a conversation, posted from this machine only (the demo's sales desk):
+    // {"conversa": N, "texto": "...", "usuario": "..."}.
+    m_estado->http.Post("/admin/resposta",
+                        [this](const httplib::Request& requisicao, httplib::Response& resposta) {
+                            m_estado->RespondeConversa(requisicao, resposta);
+                        });
     m_estado->http.Get(".*", atende);
     m_estado->http.Post(".*", atende);
     m_estado->http.set_keep_alive_max_count(1000);
@@ -230,15 +254,7 @@ void ServidorAplicacao::Estado::Retem(const std::string& metodo) {
 void ServidorAplicacao::Estado::Atende(const httplib::Request& requisicao, httplib::Response& resposta) {
     std::string nome;
     try {
-        const std::string autorizacao = requisicao.get_header_value("Authorization");
-        bool autorizado = false;
-        if (autorizacao.starts_with("Basic ")) {
-            try {
-                autorizado = DecodificaBase64(autorizacao.substr(6)) == credencial;
-            } catch (const ErroSisrep&) {
-            }
-        }
-        if (!autorizado) {
+        if (!Autorizado(requisicao, credencial)) {
             resposta.set_header("WWW-Authenticate", "Basic realm=\"sisrep-servidor\"");
             throw ErroHttp(401, "Usuário ou senha do servidor inválidos.");
         }
@@ -279,6 +295,36 @@ void ServidorAplicacao::Estado::Atende(const httplib::Request& requisicao, httpl
         resposta.set_content(EnvelopeErro(erro.what()), "application/json");
     } catch (const std::exception& erro) {
         resposta.status = 500;
+        resposta.set_content(EnvelopeErro(erro.what()), "application/json");
+    }
+}
+
+void ServidorAplicacao::Estado::RespondeConversa(const httplib::Request& requisicao,
+                                                 httplib::Response& resposta) {
+    try {
+        if (!Loopback(requisicao.remote_addr))
+            throw ErroHttp(403, "Respostas só podem ser registradas a partir deste computador.");
+        if (!Autorizado(requisicao, credencial)) {
+            resposta.set_header("WWW-Authenticate", "Basic realm=\"sisrep-servidor\"");
+            throw ErroHttp(401, "Usuário ou senha do servidor inválidos.");
+        }
+        const auto corpo = nlohmann::ordered_json::parse(requisicao.body, nullptr, false);
+        if (!corpo.is_object() || !corpo.contains("conversa") || !corpo["conversa"].is_number_integer() ||
+            !corpo.contains("texto") || !corpo["texto"].is_string() ||
+            (corpo.contains("usuario") && !corpo["usuario"].is_string()))
+            throw ErroHttp(400, "Informe conversa (número), texto e, se quiser, usuario (textos).");
+        const auto id = metodos.RespondeConversa(
+            corpo["conversa"].get<std::int64_t>(), corpo["texto"].get<std::string>(),
+            corpo.contains("usuario") ? corpo["usuario"].get<std::string>() : std::string());
+        resposta.status = 200;
+        resposta.set_content(
+            EscreveJsonAscii(nlohmann::ordered_json{{"result", nlohmann::ordered_json::array({id})}}),
+            "application/json");
+    } catch (const ErroHttp& erro) {
+        resposta.status = erro.status;
+        resposta.set_content(EnvelopeErro(erro.what()), "application/json");
+    } catch (const std::exception& erro) {
+        resposta.status = 400;
         resposta.set_content(EnvelopeErro(erro.what()), "application/json");
     }
 }

@@ -1,4 +1,5 @@
 // sisrep-servidor: the reference application server, so that the whole system runs on one machine.
+#include "ComunicacaoServidor.h"
 #include "EsquemaServidor.h"
 #include "GeradorDemo.h"
 #include "MetodosTSM.h"
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -24,6 +26,7 @@ constexpr const char* kUso =
     "Uso: sisrep-servidor [--porta N] [--host ENDERECO] [--dados PASTA | --banco ARQUIVO]\n"
     "                     [--usuario U] [--senha S] [--gerar-demo] [--produtos N] [--clientes N]\n"
     "                     [--semente N] [--versao V] [--falhar METODO] [--derrubar METODO]\n"
+    "                     [--resposta-automatica S|N]\n"
     "       sisrep-servidor --help\n";
 
 /// The options explained, with the defaults the server really uses.
@@ -46,6 +49,9 @@ std::string TextoAjuda() {
         "  --versao V         versão do programa anunciada aos clientes (padrão {})\n"
         "  --falhar METODO    o método responde com erro 500 (repetível)\n"
         "  --derrubar METODO  o método derruba a conexão no meio da resposta (repetível)\n"
+        "  --resposta-automatica S|N\n"
+        "                     a central de vendas confirma sozinha cada mensagem recebida (S, o padrão\n"
+        "                     de um banco novo) ou só responde pelo POST /admin/resposta (N); fica gravado\n"
         "  --help, -h         mostra esta ajuda e termina\n"
         "Termina com SIGTERM ou SIGINT. Código de saída: 0 normal, 1 falha, 2 uso incorreto.\n",
         kUso, kPortaPadraoServidor, kUsuarioPadraoServidor, kSenhaPadraoServidor, demo.produtos,
@@ -62,6 +68,7 @@ struct Opcoes {
     OpcoesDemo demo;
     std::string versao;
     std::vector<std::pair<std::string, TipoFalha>> falhas;
+    std::optional<bool> respostaAutomatica;
     bool ajuda = false;
 };
 
@@ -113,7 +120,12 @@ Opcoes LeOpcoes(int argc, char** argv) {
             opcoes.falhas.emplace_back(valor(), TipoFalha::Erro500);
         else if (opcao == "--derrubar")
             opcoes.falhas.emplace_back(valor(), TipoFalha::QuedaNaResposta);
-        else
+        else if (opcao == "--resposta-automatica") {
+            const std::string_view sn = valor();
+            if (sn != "S" && sn != "N")
+                throw std::invalid_argument(fmt::format("valor inválido para --resposta-automatica: {}", sn));
+            opcoes.respostaAutomatica = sn == "S";
+        } else
             throw std::invalid_argument(fmt::format("opção desconhecida: {}", opcao));
     }
     if (!opcoes.versao.empty())
@@ -159,6 +171,8 @@ int main(int argc, char** argv) {
             auto versao = banco.Prepara("UPDATE EMPRESA SET VERSAO = ?");
             versao.Texto(1, opcoes.versao).Executa();
         }
+        if (opcoes.respostaAutomatica)
+            DefineRespostaAutomatica(banco, *opcoes.respostaAutomatica);
         MetodosTSM metodos(banco);
         ServidorAplicacao servidor(metodos, opcoes.usuario, opcoes.senha);
         for (const auto& [metodo, tipo] : opcoes.falhas)

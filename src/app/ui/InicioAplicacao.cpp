@@ -1,5 +1,11 @@
 #include "app/ui/InicioAplicacao.h"
 
+#include "agenda/ui/LembreteAgenda.h"
+#include "agenda/ui/untComunicacao.h"
+#include "agenda/ui/untConsultaAgendamento.h"
+#include "agenda/ui/untNovoAgendamento.h"
+#include "analytics/ui/GraficosRelatorio.h"
+#include "analytics/ui/TelasAnalise.h"
 #include "app/InicioSistema.h"
 #include "app/InstanciaUnica.h"
 #include "app/ui/AtualizacaoPrincipal.h"
@@ -16,12 +22,17 @@
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
+#include "customers/ui/AvisosClientes.h"
+#include "customers/ui/untConsultaCadastro.h"
+#include "customers/ui/untConsultaClientes.h"
+#include "customers/ui/untInfoCliente.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
 #include "orders/ProdutoPedido.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untConsultaPedidos.h"
 #include "orders/ui/untConsultaStatusPedidos.h"
+#include "orders/ui/untEnvioEmail.h"
 #include "orders/ui/untPrecoDigitado.h"
 #include "orders/ui/untPrecoProduto.h"
 #include "products/IndicesBuscaProdutos.h"
@@ -33,6 +44,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <QToolBox>
 
 #include <charconv>
 #include <cstdlib>
@@ -132,17 +144,26 @@ void AbrePrecosCatalogo(Conexao& conexao, const TSessaoSistema& sessao, const Pe
     }
 }
 
+// The catalogue's photo catalogue by e-mail: "Lista.PDF" attached, no order number, the seller's
+// name as the signature.
+TfrmConsultaProdutos* ComEmail(TfrmConsultaProdutos* tela, Conexao& conexao, TSessaoSistema& sessao) {
+    tela->DefineAcoes({[tela, &conexao, &sessao](const QString& arquivo) {
+        AbreEnvioEmail(tela, conexao, sessao, {}, arquivo.toStdString(), {}, 0, sessao.NomeVendedor, 0);
+    }});
+    return tela;
+}
+
 } // namespace
 
 void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoSistema& sessao) {
     principal.RegistraTela("btProdutos", "TfrmConsultaProdutos", [&conexao, &sessao](QWidget* pai) {
-        return new TfrmConsultaProdutos(conexao, sessao, pai);
+        return ComEmail(new TfrmConsultaProdutos(conexao, sessao, pai), conexao, sessao);
     });
     principal.RegistraTela("btPromocao", "TfrmConsultaPromocao", [&conexao, &sessao](QWidget* pai) {
-        return new TfrmConsultaPromocao(conexao, sessao, pai);
+        return ComEmail(new TfrmConsultaPromocao(conexao, sessao, pai), conexao, sessao);
     });
     principal.RegistraTela("btLancamentos", "TfrmConsultaLancamentos", [&conexao, &sessao](QWidget* pai) {
-        return new TfrmConsultaLancamentos(conexao, sessao, pai);
+        return ComEmail(new TfrmConsultaLancamentos(conexao, sessao, pai), conexao, sessao);
     });
     // Every change of an order's state or payment starts the background open-order upload.
     principal.RegistraTela("btIncPed", "TfrmCadastroPedidos", [&principal, &conexao, &sessao](QWidget* pai) {
@@ -174,7 +195,56 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
                                             [&principal] { principal.ExecutaPedidosAberto(); });
                           return nullptr;
                       });
+    // The "Relatórios" group; an online query keeps the side bar disabled while it runs.
+    const auto bloqueiaBarra = [&principal](bool bloqueia) {
+        if (auto* barra = principal.findChild<QToolBox*>(QStringLiteral("barraLateral")))
+            barra->setEnabled(!bloqueia);
+    };
+    for (TelaLateralAnalise& tela : TelasAnalise(conexao, sessao, bloqueiaBarra))
+        principal.RegistraTela(tela.botao, tela.classe, std::move(tela.fabrica));
+    // The customer chart is a modal report over the screen that asks for it (customers, order history).
+    registro.Registra(kTelaGraficoCliente, [&conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+        return AbreGraficoCliente(QApplication::activeWindow(), conexao, sessao, pedido);
+    });
+    // Customers: the search, the registry look-up (the side bar waits for its query), the overdue
+    // titles, the financial pop-up of other screens and the first activation's 90-day reminder.
+    principal.RegistraTela("btConsultaClientes", "TfrmConsultaClientes", [&conexao, &sessao](QWidget* pai) {
+        return new TfrmConsultaClientes(conexao, sessao, pai);
+    });
+    principal.RegistraTela(
+        "btConsultaCadastro", "TfrmConsultaCadastro", [&principal, &conexao, &sessao](QWidget* pai) {
+            auto* tela = new TfrmConsultaCadastro(conexao, sessao, pai);
+            tela->DefineBloqueioBarra([&principal](bool bloqueia) {
+                if (auto* barra = principal.findChild<QToolBox*>(QStringLiteral("barraLateral")))
+                    barra->setEnabled(!bloqueia);
+            });
+            return tela;
+        });
+    principal.DefineAcaoBotao("btTitulosAtrasados", [&principal, &conexao, &sessao] {
+        MostraTitulosAtrasados(&principal, conexao, sessao);
+    });
+    principal.AdicionaAvisoPrimeiraAtivacao(
+        [&principal, &conexao, &sessao] { AvisaClientesSemCompras(&principal, conexao, sessao); });
+    registro.Registra(kTelaInfoCliente, [&conexao](const PedidoTela& pedido) -> TelaEmbutida* {
+        AbreInfoCliente(QApplication::activeWindow(), conexao, pedido);
+        return nullptr;
+    });
+    // Visits and messages: the agenda query and the message window in the client area; the editor of
+    // a new visit is a modal window over the screen that asks for it (the customer screen's "&Agendar").
+    principal.RegistraTela("btAgenda", kTelaConsultaAgendamento, [&conexao, &sessao](QWidget* pai) {
+        return new TfrmConsultaAgendamento(conexao, sessao, pai);
+    });
+    principal.RegistraTela("btAvisos", kTelaComunicacao, [&conexao, &sessao](QWidget* pai) {
+        return new TfrmComunicacao(conexao, sessao, pai);
+    });
+    registro.Registra(kTelaNovoAgendamento, [&conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+        AbreNovoAgendamento(QApplication::activeWindow(), conexao, sessao, pedido);
+        return nullptr;
+    });
     QObject::connect(&principal, &QObject::destroyed, [] {
+        RegistroTelas::Instancia().Remove(kTelaNovoAgendamento);
+        RegistroTelas::Instancia().Remove(kTelaInfoCliente);
+        RegistroTelas::Instancia().Remove(kTelaGraficoCliente);
         RegistroTelas::Instancia().Remove(kTelaStatusPedidos);
         RegistroTelas::Instancia().Remove(kTelaPrecoProduto);
         RegistroTelas::Instancia().Remove(kTelaPrecoDigitado);
@@ -265,6 +335,9 @@ int ExecutaSisrep(int argc, char** argv) {
 
     TfrmPrincipal principal(conexao, sessao);
     RegistraTelasPrincipal(principal, conexao, sessao);
+    principal.AdicionaAvisoPrimeiraAtivacao([&principal, &conexao, &sessao] {
+        LembraAgendamentosAbertos(&principal, conexao.Caminho(), sessao);
+    });
     principal.DefineIniciaAtualizacao(iniciaAtualizacao);
     ConfiguraAtualizacao(principal, conexao, dados, sessao);
     principal.show();

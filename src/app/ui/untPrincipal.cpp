@@ -48,6 +48,7 @@ constexpr BotaoLateral kBotoes[] = {
     {"Pedidos", "btConsultaPedido", " Consulta"},
     {"Clientes", "btConsultaClientes", " Consulta"},
     {"Clientes", "btConsultaCadastro", " Busca Cadastro"},
+    {"Clientes", "btAgenda", " Agendamentos"},
     {"Relatórios", "btProdutosFaturados", " Produtos Faturados"},
     {"Relatórios", "btPedidosMes", " Pedidos do Mês"},
     {"Relatórios", "btTitulosAtrasados", " Títulos em Atraso"},
@@ -195,6 +196,18 @@ void TfrmPrincipal::DefineAcaoAtualizar(std::function<void(bool)> acao) {
     Botao("btAtualizar")->setToolTip(m_acaoAtualizar ? QString() : QString::fromUtf8(kEmBreve));
 }
 
+void TfrmPrincipal::DefineAcaoBotao(const std::string& botao, std::function<void()> acao) {
+    m_acoesBotoes[botao] = std::move(acao);
+    if (QPushButton* alvo = Botao(botao)) {
+        alvo->setEnabled(true);
+        alvo->setToolTip(QString());
+    }
+}
+
+void TfrmPrincipal::AdicionaAvisoPrimeiraAtivacao(std::function<void()> aviso) {
+    m_avisosPrimeiraAtivacao.push_back(std::move(aviso));
+}
+
 QRect TfrmPrincipal::AreaPrincipal() const {
     return QRect(m_pnPrincipal->mapToGlobal(QPoint(0, 0)), m_pnPrincipal->size());
 }
@@ -202,6 +215,10 @@ QRect TfrmPrincipal::AreaPrincipal() const {
 void TfrmPrincipal::ExecutaBotao(const std::string& botao) {
     if (botao == "btSair") {
         Sair();
+        return;
+    }
+    if (const auto acaoBotao = m_acoesBotoes.find(botao); acaoBotao != m_acoesBotoes.end()) {
+        acaoBotao->second();
         return;
     }
     if (botao == "btAtualizar") {
@@ -410,6 +427,8 @@ void TfrmPrincipal::PrimeiraAtivacao() {
     }
     if (m_iniciaAtualizacao)
         Atualizar();
+    for (const auto& aviso : m_avisosPrimeiraAtivacao)
+        aviso();
 }
 
 } // namespace sisrep

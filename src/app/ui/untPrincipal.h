@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -49,6 +50,10 @@ public:
     void DefineIniciaAtualizacao(bool iniciar) { m_iniciaAtualizacao = iniciar; }
     /// Opens the synchronisation window (set by whoever provides it).
     void DefineAcaoAtualizar(std::function<void(bool automatico)> acao);
+    /// What a side-bar button that opens no screen does (a report); the button becomes enabled.
+    void DefineAcaoBotao(const std::string& botao, std::function<void()> acao);
+    /// A reminder shown at the first activation, after the release notes and a required update.
+    void AdicionaAvisoPrimeiraAtivacao(std::function<void()> aviso);
     /// The central panel's area on the screen: windows shown "over the central panel" take it.
     QRect AreaPrincipal() const;
     /// Sends the changed open orders in the background: one upload at a time, and nothing (not even
@@ -83,6 +88,8 @@ private:
     std::map<std::string, TelaEmbutida*> m_telas;                       // class -> screen
     ControleUltimaTela m_controle;
     std::function<void(bool)> m_acaoAtualizar;
+    std::map<std::string, std::function<void()>> m_acoesBotoes;
+    std::vector<std::function<void()>> m_avisosPrimeiraAtivacao;
     bool m_iniciaAtualizacao = false;
     bool m_ativado = false;
     // Last member: destroyed first, so a running upload is stopped and waited for while the window

@@ -1,7 +1,11 @@
 #include "orders/ui/PainelCabecalhoPedido.h"
 
 #include "common/SessaoSistema.h"
+#include "common/ui/RegistroTelas.h"
+#include "customers/ui/untClienteNovo.h"
+#include "customers/ui/untInfoCliente.h"
 #include "orders/CondicaoPagamento.h"
+#include "orders/TDadosNovoCliente.h"
 #include "orders/ui/CampoNumerico.h"
 #include "orders/ui/CamposPedido.h"
 
@@ -21,7 +25,44 @@ namespace sisrep {
 
 using namespace ui::campos;
 
-PainelCabecalhoPedido::PainelCabecalhoPedido(const TSessaoSistema& sessao, QWidget* pai) : QFrame(pai) {
+namespace {
+
+FichaClienteNovo FichaDoPedido(const TDadosNovoCliente& d) {
+    return {d.RazaoSocial, d.Fantasia, d.FisicaJuridica.substr(0, 1),
+            d.CNPJ,        d.IE,       d.Cep,
+            d.Endereco,    d.Numero,   d.Complemento,
+            d.Bairro,      d.Cidade,   d.UF,
+            d.Fone1,       d.Fone2,    d.Fax,
+            d.Email,       d.HomePage, d.EmailNFE,
+            d.Contato};
+}
+
+void CopiaParaPedido(const FichaClienteNovo& f, TDadosNovoCliente& d) {
+    d.RazaoSocial = f.RazaoSocial;
+    d.Fantasia = f.Fantasia;
+    d.FisicaJuridica = f.FisicaJuridica;
+    d.CNPJ = f.CNPJCPF;
+    d.IE = f.IE;
+    d.Cep = f.Cep;
+    d.Endereco = f.Endereco;
+    d.Numero = f.Numero;
+    d.Complemento = f.Complemento;
+    d.Bairro = f.Bairro;
+    d.Cidade = f.Cidade;
+    d.UF = f.UF;
+    d.Fone1 = f.Fone1;
+    d.Fone2 = f.Fone2;
+    d.Fax = f.Fax;
+    d.Email = f.Email;
+    d.HomePage = f.HomePage;
+    d.EmailNFE = f.EmailNFE;
+    d.Contato = f.Contato;
+}
+
+} // namespace
+
+PainelCabecalhoPedido::PainelCabecalhoPedido(const TSessaoSistema& sessao, QWidget* pai)
+    : QFrame(pai), m_sessao(sessao) {
     setObjectName(QStringLiteral("pnConsulta"));
     setFrameShape(QFrame::StyledPanel);
     auto* grade = new QGridLayout(this);
@@ -76,6 +117,13 @@ PainelCabecalhoPedido::PainelCabecalhoPedido(const TSessaoSistema& sessao, QWidg
     linha1->addWidget(Rotulo(p, QStringLiteral("Cliente:")));
     linha1->addWidget(edCodCliente);
     linha1->addWidget(sbCliente);
+    sbInfoCliente = new QToolButton(p);
+    sbInfoCliente->setObjectName(QStringLiteral("sbInfoCliente"));
+    sbInfoCliente->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    sbInfoCliente->setToolTip(QStringLiteral("Informações financeiras do cliente"));
+    sbInfoCliente->setFocusPolicy(Qt::NoFocus);
+    sbInfoCliente->setEnabled(false);
+    linha1->addWidget(sbInfoCliente);
     linha1->addWidget(edNomeCliente, 1);
     linha1->addWidget(lbUF);
     linha1->addSpacing(12);
@@ -172,7 +220,22 @@ PainelCabecalhoPedido::PainelCabecalhoPedido(const TSessaoSistema& sessao, QWidg
     for (QLineEdit* campo : edPrazo)
         campo->setReadOnly(!sessao.PrazoLivre);
 
-    connect(sbCliente, &QToolButton::clicked, this, &PainelCabecalhoPedido::BuscaClientePedida);
+    connect(sbCliente, &QToolButton::clicked, this, [this] {
+        if (edCodCliente->text().trimmed() == QStringLiteral("0"))
+            emit ClienteNovoPedido();
+        else
+            emit BuscaClientePedida();
+    });
+    // Registered customers only: the name shown says the code was found.
+    connect(edNomeCliente, &QLineEdit::textChanged, this, [this] {
+        const QString codigo = edCodCliente->text().trimmed();
+        sbInfoCliente->setEnabled(!codigo.isEmpty() && codigo != QStringLiteral("0") &&
+                                  !edNomeCliente->text().isEmpty());
+    });
+    connect(sbInfoCliente, &QToolButton::clicked, this, [this] {
+        RegistroTelas::Instancia().Abre(
+            {kTelaInfoCliente, {{"cliente", edCodCliente->text().trimmed().toStdString()}}});
+    });
     connect(sbTransportadora, &QToolButton::clicked, this, &PainelCabecalhoPedido::BuscaTransportadoraPedida);
     connect(btPagamento, &QPushButton::clicked, this, &PainelCabecalhoPedido::PagamentoPedido);
     connect(chbAVista, &QCheckBox::toggled, this, &PainelCabecalhoPedido::AVistaMudou);
@@ -212,6 +275,16 @@ std::string PainelCabecalhoPedido::MontaCondicaoPagamento() const {
     for (int i = 0; i < parcelas; ++i)
         dias.push_back(edPrazo[static_cast<std::size_t>(i)]->text().toStdString());
     return sisrep::MontaCondicaoPagamento(dias);
+}
+
+bool PainelCabecalhoPedido::EditaClienteNovo(TDadosNovoCliente& dados) {
+    TfrmClienteNovo janela(m_sessao, this);
+    janela.Preenche(FichaDoPedido(dados));
+    if (janela.exec() != QDialog::Accepted)
+        return false;
+    CopiaParaPedido(janela.Ficha(), dados);
+    dados.Alterou = janela.Alterou;
+    return true;
 }
 
 } // namespace sisrep

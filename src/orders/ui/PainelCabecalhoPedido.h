@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace sisrep {
 
+struct TDadosNovoCliente;
 struct TSessaoSistema;
 
 /// @brief The header of the order entry screen ("pnConsulta"): number, date and status, customer,
@@ -33,12 +34,17 @@ public:
     void CarregaPrazos(const std::string& condicao);
     /// The condition the term fields give ("030/060").
     std::string MontaCondicaoPagamento() const;
+    /// The new customer's window (customer code "0") filled with `dados`; the confirmed data go back
+    /// into `dados`, with `Alterou` telling whether they changed. False when closed unconfirmed.
+    bool EditaClienteNovo(TDadosNovoCliente& dados);
 
     QLineEdit* edNumero = nullptr;
     QLineEdit* edData = nullptr;
     QLabel* lbStatus = nullptr;
     QLineEdit* edCodCliente = nullptr;
     QToolButton* sbCliente = nullptr;
+    /// The registered customer's financial information pop-up.
+    QToolButton* sbInfoCliente = nullptr;
     QLineEdit* edNomeCliente = nullptr;
     QLabel* lbUF = nullptr;
     QLineEdit* edCodTransportadora = nullptr;
@@ -68,6 +74,8 @@ public:
 signals:
     /// The search button beside the customer or the carrier (F2 in its field does the same).
     void BuscaClientePedida();
+    /// The search button with "0" in the customer code: the new customer's data are asked for.
+    void ClienteNovoPedido();
     void BuscaTransportadoraPedida();
     void PagamentoPedido();
     void AVistaMudou(bool marcado);
@@ -78,6 +86,9 @@ signals:
     void AdicionalEstadoMudou();
     /// A flag, a term or the notes typed: the order has changes to save.
     void Editado();
+
+private:
+    const TSessaoSistema& m_sessao;
 };
 
 } // namespace sisrep

@@ -48,8 +48,6 @@ namespace sisrep {
 
 namespace {
 
-constexpr const char* kClienteNovo = "O cadastro de cliente novo (código 0) ainda não está disponível. "
-                                     "Informe o código de um cliente cadastrado.";
 constexpr const char* kFecharComAlteracoes = "Necessário gravar ou desistir das alterações efetuadas.";
 
 // While the screen is filled by the program, change handlers neither mark the order as changed nor
@@ -102,6 +100,8 @@ TfrmCadastroPedidos::~TfrmCadastroPedidos() = default;
 void TfrmCadastroPedidos::LigaSinais() {
     connect(m_cabecalho, &PainelCabecalhoPedido::BuscaClientePedida, this,
             &TfrmCadastroPedidos::AbreBuscaCliente);
+    connect(m_cabecalho, &PainelCabecalhoPedido::ClienteNovoPedido, this,
+            &TfrmCadastroPedidos::EditaClienteNovo);
     connect(m_cabecalho, &PainelCabecalhoPedido::BuscaTransportadoraPedida, this,
             &TfrmCadastroPedidos::AbreBuscaTransportadora);
     connect(m_cabecalho, &PainelCabecalhoPedido::AVistaMudou, this, &TfrmCadastroPedidos::MudouAVista);
@@ -187,9 +187,9 @@ void TfrmCadastroPedidos::CriaAtalhos() {
            [this] { AbreVerificacaoPreco(); });
     Atalho(this, QKeySequence(Qt::Key_F7), Qt::WidgetWithChildrenShortcut,
            [this] { AbreDescontosProduto(); });
-    // F2 searches from the field it belongs to.
+    // F2 searches from the field it belongs to (with "0", the new customer's window).
     Atalho(m_cabecalho->edCodCliente, QKeySequence(Qt::Key_F2), Qt::WidgetShortcut,
-           [this] { AbreBuscaCliente(); });
+           [this] { m_cabecalho->sbCliente->click(); });
     Atalho(m_cabecalho->edCodTransportadora, QKeySequence(Qt::Key_F2), Qt::WidgetShortcut,
            [this] { AbreBuscaTransportadora(); });
     // PageDown would jump a list to its end (the cash tier reprices the order): it does nothing here.
@@ -416,10 +416,6 @@ void TfrmCadastroPedidos::DefineClasseCliente() {
 
 bool TfrmCadastroPedidos::SaidaCliente() {
     const QString codigo = m_cabecalho->edCodCliente->text().trimmed();
-    if (codigo == QStringLiteral("0")) {
-        ui::MensagemInformacao(this, QString::fromUtf8(kClienteNovo));
-        return false;
-    }
     if (!CarregaCliente(true))
         return false;
     const QString atual = m_cabecalho->edCodCliente->text().trimmed();
@@ -483,6 +479,23 @@ void TfrmCadastroPedidos::AbreBuscaCliente() {
         m_cabecalho->edCodCliente->setText(*codigo);
         if (SaidaCliente())
             m_verificados[m_cabecalho->edCodCliente] = m_cabecalho->edCodCliente->text();
+    }
+    m_cabecalho->edCodCliente->setFocus();
+}
+
+// Code "0": the customer is not registered yet; his data travel with the order. Changed data may
+// change the state, hence the surcharge and the taxes of every item.
+void TfrmCadastroPedidos::EditaClienteNovo() {
+    if (!m_cabecalho->isEnabled())
+        return;
+    if (m_cabecalho->EditaClienteNovo(m_dadosNovoCliente) && m_dadosNovoCliente.Alterou) {
+        m_codCliAnt = m_cabecalho->edCodCliente->text().trimmed();
+        CarregaCliente(false);
+        MarcaDigitacao();
+        if (m_numeroPedido > 0 && Aberto() && m_temItens)
+            AtualizaItens(false);
+        CalculaPrecoProduto();
+        AtualizaBotoes();
     }
     m_cabecalho->edCodCliente->setFocus();
 }

@@ -148,6 +148,7 @@ private:
     bool SaidaDesconto(int indice);
     bool SaidaCampo(QObject* campo);
     void AbreBuscaCliente();
+    void EditaClienteNovo();
     void AbreBuscaTransportadora();
 
     // The item entry panel (untCadastroPedidosItens.cpp).

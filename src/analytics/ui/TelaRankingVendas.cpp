@@ -1,0 +1,342 @@
+#include "analytics/ui/TelaRankingVendas.h"
+
+#include "analytics/CadastrosAnalise.h"
+#include "analytics/GraficosVendas.h"
+#include "analytics/ui/GraficosRelatorio.h"
+#include "analytics/ui/RelatoriosAnalise.h"
+#include "common/Erro.h"
+#include "common/Formatacao.h"
+#include "common/SessaoSistema.h"
+#include "common/Sistema.h"
+#include "common/ui/Dialogos.h"
+#include "common/ui/RegistroTelas.h"
+#include "reports/PreVisualizacaoRelatorio.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace sisrep {
+
+namespace {
+
+QString Q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
+
+constexpr const char* kInternetStatus =
+    "Necessário conexão com a internet para consultar status dos pedidos.";
+
+} // namespace
+
+TelaRankingVendas::TelaRankingVendas(Tipo tipo, Conexao& conexao, TSessaoSistema& sessao, QWidget* pai)
+    : TelaAnalise(conexao, sessao, pai), m_tipo(tipo) {
+    setObjectName(tipo == Tipo::Clientes ? QStringLiteral("frmRankingClientes")
+                                         : QStringLiteral("frmRankingVendedores"));
+    MontaTela();
+    AtualizaBotoes();
+}
+
+void TelaRankingVendas::MontaTela() {
+    const bool clientes = m_tipo == Tipo::Clientes;
+    auto* layout = new QVBoxLayout(this);
+    lbParametros = new QLabel(QStringLiteral("Parâmetros para busca"), this);
+    lbParametros->setObjectName(QStringLiteral("lbParametros"));
+    layout->addWidget(lbParametros);
+    auto* busca = new QGridLayout;
+    layout->addLayout(busca);
+    int linha = 0;
+    if (clientes) {
+        cbVendedor = new QComboBox(this);
+        cbVendedor->setObjectName(QStringLiteral("cbVendedor"));
+        cbVendedor->setMinimumWidth(320);
+        busca->addWidget(Rotulo("Vendedor:"), linha, 0);
+        busca->addWidget(cbVendedor, linha++, 1);
+        connect(cbVendedor, &QComboBox::currentIndexChanged, this, [this] { FechaLista(); });
+    }
+    auto* datas = new QHBoxLayout;
+    meDataI = CampoData("meDataI", datas);
+    datas->addWidget(new QLabel(QStringLiteral("a"), this));
+    meDataF = CampoData("meDataF", datas);
+    datas->addStretch(1);
+    busca->addWidget(Rotulo("Período:"), linha, 0);
+    busca->addLayout(datas, linha, 1);
+    btPesquisar = Botao("btPesquisar", clientes ? "&Pesquisar Clientes" : "&Pesquisar Vendedores");
+    busca->addWidget(btPesquisar, linha, 2);
+    busca->setColumnStretch(3, 1);
+    for (QLineEdit* campo : {meDataI, meDataF})
+        connect(campo, &QLineEdit::textEdited, this, [this] { FechaLista(); });
+
+    m_modelo = new QStandardItemModel(this);
+    QStringList titulos{QStringLiteral("Posição"),
+                        clientes ? QStringLiteral("Cliente") : QStringLiteral("Vendedor"),
+                        QStringLiteral("Total"), QStringLiteral("Pedidos")};
+    if (!clientes)
+        titulos << QStringLiteral("Clientes");
+    m_modelo->setHorizontalHeaderLabels(titulos);
+    dbgRanking = Grade("dbgRanking", m_modelo);
+    layout->addWidget(dbgRanking, 1);
+    connect(dbgRanking->horizontalHeader(), &QHeaderView::sectionClicked, this, &TelaRankingVendas::Ordena);
+    lbTotal = new QLabel(this);
+    lbTotal->setObjectName(QStringLiteral("lbTotal"));
+    layout->addWidget(lbTotal);
+
+    auto* botoes = new QHBoxLayout;
+    layout->addLayout(botoes);
+    btListagem = Botao("btListagem", "&Listagem");
+    btGrafico = Botao("btGrafico", "&Gráfico");
+    botoes->addWidget(btListagem);
+    botoes->addWidget(btGrafico);
+    if (clientes) {
+        btStatus = Botao("btStatus", "&Status Pedidos");
+        botoes->addWidget(btStatus);
+        connect(btStatus, &QPushButton::clicked, this, &TelaRankingVendas::Status);
+    }
+    botoes->addStretch(1);
+    btFechar = Botao("btFechar", "&Fechar");
+    botoes->addWidget(btFechar);
+
+    connect(btPesquisar, &QPushButton::clicked, this, &TelaRankingVendas::Pesquisa);
+    connect(btListagem, &QPushButton::clicked, this, &TelaRankingVendas::Listagem);
+    connect(btGrafico, &QPushButton::clicked, this, &TelaRankingVendas::Grafico);
+    connect(btFechar, &QPushButton::clicked, this, &TelaRankingVendas::FechaPorUsuario);
+    PreparaCampos();
+}
+
+void TelaRankingVendas::showEvent(QShowEvent* evento) {
+    TelaAnalise::showEvent(evento);
+    if (!m_preparada) {
+        m_preparada = true;
+        Prepara();
+    }
+}
+
+void TelaRankingVendas::Prepara() {
+    try {
+        if (cbVendedor)
+            PreencheVendedores(cbVendedor, VendedoresDistintos(m_conexao, "TB_VENDAS"), true);
+        m_periodo = LePeriodoVendas(m_conexao);
+    } catch (const std::exception& erro) {
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+        return;
+    }
+    if (!m_periodo.Vazio()) {
+        lbParametros->setText(Q(TextoPeriodoDisponivel(m_periodo)));
+        meDataI->setText(Q(m_periodo.InicialBr()));
+        meDataF->setText(Q(m_periodo.FinalBr()));
+    }
+    FechaLista();
+}
+
+void TelaRankingVendas::DefineFoco() {
+    if (!m_ordem.empty())
+        dbgRanking->setFocus();
+    else if (cbVendedor)
+        cbVendedor->setFocus();
+    else
+        meDataI->setFocus();
+}
+
+void TelaRankingVendas::FechaDados() {
+    FechaLista();
+}
+
+void TelaRankingVendas::FechaLista() {
+    m_clientes.clear();
+    m_vendedores.clear();
+    m_ordem.clear();
+    m_modelo->removeRows(0, m_modelo->rowCount());
+    lbTotal->clear();
+    AtualizaBotoes();
+}
+
+void TelaRankingVendas::Pesquisa() {
+    const bool clientes = m_tipo == Tipo::Clientes;
+    try {
+        const std::string periodo =
+            ClausulaPeriodoVendas(meDataI->text().toStdString(), meDataF->text().toStdString(), m_periodo);
+        FechaLista();
+        if (clientes) {
+            const std::string vendedor =
+                cbVendedor->currentIndex() > 0 ? cbVendedor->currentText().toStdString() : "";
+            m_clientes = RankingClientes(m_conexao, CondicaoRankingClientes(vendedor, periodo));
+        } else {
+            m_vendedores = RankingVendedores(m_conexao, CondicaoRankingVendedores(periodo));
+        }
+    } catch (const ErroSisrep& erro) {
+        MostraErroData(erro.what(), meDataI, meDataF);
+        return;
+    } catch (const std::exception& erro) {
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+        return;
+    }
+    const std::size_t linhas = clientes ? m_clientes.size() : m_vendedores.size();
+    if (linhas == 0) {
+        if (cbVendedor)
+            cbVendedor->setFocus();
+        else
+            meDataI->setFocus();
+        ui::MensagemInformacao(this, QStringLiteral("Nenhum pedido encontrado."));
+        return;
+    }
+    m_ordem.resize(linhas);
+    for (std::size_t i = 0; i < linhas; ++i)
+        m_ordem[i] = i;
+    MostraLinhas();
+    lbTotal->setText(
+        Q(clientes ? LinhaTotalRankingClientes(m_clientes) : LinhaTotalRankingVendedores(m_vendedores)));
+    dbgRanking->setFocus();
+}
+
+void TelaRankingVendas::MostraLinhas() {
+    m_modelo->removeRows(0, m_modelo->rowCount());
+    for (std::size_t posicao = 0; posicao < m_ordem.size(); ++posicao) {
+        const std::size_t i = m_ordem[posicao];
+        QList<QStandardItem*> linha{Celula(Q(Posicao(posicao)), true)};
+        if (m_tipo == Tipo::Clientes) {
+            const LinhaRankingCliente& l = m_clientes[i];
+            linha << Celula(Q(l.CLIENTE)) << Celula(Q(FormataBR(l.TOTAL)), true)
+                  << Celula(QString::number(l.PEDIDOS), true);
+        } else {
+            const LinhaRankingVendedor& l = m_vendedores[i];
+            linha << Celula(Q(l.VENDEDOR)) << Celula(Q(FormataBR(l.TOTAL)), true)
+                  << Celula(QString::number(l.PEDIDOS), true) << Celula(QString::number(l.CLIENTES), true);
+        }
+        m_modelo->appendRow(linha);
+    }
+    dbgRanking->resizeColumnToContents(0);
+    dbgRanking->setColumnWidth(1, 360);
+    if (!m_ordem.empty())
+        dbgRanking->setCurrentIndex(m_modelo->index(0, 0));
+    AtualizaBotoes();
+}
+
+void TelaRankingVendas::Ordena(int coluna) {
+    if (m_ordem.empty())
+        return;
+    // The position follows the order shown, as the grid's calculated column always did.
+    const auto chave = [this, coluna](std::size_t i) -> std::pair<double, std::string> {
+        if (m_tipo == Tipo::Clientes) {
+            const LinhaRankingCliente& l = m_clientes[i];
+            switch (coluna) {
+            case 1:
+                return {0, l.CLIENTE};
+            case 2:
+                return {l.TOTAL, {}};
+            case 3:
+                return {static_cast<double>(l.PEDIDOS), {}};
+            default:
+                return {static_cast<double>(i), {}};
+            }
+        }
+        const LinhaRankingVendedor& l = m_vendedores[i];
+        switch (coluna) {
+        case 1:
+            return {0, l.VENDEDOR};
+        case 2:
+            return {l.TOTAL, {}};
+        case 3:
+            return {static_cast<double>(l.PEDIDOS), {}};
+        case 4:
+            return {static_cast<double>(l.CLIENTES), {}};
+        default:
+            return {static_cast<double>(i), {}};
+        }
+    };
+    std::stable_sort(m_ordem.begin(), m_ordem.end(),
+                     [&](std::size_t a, std::size_t b) { return chave(a) < chave(b); });
+    MostraLinhas();
+}
+
+void TelaRankingVendas::AtualizaBotoes() {
+    const bool linhas = !m_ordem.empty();
+    btListagem->setEnabled(linhas);
+    btGrafico->setEnabled(linhas);
+    if (btStatus)
+        btStatus->setEnabled(linhas);
+}
+
+int TelaRankingVendas::LinhaAtual() const {
+    const int linha = dbgRanking->currentIndex().row();
+    return linha >= 0 && linha < static_cast<int>(m_ordem.size()) ? linha : -1;
+}
+
+std::vector<LinhaRankingCliente> TelaRankingVendas::ClientesMostrados() const {
+    std::vector<LinhaRankingCliente> linhas;
+    if (m_tipo == Tipo::Clientes)
+        for (std::size_t i : m_ordem)
+            linhas.push_back(m_clientes[i]);
+    return linhas;
+}
+
+std::vector<LinhaRankingVendedor> TelaRankingVendas::VendedoresMostrados() const {
+    std::vector<LinhaRankingVendedor> linhas;
+    if (m_tipo == Tipo::Vendedores)
+        for (std::size_t i : m_ordem)
+            linhas.push_back(m_vendedores[i]);
+    return linhas;
+}
+
+void TelaRankingVendas::Listagem() {
+    if (m_ordem.empty())
+        return;
+    const int atual = LinhaAtual();
+    const ContextoRelatorioAnalise contexto = ContextoRelatorioAnaliseDaSessao(m_sessao);
+    if (m_tipo == Tipo::Clientes) {
+        const QString vendedor = cbVendedor->currentIndex() > 0 ? cbVendedor->currentText() : QString();
+        MostraRelatorio(RelRankingClientes(ClientesMostrados(),
+                                           TituloRanking(QStringLiteral("Ranking de Clientes"), vendedor,
+                                                         meDataI->text(), meDataF->text()),
+                                           contexto),
+                        this, Q(m_sessao.PastaPdf));
+    } else {
+        MostraRelatorio(RelRankingVendedores(VendedoresMostrados(),
+                                             TituloRanking(QStringLiteral("Ranking de Vendedores"), QString(),
+                                                           meDataI->text(), meDataF->text()),
+                                             contexto),
+                        this, Q(m_sessao.PastaPdf));
+    }
+    if (atual >= 0)
+        dbgRanking->setCurrentIndex(m_modelo->index(atual, 0));
+    dbgRanking->setFocus();
+}
+
+void TelaRankingVendas::Grafico() {
+    const int atual = LinhaAtual();
+    if (atual < 0)
+        return;
+    const std::size_t i = m_ordem[static_cast<std::size_t>(atual)];
+    if (m_tipo == Tipo::Clientes)
+        MostraGraficoCliente(this, m_conexao, m_sessao, CondicaoGraficoCliente(m_clientes[i].CLIENTE));
+    else
+        MostraGraficoVendedor(this, m_conexao, m_sessao, CondicaoGraficoVendedor(m_vendedores[i].VENDEDOR));
+    dbgRanking->setFocus();
+}
+
+void TelaRankingVendas::Status() {
+    const int atual = LinhaAtual();
+    if (atual < 0 || m_tipo != Tipo::Clientes)
+        return;
+    if (!ConectadoInternet()) {
+        ui::MensagemErro(this, QString::fromUtf8(kInternetStatus));
+        return;
+    }
+    // CLIENTE reads "000123-NAME": the caption shows it whole, the code is its first six characters.
+    const std::string cliente = m_clientes[m_ordem[static_cast<std::size_t>(atual)]].CLIENTE;
+    const std::string codigo = cliente.substr(0, std::min<std::size_t>(6, cliente.size()));
+    const std::string nome = cliente.size() > 7 ? cliente.substr(7) : std::string();
+    RegistroTelas::Instancia().Abre({"TfrmConsultaStatusPedidos", {{"cliente", codigo}, {"nome", nome}}});
+    dbgRanking->setFocus();
+}
+
+} // namespace sisrep

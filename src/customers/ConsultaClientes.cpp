@@ -1,0 +1,244 @@
+#include "customers/ConsultaClientes.h"
+
+#include "common/FiltrosSql.h"
+#include "common/Formatacao.h"
+#include "common/Textos.h"
+#include "customers/DatasClientes.h"
+#include "customers/DocumentoFiscal.h"
+#include "database/Conexao.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sisrep {
+
+namespace {
+
+// The customer columns every branch carries, in the order LinhaCliente reads them.
+constexpr const char* kColunasCliente[] = {"CODIGO",
+                                           "CNPJ",
+                                           "CPF",
+                                           "RAZAO",
+                                           "FANTASIA",
+                                           "CONTATO",
+                                           "ENDERECO",
+                                           "BAIRRO",
+                                           "CIDADE",
+                                           "ESTADO",
+                                           "CEP",
+                                           "TELEFONE1",
+                                           "TELEFONE2",
+                                           "TELEFONE3",
+                                           "EMAIL",
+                                           "ULTIMACOMPRA",
+                                           "ULTIMACOMPRABUSCA",
+                                           "VALOR",
+                                           "INSCRICAOESTADUAL",
+                                           "FISICAJURIDICA",
+                                           "OBSERVACOES",
+                                           "VENDEDOR",
+                                           "CONCEITO",
+                                           "LIMITE"};
+
+std::string ColunasCliente(const char* prefixo) {
+    std::string texto;
+    for (const char* coluna : kColunasCliente) {
+        if (!texto.empty())
+            texto += ", ";
+        texto += std::string(prefixo) + coluna;
+    }
+    return texto;
+}
+
+std::string Substitui(std::string texto, const std::string& de, const std::string& para) {
+    for (auto p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
+        texto.replace(p, de.size(), para);
+    return texto;
+}
+
+std::string CodigoSeisDigitos(const std::string& codigo) {
+    const std::string digitos = ExtraiDigitos(codigo);
+    if (digitos.empty())
+        return {};
+    // Up to 10 typed digits fit; the number is kept as typed beyond six digits.
+    return fmt::format("{:06}", std::stoll(digitos.substr(0, 18)));
+}
+
+// The three lines from the outer one, as the search writes them before the days filter.
+CondicoesClientes DerivaRamos(const std::string& externa, std::optional<std::string> prefixo,
+                              bool soPositivos) {
+    CondicoesClientes c;
+    c.Externa = externa;
+    c.Clientes = Substitui(externa, "AND (VENDEDOR", "AND (TB_CLIENTE.VENDEDOR");
+    c.Documentos = c.Clientes;
+    if (soPositivos)
+        c.Documentos += " AND (TB_DOCUMENTOS_ABERTOS.VALOR > 0)";
+    if (prefixo)
+        c.Documentos += " AND (TB_DOCUMENTOS_ABERTOS.VENDEDOR LIKE " + TextoSql(*prefixo + "%") + ")";
+    return c;
+}
+
+} // namespace
+
+UsuarioConsulta LeUsuarioConsulta(Conexao& conexao) {
+    Comando consulta = conexao.Prepara("SELECT CODIGO, SUPERVISOR FROM TB_USUARIO LIMIT 1");
+    UsuarioConsulta usuario;
+    if (consulta.Proxima()) {
+        usuario.Codigo = consulta.RealColuna(0);
+        usuario.Supervisor = Apara(consulta.TextoColuna(1));
+    }
+    return usuario;
+}
+
+std::optional<std::string> PrefixoVendedorRestrito(const UsuarioConsulta& usuario) {
+    if (usuario.Supervisor != "F" && usuario.Supervisor != "N")
+        return std::nullopt;
+    return fmt::format("{:05}", std::llround(usuario.Codigo));
+}
+
+CondicoesClientes MontaCondicoesClientes(const FiltroClientes& f, const UsuarioConsulta& usuario,
+                                         const std::string& hoje) {
+    std::string externa = "(CODIGO IS NOT NULL)";
+    if (const std::string codigo = CodigoSeisDigitos(f.Codigo); !codigo.empty())
+        externa += " AND (CODIGO = " + TextoSql(codigo) + ")";
+    for (const auto& [coluna, texto] :
+         {std::pair{"RAZAO", &f.Razao}, std::pair{"FANTASIA", &f.Fantasia}, std::pair{"CIDADE", &f.Cidade}}) {
+        const std::string palavras = FiltroPalavras(coluna, *texto);
+        if (!palavras.empty())
+            externa += " AND " + palavras;
+    }
+    if (!Apara(f.Vendedor).empty())
+        externa += " AND (VENDEDOR = " + TextoSql(f.Vendedor) + ")";
+    if (!Apara(f.FisicaJuridica).empty())
+        externa += " AND (FISICAJURIDICA = " + TextoSql(f.FisicaJuridica) + ")";
+    if (DocumentoPreenchido(f.CNPJCPF)) {
+        // The number as typed, and in its usual written form: stored numbers carry the separators.
+        std::string valores = TextoSql(Apara(f.CNPJCPF));
+        const std::string formatado = FormataDocumento(f.CNPJCPF);
+        if (!formatado.empty() && formatado != Apara(f.CNPJCPF))
+            valores += ", " + TextoSql(formatado);
+        externa += " AND ((CNPJ IN (" + valores + ")) OR (CPF IN (" + valores + ")))";
+    }
+    CondicoesClientes c = DerivaRamos(externa, PrefixoVendedorRestrito(usuario), true);
+    if (const std::string dias = ExtraiDigitos(f.Dias); !dias.empty())
+        c.Externa += " AND ((ULTIMACOMPRABUSCA IS NULL) OR (ULTIMACOMPRABUSCA <= " +
+                     TextoSql(DataBuscaDiasAntes(hoje, std::stoll(dias.substr(0, 6)))) + "))";
+    return c;
+}
+
+CondicoesClientes CondicoesUmCliente(const std::string& codigo) {
+    return DerivaRamos("(CODIGO = " + TextoSql(CodigoSeisDigitos(codigo)) + ")", std::nullopt, false);
+}
+
+CondicoesClientes CondicoesClientesSemCompras(double codigoVendedor, const std::string& hoje) {
+    CondicoesClientes c =
+        DerivaRamos("(CODIGO IS NOT NULL)", fmt::format("{:05}", std::llround(codigoVendedor)), true);
+    c.Externa += " AND ((ULTIMACOMPRABUSCA IS NULL) OR (ULTIMACOMPRABUSCA <= " +
+                 TextoSql(DataBuscaDiasAntes(hoje, 90)) + "))";
+    return c;
+}
+
+std::string TextoConsultaClientes(const CondicoesClientes& c) {
+    // UNION ALL: two documents of the same customer with equal values are two documents.
+    return "SELECT " + ColunasCliente("") +
+           ",\n"
+           "  SUM(VALORDOC) AS TOTALABERTO, COALESCE(LIMITE,0) - SUM(VALORDOC) AS DISPONIVEL,\n"
+           "  SUM(DOCUMENTOS) AS DOCUMENTOS, SUM(ATRASADOS) AS ATRASADOS\n"
+           "FROM (\n"
+           "  SELECT TB_CLIENTE.ROWID AS IDCLIENTE, " +
+           ColunasCliente("TB_CLIENTE.") +
+           ",\n"
+           "    COALESCE(TB_DOCUMENTOS_ABERTOS.VALOR,0) AS VALORDOC, 1 AS DOCUMENTOS,\n"
+           "    CASE WHEN TB_DOCUMENTOS_ABERTOS.ATRASADO = 'S' THEN 1 ELSE 0 END AS ATRASADOS\n"
+           "  FROM TB_DOCUMENTOS_ABERTOS\n"
+           "  INNER JOIN TB_CLIENTE ON TB_DOCUMENTOS_ABERTOS.CODIGOCLIENTE = TB_CLIENTE.CODIGO\n"
+           "  WHERE " +
+           c.Documentos +
+           "\n"
+           "  UNION ALL\n"
+           "  SELECT TB_CLIENTE.ROWID AS IDCLIENTE, " +
+           ColunasCliente("TB_CLIENTE.") +
+           ",\n"
+           "    0.00 AS VALORDOC, 0 AS DOCUMENTOS, 0 AS ATRASADOS\n"
+           "  FROM TB_CLIENTE\n"
+           "  WHERE " +
+           c.Clientes +
+           "\n"
+           ")\n"
+           "WHERE " +
+           c.Externa +
+           "\n"
+           "GROUP BY IDCLIENTE\n"
+           "ORDER BY RAZAO, IDCLIENTE";
+}
+
+std::vector<LinhaCliente> ExecutaConsultaClientes(Conexao& conexao, const CondicoesClientes& condicoes) {
+    Comando consulta = conexao.Prepara(TextoConsultaClientes(condicoes));
+    std::vector<LinhaCliente> linhas;
+    while (consulta.Proxima()) {
+        LinhaCliente l;
+        int i = 0;
+        for (std::string* campo : {&l.CODIGO, &l.CNPJ, &l.CPF, &l.RAZAO, &l.FANTASIA, &l.CONTATO, &l.ENDERECO,
+                                   &l.BAIRRO, &l.CIDADE, &l.ESTADO, &l.CEP, &l.TELEFONE1, &l.TELEFONE2,
+                                   &l.TELEFONE3, &l.EMAIL, &l.ULTIMACOMPRA, &l.ULTIMACOMPRABUSCA})
+            *campo = consulta.TextoColuna(i++);
+        l.VALOR = consulta.RealColuna(i++);
+        for (std::string* campo :
+             {&l.INSCRICAOESTADUAL, &l.FISICAJURIDICA, &l.OBSERVACOES, &l.VENDEDOR, &l.CONCEITO})
+            *campo = consulta.TextoColuna(i++);
+        l.LIMITE = consulta.RealColuna(i++);
+        l.TOTALABERTO = consulta.RealColuna(i++);
+        l.DISPONIVEL = consulta.RealColuna(i++);
+        l.DOCUMENTOS = static_cast<int>(consulta.InteiroColuna(i++));
+        l.ATRASADOS = static_cast<int>(consulta.InteiroColuna(i++));
+        linhas.push_back(std::move(l));
+    }
+    return linhas;
+}
+
+ResultadoClientes ConsultaClientes(Conexao& conexao, const FiltroClientes& filtro,
+                                   const UsuarioConsulta& usuario, const std::string& hoje) {
+    ResultadoClientes r;
+    r.Linhas = ExecutaConsultaClientes(conexao, MontaCondicoesClientes(filtro, usuario, hoje));
+    r.OrdemUltimaCompra = !ExtraiDigitos(filtro.Dias).empty();
+    if (r.OrdemUltimaCompra)
+        OrdenaUltimaCompra(r.Linhas, false);
+    return r;
+}
+
+void OrdenaUltimaCompra(std::vector<LinhaCliente>& linhas, bool ascendente) {
+    std::stable_sort(linhas.begin(), linhas.end(),
+                     [ascendente](const LinhaCliente& a, const LinhaCliente& b) {
+                         const std::string ca = Apara(a.ULTIMACOMPRABUSCA);
+                         const std::string cb = Apara(b.ULTIMACOMPRABUSCA);
+                         if (ascendente)
+                             return ca < cb;
+                         if (ca.empty() != cb.empty())
+                             return cb.empty();
+                         return ca > cb;
+                     });
+}
+
+std::size_t ClientesParaLembrete(Conexao& conexao, bool verClientes, double codigoVendedor,
+                                 const std::string& hoje) {
+    if (!verClientes || !PrefixoVendedorRestrito(LeUsuarioConsulta(conexao)))
+        return 0;
+    return ExecutaConsultaClientes(conexao, CondicoesClientesSemCompras(codigoVendedor, hoje)).size();
+}
+
+std::string MensagemLembreteClientes(std::size_t quantidade) {
+    return "Existe(m) " + std::to_string(quantidade) + " cliente(s) há mais de 90 dias sem compras.";
+}
+
+std::vector<std::string> VendedoresClientes(Conexao& conexao) {
+    Comando consulta = conexao.Prepara("SELECT DISTINCT VENDEDOR FROM TB_CLIENTE WHERE VENDEDOR IS NOT NULL "
+                                       "AND VENDEDOR <> '' ORDER BY VENDEDOR");
+    std::vector<std::string> vendedores;
+    while (consulta.Proxima())
+        vendedores.push_back(consulta.TextoColuna(0));
+    return vendedores;
+}
+
+} // namespace sisrep

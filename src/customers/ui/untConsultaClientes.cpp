@@ -1,0 +1,484 @@
+#include "customers/ui/untConsultaClientes.h"
+
+#include "common/Formatacao.h"
+#include "common/Relogio.h"
+#include "common/SessaoSistema.h"
+#include "common/ui/Dialogos.h"
+#include "common/ui/EstiloAplicacao.h"
+#include "customers/AnotacoesCliente.h"
+#include "customers/ui/ModeloClientes.h"
+#include "customers/ui/RelatoriosClientes.h"
+#include "customers/ui/untConsultaDocumentos.h"
+#include "customers/ui/untInfoCliente.h"
+#include "reports/PreVisualizacaoRelatorio.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <map>
+
+namespace sisrep {
+
+namespace {
+
+constexpr const char* kEmBreve = "Disponível em breve";
+// The screens opened through the registry, built by other parts of the program.
+constexpr const char* kTelaGrafico = "TfrmRelGraficoCliente";
+constexpr const char* kTelaAgendar = "TfrmNovoAgendamento";
+constexpr const char* kTelaAgendamentos = "TfrmConsultaAgendamento";
+
+QString Q(const std::string& texto) {
+    return QString::fromStdString(texto);
+}
+
+std::string S(const QString& texto) {
+    return texto.toStdString();
+}
+
+// The registration data shown above the grid: caption and column.
+constexpr std::pair<const char*, const char*> kDetalhes[] = {
+    {"Código:", "CODIGO"},       {"Razão:", "RAZAO"},       {"Fantasia:", "FANTASIA"},
+    {"Tipo:", "FISICAJURIDICA"}, {"CNPJ/CPF:", "CNPJCPF"},  {"IE:", "INSCRICAOESTADUAL"},
+    {"Endereço:", "ENDERECO"},   {"Bairro:", "BAIRRO"},     {"Cidade:", "CIDADE"},
+    {"UF:", "ESTADO"},           {"CEP:", "CEP"},           {"Fone 1:", "TELEFONE1"},
+    {"Fone 2:", "TELEFONE2"},    {"Fax:", "TELEFONE3"},     {"E-mail:", "EMAIL"},
+    {"Contato:", "CONTATO"},     {"Vendedor:", "VENDEDOR"}, {"Última Compra:", "ULTIMACOMPRA"},
+    {"Valor:", "VALOR"},
+};
+
+std::string Detalhe(const LinhaCliente& c, const std::string& coluna) {
+    const std::map<std::string, std::string> valores = {
+        {"CODIGO", c.CODIGO},
+        {"RAZAO", c.RAZAO},
+        {"FANTASIA", c.FANTASIA},
+        {"FISICAJURIDICA", c.FISICAJURIDICA},
+        {"CNPJCPF", c.CNPJ.empty() ? c.CPF : c.CNPJ},
+        {"INSCRICAOESTADUAL", c.INSCRICAOESTADUAL},
+        {"ENDERECO", c.ENDERECO},
+        {"BAIRRO", c.BAIRRO},
+        {"CIDADE", c.CIDADE},
+        {"ESTADO", c.ESTADO},
+        {"CEP", c.CEP},
+        {"TELEFONE1", c.TELEFONE1},
+        {"TELEFONE2", c.TELEFONE2},
+        {"TELEFONE3", c.TELEFONE3},
+        {"EMAIL", c.EMAIL},
+        {"CONTATO", c.CONTATO},
+        {"VENDEDOR", c.VENDEDOR},
+        {"ULTIMACOMPRA", c.ULTIMACOMPRA},
+        {"VALOR", c.ULTIMACOMPRA.empty() && c.VALOR == 0 ? std::string() : FormataBR(c.VALOR)},
+    };
+    const auto achado = valores.find(coluna);
+    return achado == valores.end() ? std::string() : achado->second;
+}
+
+} // namespace
+
+TfrmConsultaClientes::TfrmConsultaClientes(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai)
+    : TelaEmbutida(pai), m_conexao(conexao), m_sessao(sessao) {
+    setObjectName(QStringLiteral("frmConsultaClientes"));
+    MontaTela();
+    FechaLista();
+}
+
+void TfrmConsultaClientes::MontaTela() {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MontaFiltros());
+    layout->addWidget(MontaDetalhes());
+
+    m_modelo = new ModeloClientes(this);
+    dbgClientes = new QTableView(this);
+    dbgClientes->setObjectName(QStringLiteral("dbgClientes"));
+    dbgClientes->setModel(m_modelo);
+    dbgClientes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgClientes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgClientes->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgClientes->setAlternatingRowColors(true);
+    dbgClientes->verticalHeader()->setVisible(false);
+    dbgClientes->horizontalHeader()->setSectionsClickable(true);
+    auto* meio = new QHBoxLayout;
+    meio->addWidget(dbgClientes, 3);
+    auto* notas = new QVBoxLayout;
+    notas->addWidget(new QLabel(QStringLiteral("Observações:"), this));
+    mmAnotacoes = new QPlainTextEdit(this);
+    mmAnotacoes->setObjectName(QStringLiteral("mmAnotacoes"));
+    notas->addWidget(mmAnotacoes, 1);
+    btSalvarObservacoes = new QPushButton(QStringLiteral("&Salvar Observações"), this);
+    btSalvarObservacoes->setObjectName(QStringLiteral("btSalvarObservacoes"));
+    notas->addWidget(btSalvarObservacoes);
+    meio->addLayout(notas, 1);
+    layout->addLayout(meio, 1);
+    lbQuantidade = new QLabel(this);
+    lbQuantidade->setObjectName(QStringLiteral("lbQuantidade"));
+    layout->addWidget(lbQuantidade);
+
+    auto* botoes = new QHBoxLayout;
+    layout->addLayout(botoes);
+    const auto botao = [this, botoes](const char* nome, const char* texto) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), this);
+        b->setObjectName(QString::fromUtf8(nome));
+        botoes->addWidget(b);
+        return b;
+    };
+    btListaClientes = botao("btListaClientes", "&Lista de Clientes");
+    btStatusPedidos = botao("btStatusPedidos", "&Status Pedidos");
+    btAdicionarPedido = botao("btAdicionarPedido", "&Adicionar Pedido");
+    btDocumentos = botao("btDocumentos", "&Dctos Pendentes");
+    btGrafico = botao("btGrafico", "&Gráfico");
+    btAgendar = botao("btAgendar", "&Agendar");
+    btAgendamentos = botao("btAgendamentos", "A&gendamentos");
+    botoes->addStretch(1);
+    btFechar = botao("btFechar", "&Fechar");
+
+    connect(btPesquisar, &QPushButton::clicked, this, [this] { Pesquisa(true); });
+    connect(btListaClientes, &QPushButton::clicked, this, &TfrmConsultaClientes::ImprimeLista);
+    connect(btSalvarObservacoes, &QPushButton::clicked, this, &TfrmConsultaClientes::SalvaObservacoes);
+    connect(btStatusPedidos, &QPushButton::clicked, this,
+            [this] { AbreTelaDoCliente("TfrmConsultaStatusPedidos", true); });
+    connect(btAdicionarPedido, &QPushButton::clicked, this,
+            [this] { AbreTelaDoCliente("TfrmCadastroPedidos"); });
+    connect(btDocumentos, &QPushButton::clicked, this, &TfrmConsultaClientes::AbreDocumentos);
+    connect(btGrafico, &QPushButton::clicked, this, [this] { AbreTelaDoCliente(kTelaGrafico); });
+    connect(btAgendar, &QPushButton::clicked, this, [this] { AbreTelaDoCliente(kTelaAgendar); });
+    connect(btAgendamentos, &QPushButton::clicked, this, [this] {
+        if (!RegistroTelas::Instancia().Registrada(kTelaAgendamentos)) {
+            ui::MensagemInformacao(this, QString::fromUtf8(kEmBreve));
+            return;
+        }
+        RegistroTelas::Instancia().Abre({kTelaAgendamentos, {}});
+    });
+    connect(btFechar, &QPushButton::clicked, this, [this] {
+        FechaLista();
+        Fecha();
+    });
+    connect(dbgClientes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+        m_modelo->OrdenaPorTitulo(coluna);
+        if (m_modelo->rowCount() > 0)
+            dbgClientes->setCurrentIndex(m_modelo->index(0, 0));
+    });
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_modelo->rowCount() > 0)
+            dbgClientes->setCurrentIndex(m_modelo->index(0, 0));
+        MudouLinha();
+    });
+    connect(dbgClientes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { MudouLinha(); });
+    connect(mmAnotacoes, &QPlainTextEdit::textChanged, this, [this] {
+        if (!CarregandoDados && m_modelo->rowCount() > 0)
+            btSalvarObservacoes->setEnabled(true);
+    });
+
+    auto* esc = new QAction(this);
+    esc->setShortcut(QKeySequence(Qt::Key_Escape));
+    esc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QAction::triggered, this, [this] {
+        FechaLista();
+        Fecha();
+    });
+    addAction(esc);
+}
+
+QWidget* TfrmConsultaClientes::MontaFiltros() {
+    auto* painel = new QWidget(this);
+    painel->setObjectName(QStringLiteral("pnFiltros"));
+    auto* grade = new QGridLayout(painel);
+    grade->setContentsMargins(0, 0, 0, 0);
+    const auto campo = [painel](const char* nome, int tamanho, bool maiusculas) {
+        auto* e = new QLineEdit(painel);
+        e->setObjectName(QString::fromUtf8(nome));
+        e->setMaxLength(tamanho);
+        if (maiusculas)
+            ui::Maiusculas(e);
+        return e;
+    };
+    edCodigo = campo("edCodigo", 10, false);
+    edCodigo->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,10}")), edCodigo));
+    edRazao = campo("edRazao", 55, true);
+    edFantasia = campo("edFantasia", 30, true);
+    edCidade = campo("edCidade", 30, true);
+    edDias = campo("edDias", 6, false);
+    edDias->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), edDias));
+    cbVendedor = new QComboBox(painel);
+    cbVendedor->setObjectName(QStringLiteral("cbVendedor"));
+    cbVendedor->addItem(QString());
+    try {
+        for (const std::string& vendedor : VendedoresClientes(m_conexao))
+            cbVendedor->addItem(Q(vendedor));
+    } catch (const std::exception& erro) {
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
+    cbFisicaJuridica = new QComboBox(painel);
+    cbFisicaJuridica->setObjectName(QStringLiteral("cbFisicaJuridica"));
+    cbFisicaJuridica->addItems({QString(), QStringLiteral("Jurídica"), QStringLiteral("Física")});
+    lbCNPJCPF = new QLabel(QStringLiteral("Outro:"), painel);
+    lbCNPJCPF->setObjectName(QStringLiteral("lbCNPJCPF"));
+    meCNPJCFP = campo("meCNPJCFP", 20, true);
+    btPesquisar = new QPushButton(QStringLiteral("&Pesquisar Cliente"), painel);
+    btPesquisar->setObjectName(QStringLiteral("btPesquisar"));
+
+    const auto rotulo = [painel](const char* texto) { return new QLabel(QString::fromUtf8(texto), painel); };
+    grade->addWidget(rotulo("Código:"), 0, 0);
+    grade->addWidget(edCodigo, 0, 1);
+    grade->addWidget(rotulo("Razão:"), 0, 2);
+    grade->addWidget(edRazao, 0, 3);
+    grade->addWidget(rotulo("Fantasia:"), 0, 4);
+    grade->addWidget(edFantasia, 0, 5);
+    grade->addWidget(rotulo("Cidade:"), 0, 6);
+    grade->addWidget(edCidade, 0, 7);
+    grade->addWidget(rotulo("Vendedor:"), 1, 0);
+    grade->addWidget(cbVendedor, 1, 1);
+    grade->addWidget(rotulo("Física/Jurídica:"), 1, 2);
+    grade->addWidget(cbFisicaJuridica, 1, 3);
+    grade->addWidget(lbCNPJCPF, 1, 4);
+    grade->addWidget(meCNPJCFP, 1, 5);
+    grade->addWidget(rotulo("Dias sem compra:"), 1, 6);
+    grade->addWidget(edDias, 1, 7);
+    grade->addWidget(btPesquisar, 0, 8, 2, 1);
+    grade->setColumnStretch(3, 2);
+    grade->setColumnStretch(5, 1);
+
+    // Any change of a filter closes the list: what it shows no longer answers the filters.
+    for (QLineEdit* e : {edCodigo, edRazao, edFantasia, edCidade, meCNPJCFP, edDias})
+        connect(e, &QLineEdit::textChanged, this, [this] { FechaLista(); });
+    connect(cbVendedor, &QComboBox::currentIndexChanged, this, [this] { FechaLista(); });
+    connect(cbFisicaJuridica, &QComboBox::currentIndexChanged, this, [this] {
+        MudouTipo();
+        FechaLista();
+    });
+    auto* paginaAbaixo = new QAction(painel);
+    paginaAbaixo->setShortcut(QKeySequence(Qt::Key_PageDown));
+    paginaAbaixo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(paginaAbaixo, &QAction::triggered, this, [this] { Pesquisa(false); });
+    painel->addAction(paginaAbaixo);
+    return painel;
+}
+
+QWidget* TfrmConsultaClientes::MontaDetalhes() {
+    auto* painel = new QWidget(this);
+    painel->setObjectName(QStringLiteral("pnDetalhes"));
+    auto* grade = new QGridLayout(painel);
+    grade->setContentsMargins(0, 4, 0, 4);
+    grade->setHorizontalSpacing(6);
+    grade->setVerticalSpacing(2);
+    sbInfoCliente = new QToolButton(painel);
+    sbInfoCliente->setObjectName(QStringLiteral("sbInfoCliente"));
+    sbInfoCliente->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+    sbInfoCliente->setToolTip(QStringLiteral("Informações financeiras do cliente"));
+    sbInfoCliente->setFocusPolicy(Qt::NoFocus);
+    connect(sbInfoCliente, &QToolButton::clicked, this, &TfrmConsultaClientes::AbreInfoCliente);
+    int n = 0;
+    for (const auto& [legenda, coluna] : kDetalhes) {
+        const int linha = n / 4;
+        const int posicao = (n % 4) * 2;
+        auto* valor = new QLabel(painel);
+        valor->setObjectName(QStringLiteral("lb") + QString::fromUtf8(coluna));
+        valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QFont negrito = valor->font();
+        negrito.setBold(true);
+        valor->setFont(negrito);
+        if (n == 0) {
+            auto* codigo = new QHBoxLayout;
+            codigo->addWidget(new QLabel(QString::fromUtf8(legenda), painel));
+            codigo->addWidget(sbInfoCliente);
+            grade->addLayout(codigo, linha, posicao);
+        } else {
+            grade->addWidget(new QLabel(QString::fromUtf8(legenda), painel), linha, posicao);
+        }
+        grade->addWidget(valor, linha, posicao + 1);
+        grade->setColumnStretch(posicao + 1, 1);
+        Detalhes[coluna] = valor;
+        ++n;
+    }
+    return painel;
+}
+
+void TfrmConsultaClientes::DefineFoco() {
+    if (m_modelo->rowCount() > 0)
+        dbgClientes->setFocus();
+    else
+        edRazao->setFocus();
+}
+
+void TfrmConsultaClientes::RecebePedido(const PedidoTela& pedido) {
+    const auto dias = pedido.parametros.find("dias");
+    if (dias == pedido.parametros.end())
+        return;
+    edDias->setText(Q(dias->second));
+    Pesquisa(true);
+}
+
+void TfrmConsultaClientes::MudouTipo() {
+    // The caption and the mask follow the type; the typed number is cleared with the mask.
+    switch (cbFisicaJuridica->currentIndex()) {
+    case 1:
+        lbCNPJCPF->setText(QStringLiteral("CNPJ:"));
+        meCNPJCFP->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+        break;
+    case 2:
+        lbCNPJCPF->setText(QStringLiteral("CPF:"));
+        meCNPJCFP->setInputMask(QStringLiteral("999.999.999-99;_"));
+        break;
+    default:
+        lbCNPJCPF->setText(QStringLiteral("Outro:"));
+        meCNPJCFP->setInputMask(QString());
+        meCNPJCFP->clear();
+    }
+}
+
+void TfrmConsultaClientes::Pesquisa(bool peloBotao) {
+    FiltroClientes filtro;
+    filtro.Codigo = S(edCodigo->text());
+    filtro.Razao = S(edRazao->text());
+    filtro.Fantasia = S(edFantasia->text());
+    filtro.Cidade = S(edCidade->text());
+    filtro.Vendedor = S(cbVendedor->currentText());
+    filtro.FisicaJuridica = S(cbFisicaJuridica->currentText());
+    filtro.CNPJCPF = S(meCNPJCFP->text());
+    filtro.Dias = S(edDias->text());
+    ResultadoClientes resultado;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        resultado = ConsultaClientes(m_conexao, filtro, LeUsuarioConsulta(m_conexao), DataHoje());
+    } catch (const std::exception& erro) {
+        QApplication::restoreOverrideCursor();
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    if (resultado.Linhas.empty()) {
+        FechaLista();
+        ui::MensagemInformacao(this, QStringLiteral("Nenhum cliente encontrado."));
+        return;
+    }
+    const std::size_t quantidade = resultado.Linhas.size();
+    m_modelo->DefineLinhas(std::move(resultado.Linhas));
+    if (resultado.OrdemUltimaCompra)
+        m_modelo->OrdenaUltimaCompra();
+    lbQuantidade->setText(QString::number(quantidade) + QStringLiteral(" Cliente(s) Encontrado(s)."));
+    mmAnotacoes->setReadOnly(false);
+    AtualizaBotoes();
+    if (peloBotao)
+        dbgClientes->setFocus();
+}
+
+void TfrmConsultaClientes::FechaLista() {
+    if (m_modelo->rowCount() > 0)
+        m_modelo->DefineLinhas({});
+    lbQuantidade->clear();
+    CarregandoDados = true;
+    mmAnotacoes->clear();
+    CarregandoDados = false;
+    mmAnotacoes->setReadOnly(true);
+    btSalvarObservacoes->setEnabled(false);
+    for (auto& [coluna, rotulo] : Detalhes)
+        rotulo->clear();
+    AtualizaBotoes();
+}
+
+std::optional<LinhaCliente> TfrmConsultaClientes::ClienteAtual() const {
+    const QModelIndex atual = dbgClientes->currentIndex();
+    if (!atual.isValid() || atual.row() >= m_modelo->rowCount())
+        return std::nullopt;
+    return m_modelo->Linha(atual.row());
+}
+
+void TfrmConsultaClientes::MudouLinha() {
+    const auto cliente = ClienteAtual();
+    for (auto& [coluna, rotulo] : Detalhes)
+        rotulo->setText(cliente ? Q(Detalhe(*cliente, coluna)) : QString());
+    CarregandoDados = true;
+    try {
+        mmAnotacoes->setPlainText(cliente ? Q(LeAnotacoesCliente(m_conexao, cliente->CODIGO)) : QString());
+    } catch (const std::exception& erro) {
+        mmAnotacoes->clear();
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
+    CarregandoDados = false;
+    btSalvarObservacoes->setEnabled(false);
+    AtualizaBotoes();
+}
+
+void TfrmConsultaClientes::AtualizaBotoes() {
+    const bool comLinhas = m_modelo->rowCount() > 0;
+    const auto cliente = ClienteAtual();
+    for (QPushButton* b : {btListaClientes, btStatusPedidos, btAdicionarPedido, btGrafico, btAgendar})
+        b->setEnabled(comLinhas);
+    btDocumentos->setEnabled(cliente && cliente->DOCUMENTOS > 0);
+    sbInfoCliente->setEnabled(cliente.has_value());
+}
+
+void TfrmConsultaClientes::SalvaObservacoes() {
+    const auto cliente = ClienteAtual();
+    if (!cliente)
+        return;
+    try {
+        GravaAnotacoesCliente(m_conexao, cliente->CODIGO, S(mmAnotacoes->toPlainText()));
+        btSalvarObservacoes->setEnabled(false);
+    } catch (const std::exception& erro) {
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
+}
+
+void TfrmConsultaClientes::AbreDocumentos() {
+    const auto cliente = ClienteAtual();
+    if (!cliente)
+        return;
+    try {
+        TfrmConsultaDocumentos janela(m_conexao, m_sessao, cliente->CODIGO, this);
+        janela.Email = cliente->EMAIL;
+        janela.exec();
+    } catch (const std::exception& erro) {
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
+}
+
+void TfrmConsultaClientes::AbreInfoCliente() {
+    const auto cliente = ClienteAtual();
+    if (!cliente)
+        return;
+    try {
+        TfrmInfoCliente janela(m_conexao, cliente->CODIGO, this);
+        janela.move(sbInfoCliente->mapToGlobal(QPoint(0, sbInfoCliente->height())));
+        janela.exec();
+    } catch (const std::exception& erro) {
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
+}
+
+void TfrmConsultaClientes::AbreTelaDoCliente(const char* classe, bool comNome) {
+    const auto cliente = ClienteAtual();
+    if (!cliente)
+        return;
+    if (!RegistroTelas::Instancia().Registrada(classe)) {
+        ui::MensagemInformacao(this, QString::fromUtf8(kEmBreve));
+        return;
+    }
+    PedidoTela pedido{classe, {{"cliente", cliente->CODIGO}}};
+    if (comNome)
+        pedido.parametros["nome"] = cliente->RAZAO;
+    RegistroTelas::Instancia().Abre(pedido);
+}
+
+void TfrmConsultaClientes::ImprimeLista() {
+    if (m_modelo->rowCount() == 0)
+        return;
+    MostraRelatorio(RelatorioClienteResumido(m_modelo->Linhas(), m_sessao), this, Q(m_sessao.PastaPdf));
+}
+
+} // namespace sisrep

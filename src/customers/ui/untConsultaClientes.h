@@ -1,0 +1,88 @@
+#pragma once
+
+#include "common/ui/TelaEmbutida.h"
+#include "customers/ConsultaClientes.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace sisrep {
+
+class Conexao;
+class ModeloClientes;
+struct TSessaoSistema;
+
+/// @brief The customer search ("Clientes" → " Consulta"): finds the local customers with their
+/// open bills and credit, keeps the representative's notes about each, and starts the follow-up
+/// of the current customer (documents, order status, a new order, the chart, a visit).
+class TfrmConsultaClientes : public TelaEmbutida {
+    Q_OBJECT
+public:
+    TfrmConsultaClientes(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai = nullptr);
+
+    void DefineFoco() override;
+    /// {"dias", "90"}: the days filter filled and the search run (the 90-day reminder).
+    void RecebePedido(const PedidoTela& pedido) override;
+
+    /// "&Pesquisar Cliente"; `peloBotao` puts the focus on the grid when rows come back.
+    void Pesquisa(bool peloBotao = true);
+    const ModeloClientes& Modelo() const { return *m_modelo; }
+    std::optional<LinhaCliente> ClienteAtual() const;
+    /// True while the notes of a row are being loaded (their change is not an edit).
+    bool CarregandoDados = false;
+
+    QLineEdit* edCodigo = nullptr;
+    QLineEdit* edRazao = nullptr;
+    QLineEdit* edFantasia = nullptr;
+    QLineEdit* edCidade = nullptr;
+    QComboBox* cbVendedor = nullptr;
+    QComboBox* cbFisicaJuridica = nullptr;
+    QLabel* lbCNPJCPF = nullptr;
+    QLineEdit* meCNPJCFP = nullptr;
+    QLineEdit* edDias = nullptr;
+    QTableView* dbgClientes = nullptr;
+    QLabel* lbQuantidade = nullptr;
+    QPlainTextEdit* mmAnotacoes = nullptr;
+    QToolButton* sbInfoCliente = nullptr;
+    QPushButton* btPesquisar = nullptr;
+    QPushButton* btListaClientes = nullptr;
+    QPushButton* btSalvarObservacoes = nullptr;
+    QPushButton* btStatusPedidos = nullptr;
+    QPushButton* btAdicionarPedido = nullptr;
+    QPushButton* btDocumentos = nullptr;
+    QPushButton* btGrafico = nullptr;
+    QPushButton* btAgendar = nullptr;
+    QPushButton* btAgendamentos = nullptr;
+    QPushButton* btFechar = nullptr;
+    /// The current row's registration data, by column name ("RAZAO", "CIDADE", ...).
+    std::map<std::string, QLabel*> Detalhes;
+
+private:
+    void MontaTela();
+    QWidget* MontaFiltros();
+    QWidget* MontaDetalhes();
+    void MudouTipo();
+    void FechaLista();
+    void MudouLinha();
+    void AtualizaBotoes();
+    void SalvaObservacoes();
+    void AbreDocumentos();
+    void AbreInfoCliente();
+    void AbreTelaDoCliente(const char* classe, bool comNome = false);
+    void ImprimeLista();
+
+    Conexao& m_conexao;
+    TSessaoSistema& m_sessao;
+    ModeloClientes* m_modelo = nullptr;
+};
+
+} // namespace sisrep

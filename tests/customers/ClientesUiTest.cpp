@@ -1,0 +1,261 @@
+#include "../server/ServidorBruto.h"
+#include "../server/ServidorDeTeste.h"
+#include "common/SessaoSistema.h"
+#include "common/ui/RegistroTelas.h"
+#include "customers/AnotacoesCliente.h"
+#include "customers/ui/ModeloClientes.h"
+#include "customers/ui/untClienteNovo.h"
+#include "customers/ui/untConsultaClientes.h"
+#include "database/Conexao.h"
+#include "orders/CabecalhoPedido.h"
+#include "orders/GravaPedido.h"
+#include "orders/PayloadPedido.h"
+#include "orders/ui/PainelCabecalhoPedido.h"
+#include "server/TFDJSONDataSets.h"
+#include "server/Tabela.h"
+#include "support/BancoAtual.h"
+#include "support/LeitorMensagens.h"
+#include "support/NaProximaJanela.h"
+#include "support/PastaTemporaria.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace sisrep;
+
+class ClientesUiTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::PastaTemporaria> m_pasta;
+    std::unique_ptr<Conexao> m_banco;
+    TSessaoSistema m_sessao;
+
+    QColor Fundo(const ModeloClientes& modelo, int linha, int coluna) {
+        return modelo.data(modelo.index(linha, coluna), Qt::BackgroundRole).value<QBrush>().color();
+    }
+
+private slots:
+    void init() {
+        qputenv("SISREP_OFFLINE", "0");
+        m_pasta = std::make_unique<test::PastaTemporaria>();
+        m_banco = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
+        m_sessao = TSessaoSistema{};
+        m_sessao.PastaSistema = m_pasta->Pasta();
+        m_banco->Executa(R"SQL(
+INSERT INTO TB_USUARIO (CODIGO, NOME, SUPERVISOR) VALUES (123, 'REPRESENTANTE', 'S');
+INSERT INTO TB_CLIENTE (CODIGO, RAZAO, CIDADE, VENDEDOR, FISICAJURIDICA, LIMITE, CONCEITO, ULTIMACOMPRA,
+  ULTIMACOMPRABUSCA) VALUES
+ ('000001', 'AUTO PECAS SILVA LTDA', 'CAMPINAS', '00123 - REP', 'Jurídica', 1000, 'A', '19/02/2028', '20280219'),
+ ('000002', 'SILVA & FILHOS', 'SAO PAULO', '00123 - REP', 'Jurídica', 500, 'N', '01/01/2027', '20270101'),
+ ('000003', 'OFICINA SEM CONTAS', 'CAMPINAS', '00123 - REP', 'Física', 0, 'A', NULL, NULL);
+INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, VENDEDOR, CODIGOCLIENTE, ATRASADO)
+ VALUES ('1/01', '10/02/2028', '20280210', 100, '00123', '000001', 'S'),
+        ('2/01', '10/03/2028', '20280310', 40, '00123', '000002', 'N');
+)SQL");
+    }
+    void cleanup() {
+        m_banco.reset();
+        m_pasta.reset();
+    }
+
+    // Typed filters, the list with its colours, the notes kept per customer, a filter change closing the
+    // list.
+    void PesquisaCoresEObservacoes() {
+        test::LeitorMensagens leitor;
+        TfrmConsultaClientes tela(*m_banco, m_sessao);
+        new QAbstractItemModelTester(const_cast<ModeloClientes*>(&tela.Modelo()),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest, &tela);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        tela.edRazao->setFocus();
+        QTest::keyClicks(tela.edRazao, QStringLiteral("silva"));
+        QCOMPARE(tela.edRazao->text(), QStringLiteral("SILVA"));
+        QTest::keyClick(tela.edRazao, Qt::Key_PageDown);
+        const ModeloClientes& modelo = tela.Modelo();
+        QCOMPARE(modelo.rowCount(), 2);
+        QCOMPARE(tela.lbQuantidade->text(), QStringLiteral("2 Cliente(s) Encontrado(s)."));
+        QCOMPARE(Fundo(modelo, 0, ModeloClientes::EmAberto), QColor(Qt::red));
+        QCOMPARE(Fundo(modelo, 1, ModeloClientes::EmAberto), QColor(206, 255, 206));
+        QCOMPARE(Fundo(modelo, 1, ModeloClientes::Codigo), QColor(Qt::red)); // rating "N"
+        QVERIFY(!modelo.data(modelo.index(0, ModeloClientes::Codigo), Qt::BackgroundRole).isValid());
+        QCOMPARE(modelo.data(modelo.index(0, ModeloClientes::LimiteDisponivel)).toString(),
+                 QStringLiteral("900,00"));
+        QCOMPARE(tela.Detalhes.at("RAZAO")->text(), QStringLiteral("AUTO PECAS SILVA LTDA"));
+        QVERIFY(tela.btDocumentos->isEnabled());
+
+        QVERIFY(!tela.btSalvarObservacoes->isEnabled());
+        tela.mmAnotacoes->setFocus();
+        QTest::keyClicks(tela.mmAnotacoes, QStringLiteral("Ligar antes da visita"));
+        QVERIFY(tela.btSalvarObservacoes->isEnabled());
+        QTest::mouseClick(tela.btSalvarObservacoes, Qt::LeftButton);
+        QVERIFY(!tela.btSalvarObservacoes->isEnabled());
+        QCOMPARE(LeAnotacoesCliente(*m_banco, "000001"), std::string("Ligar antes da visita"));
+        tela.dbgClientes->setCurrentIndex(modelo.index(1, 0));
+        QCOMPARE(tela.mmAnotacoes->toPlainText(), QString());
+        QVERIFY(!tela.btSalvarObservacoes->isEnabled());
+        tela.dbgClientes->setCurrentIndex(modelo.index(0, 0));
+        QCOMPARE(tela.mmAnotacoes->toPlainText(), QStringLiteral("Ligar antes da visita"));
+
+        QTest::keyClicks(tela.edCidade, QStringLiteral("X"));
+        QCOMPARE(modelo.rowCount(), 0);
+        QVERIFY(tela.mmAnotacoes->isReadOnly());
+        QVERIFY(!tela.btListaClientes->isEnabled());
+        QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Nenhum cliente encontrado.")});
+    }
+
+    // The type sets the tax number's caption and mask; the title click toggles the purchase order;
+    // a screen nobody registered is "Disponível em breve".
+    void TipoOrdemEBotoesSemTela() {
+        test::LeitorMensagens leitor;
+        TfrmConsultaClientes tela(*m_banco, m_sessao);
+        tela.cbFisicaJuridica->setCurrentIndex(1);
+        QCOMPARE(tela.lbCNPJCPF->text(), QStringLiteral("CNPJ:"));
+        tela.cbFisicaJuridica->setCurrentIndex(2);
+        QCOMPARE(tela.lbCNPJCPF->text(), QStringLiteral("CPF:"));
+        tela.cbFisicaJuridica->setCurrentIndex(0);
+        QCOMPARE(tela.lbCNPJCPF->text(), QStringLiteral("Outro:"));
+        QTest::keyClicks(tela.edDias, QStringLiteral("90"));
+        tela.Pesquisa();
+        const ModeloClientes& modelo = tela.Modelo();
+        QCOMPARE(modelo.rowCount(), 2);
+        QCOMPARE(modelo.Linha(0).CODIGO, std::string("000002"));
+        QCOMPARE(modelo.Linha(1).CODIGO, std::string("000003")); // never bought: last
+        const_cast<ModeloClientes&>(modelo).OrdenaPorTitulo(ModeloClientes::UltimaCompra);
+        QCOMPARE(modelo.Linha(0).CODIGO, std::string("000003"));
+        RegistroTelas::Instancia().Remove("TfrmRelGraficoCliente");
+        QTest::mouseClick(tela.btGrafico, Qt::LeftButton);
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Disponível em breve")});
+    }
+
+    // The new customer's window: the checks' first failure, the question on closing with changes.
+    void ClienteNovoChecagensEFechamento() {
+        test::LeitorMensagens leitor;
+        TfrmClienteNovo janela(m_sessao);
+        QCOMPARE(janela.windowTitle(), QStringLiteral("D A D O S   N O V O   C L I E N T E"));
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QTest::mouseClick(janela.btConfirmar, Qt::LeftButton);
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Campo Razão social inválido.")});
+        QCOMPARE(QApplication::focusWidget(), janela.edRazao);
+        janela.cbFisicaJuridica->setCurrentIndex(1);
+        QCOMPARE(janela.lbCNPJCPF->text(), QStringLiteral("CPF:"));
+        QTest::keyClicks(janela.edIE, QStringLiteral("isento"));
+        QCOMPARE(janela.edIE->text(), QStringLiteral("ISENTO"));
+        QTest::keyClicks(janela.edEmail, QStringLiteral("Compras@Novo.Example"));
+        QCOMPARE(janela.edEmail->text(), QStringLiteral("compras@novo.example"));
+        QVERIFY(janela.DadosAlterados);
+        leitor.respostas = {false};
+        janela.reject();
+        QVERIFY(janela.isVisible());
+        QCOMPARE(leitor.mensagens.last(),
+                 QStringLiteral(
+                     "Alterações das informações não confirmadas. Tem certeza que seja fechar a janela?"));
+        leitor.respostas = {true};
+        janela.reject();
+        QVERIFY(!janela.isVisible());
+    }
+
+    // The postal look-up on its worker: the reference server's address, and a service that never answers.
+    void PesquisaCepNoServidorEServicoMudo() {
+        test::LeitorMensagens leitor;
+        test::ServidorDeTeste servidor;
+        TfrmClienteNovo janela(m_sessao);
+        ConfiguracaoCep configuracao;
+        configuracao.Endereco = "http://127.0.0.1:" + std::to_string(servidor.Porta());
+        janela.DefineConfiguracaoCep(configuracao);
+        janela.show();
+        QTest::mouseClick(janela.sbCep, Qt::LeftButton);
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("CEP inválido.")});
+        janela.meCEP->setFocus();
+        QTest::keyClicks(janela.meCEP, QStringLiteral("13015904"));
+        QTest::mouseClick(janela.sbCep, Qt::LeftButton);
+        QVERIFY(!janela.sbCep->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return !janela.PesquisandoCep(); }, 10000));
+        QVERIFY(janela.sbCep->isEnabled());
+        QCOMPARE(janela.edBairro->text(), QStringLiteral("CENTRO"));
+        QCOMPARE(janela.edCidade->text(), QStringLiteral("CAMPINAS"));
+        QCOMPARE(janela.cbUF->currentText(), QStringLiteral("SP"));
+        QCOMPARE(janela.edEndereco->text().size(), 55);
+
+        test::ServidorBruto mudo({}, true);
+        configuracao.Endereco = "http://127.0.0.1:" + std::to_string(mudo.Porta());
+        configuracao.Limite = std::chrono::milliseconds(300);
+        janela.DefineConfiguracaoCep(configuracao);
+        QTest::mouseClick(janela.sbCep, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !janela.PesquisandoCep(); }, 10000));
+        QVERIFY(janela.sbCep->isEnabled());
+        QCOMPARE(leitor.mensagens.last(), QStringLiteral("Cep não localizado."));
+        QVERIFY(janela.edEndereco->text().isEmpty());
+        QVERIFY(janela.edCidade->text().isEmpty());
+        QCOMPARE(janela.cbUF->currentIndex(), 0);
+
+        qputenv("SISREP_OFFLINE", "1");
+        QTest::mouseClick(janela.sbCep, Qt::LeftButton);
+        QCOMPARE(leitor.mensagens.last(),
+                 QStringLiteral("Necessário conexão com a internet para a busca do Cep."));
+        qputenv("SISREP_OFFLINE", "0");
+    }
+
+    // An order for code "0": the data typed in the window reach the order's snapshot, survive a
+    // reload and travel in the payload sent to the server.
+    void PedidoDeClienteNovoLevaAFicha() {
+        test::LeitorMensagens leitor;
+        PainelCabecalhoPedido painel(m_sessao);
+        TDadosNovoCliente dados;
+        dados.RazaoSocial = "AUTO PECAS NOVO LTDA";
+        dados.UF = "SP";
+        test::ObservadorJanela observador(
+            [](QWidget* janela) { return qobject_cast<TfrmClienteNovo*>(janela) != nullptr; },
+            [](QWidget* w) {
+                auto* janela = static_cast<TfrmClienteNovo*>(w);
+                janela->meCNPJCFP->setFocus();
+                janela->meCNPJCFP->setCursorPosition(0);
+                QTest::keyClicks(janela->meCNPJCFP, QStringLiteral("11222333000181"));
+                QTest::keyClicks(janela->edIE, QStringLiteral("110.042.490.114"));
+                janela->meCEP->setFocus();
+                janela->meCEP->setCursorPosition(0);
+                QTest::keyClicks(janela->meCEP, QStringLiteral("13015904"));
+                QTest::keyClicks(janela->edEndereco, QStringLiteral("Rua Barao de Jaguara"));
+                QTest::keyClicks(janela->edNumero, QStringLiteral("100"));
+                QTest::keyClicks(janela->edBairro, QStringLiteral("Centro"));
+                QTest::keyClicks(janela->edCidade, QStringLiteral("Campinas"));
+                QTest::keyClicks(janela->edEmailNFE, QStringLiteral("nfe@novo.example"));
+                QTest::mouseClick(janela->btConfirmar, Qt::LeftButton);
+                // A refused check leaves the window open: close it so the test reports the message.
+                if (janela->isVisible())
+                    janela->done(QDialog::Rejected);
+            });
+        QVERIFY2(painel.EditaClienteNovo(dados), qPrintable(leitor.mensagens.join('|')));
+        QVERIFY(dados.Alterou);
+        QCOMPARE(dados.CNPJ, std::string("11.222.333/0001-81"));
+        QCOMPARE(dados.Cidade, std::string("CAMPINAS"));
+
+        CabecalhoPedido cabecalho;
+        cabecalho.CODIGOCLIENTE = "0";
+        cabecalho.NovoCliente = dados;
+        const auto numero = GravaPedido(*m_banco, cabecalho, "29/02/2028", "");
+        const auto lido = CarregaPedido(*m_banco, numero);
+        QVERIFY(lido);
+        QCOMPARE(lido->CODIGOCLIENTE, std::string("0"));
+        QCOMPARE(lido->NovoCliente.RazaoSocial, std::string("AUTO PECAS NOVO LTDA"));
+        QCOMPARE(lido->NovoCliente.Cep, std::string("13015-904"));
+        QCOMPARE(lido->NovoCliente.EmailNFE, std::string("nfe@novo.example"));
+        const TFDJSONDataSets payload = MontaPayloadPedido(*m_banco, numero);
+        const Tabela& t = payload.TabelaNaPosicao(0);
+        QCOMPARE(t.Texto(0, "RAZAO"), std::string("AUTO PECAS NOVO LTDA"));
+        QCOMPARE(t.Texto(0, "CNPJ"), std::string("11.222.333/0001-81"));
+        QCOMPARE(t.Texto(0, "CEP"), std::string("13015-904"));
+        QCOMPARE(t.Texto(0, "CODIGOCLIENTE"), std::string("0"));
+    }
+};
+
+QTEST_MAIN(ClientesUiTest)
+#include "ClientesUiTest.moc"
