@@ -132,9 +132,12 @@ INSERT INTO AGENDA (AG_ID, AG_IDINTERNO, AG_CODCLI, AG_VENDEDOR, AG_STATUS, AG_D
   (2, 2, 1, 123, 'FECHADO', '2028-02-20 00:00:00.000', '20280220', 'Cobrar', 'Pagou'))SQL");
         test::LeitorMensagens leitor;
         TfrmConsultaAgendamento tela(*m_local, m_sessao);
+        QList<bool> barra;
+        tela.DefineBloqueioBarra([&barra](bool bloqueia) { barra.append(bloqueia); });
         tela.show();
         QVERIFY(QTest::qWaitFor([&tela] { return tela.RecebeuCadastro; }, 20000));
         QVERIFY(QTest::qWaitFor([&tela] { return !tela.Consultando(); }, 20000));
+        QCOMPARE(barra, (QList<bool>{true, false}));
         QCOMPARE(tela.Agendamentos().size(), std::size_t{1});
         QCOMPARE(tela.dbgAgendamentos->model()->index(0, 2).data().toString(), QStringLiteral("ABERTO"));
 

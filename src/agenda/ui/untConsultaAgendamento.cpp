@@ -212,6 +212,8 @@ void TfrmConsultaAgendamento::Trabalhando(bool sim) {
                        static_cast<QWidget*>(btFechar)})
         w->setEnabled(!sim);
     btEditar->setEnabled(!sim && dbgAgendamentos->currentIndex().isValid());
+    if (m_bloqueiaBarra)
+        m_bloqueiaBarra(sim);
 }
 
 void TfrmConsultaAgendamento::Pesquisa() {

@@ -3,6 +3,7 @@
 #include "agenda/Agenda.h"
 #include "common/ui/TelaEmbutida.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     void Adiciona();
     void Edita();
     bool Consultando() const { return m_consultando; }
+    /// Disables (true) and enables again the main window's side bar around a query.
+    void DefineBloqueioBarra(std::function<void(bool)> bloqueia) { m_bloqueiaBarra = std::move(bloqueia); }
     const std::vector<Agendamento>& Agendamentos() const { return m_agendamentos; }
 
     bool IsEmulando = false;
@@ -76,6 +79,7 @@ private:
     bool m_mostrada = false;
     std::vector<Agendamento> m_agendamentos;
     QStandardItemModel* m_modelo = nullptr;
+    std::function<void(bool)> m_bloqueiaBarra;
 };
 
 } // namespace sisrep

@@ -211,15 +211,12 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     principal.RegistraTela("btConsultaClientes", "TfrmConsultaClientes", [&conexao, &sessao](QWidget* pai) {
         return new TfrmConsultaClientes(conexao, sessao, pai);
     });
-    principal.RegistraTela(
-        "btConsultaCadastro", "TfrmConsultaCadastro", [&principal, &conexao, &sessao](QWidget* pai) {
-            auto* tela = new TfrmConsultaCadastro(conexao, sessao, pai);
-            tela->DefineBloqueioBarra([&principal](bool bloqueia) {
-                if (auto* barra = principal.findChild<QToolBox*>(QStringLiteral("barraLateral")))
-                    barra->setEnabled(!bloqueia);
-            });
-            return tela;
-        });
+    principal.RegistraTela("btConsultaCadastro", "TfrmConsultaCadastro",
+                           [&conexao, &sessao, bloqueiaBarra](QWidget* pai) {
+                               auto* tela = new TfrmConsultaCadastro(conexao, sessao, pai);
+                               tela->DefineBloqueioBarra(bloqueiaBarra);
+                               return tela;
+                           });
     principal.DefineAcaoBotao("btTitulosAtrasados", [&principal, &conexao, &sessao] {
         MostraTitulosAtrasados(&principal, conexao, sessao);
     });
@@ -231,9 +228,12 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     });
     // Visits and messages: the agenda query and the message window in the client area; the editor of
     // a new visit is a modal window over the screen that asks for it (the customer screen's "&Agendar").
-    principal.RegistraTela("btAgenda", kTelaConsultaAgendamento, [&conexao, &sessao](QWidget* pai) {
-        return new TfrmConsultaAgendamento(conexao, sessao, pai);
-    });
+    principal.RegistraTela("btAgenda", kTelaConsultaAgendamento,
+                           [&conexao, &sessao, bloqueiaBarra](QWidget* pai) {
+                               auto* tela = new TfrmConsultaAgendamento(conexao, sessao, pai);
+                               tela->DefineBloqueioBarra(bloqueiaBarra);
+                               return tela;
+                           });
     principal.RegistraTela("btAvisos", kTelaComunicacao, [&conexao, &sessao](QWidget* pai) {
         return new TfrmComunicacao(conexao, sessao, pai);
     });
