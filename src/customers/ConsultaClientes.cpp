@@ -141,36 +141,38 @@ CondicoesClientes CondicoesClientesSemCompras(double codigoVendedor, const std::
 }
 
 std::string TextoConsultaClientes(const CondicoesClientes& c) {
-    // UNION ALL: two documents of the same customer with equal values are two documents.
+    // The customers of the first branch, each joined to the sums of its own open documents of the
+    // second; the outer condition sees the customer columns only. Summing per customer before the
+    // join (instead of a union of every document row grouped afterwards) lets the documents come
+    // through their index by customer code.
     return "SELECT " + ColunasCliente("") +
            ",\n"
-           "  SUM(VALORDOC) AS TOTALABERTO, COALESCE(LIMITE,0) - SUM(VALORDOC) AS DISPONIVEL,\n"
-           "  SUM(DOCUMENTOS) AS DOCUMENTOS, SUM(ATRASADOS) AS ATRASADOS\n"
+           "  COALESCE(TOTALDOC,0) AS TOTALABERTO, COALESCE(LIMITE,0) - COALESCE(TOTALDOC,0) AS DISPONIVEL,\n"
+           "  COALESCE(QUANTIDADEDOC,0) AS DOCUMENTOS, COALESCE(ATRASADOSDOC,0) AS ATRASADOS\n"
            "FROM (\n"
            "  SELECT TB_CLIENTE.ROWID AS IDCLIENTE, " +
            ColunasCliente("TB_CLIENTE.") +
-           ",\n"
-           "    COALESCE(TB_DOCUMENTOS_ABERTOS.VALOR,0) AS VALORDOC, 1 AS DOCUMENTOS,\n"
-           "    CASE WHEN TB_DOCUMENTOS_ABERTOS.ATRASADO = 'S' THEN 1 ELSE 0 END AS ATRASADOS\n"
+           "\n"
+           "  FROM TB_CLIENTE\n"
+           "  WHERE " +
+           c.Clientes +
+           "\n"
+           ") CLIENTES\n"
+           "LEFT JOIN (\n"
+           "  SELECT TB_CLIENTE.ROWID AS IDCLIENTEDOC, SUM(COALESCE(TB_DOCUMENTOS_ABERTOS.VALOR,0)) AS "
+           "TOTALDOC,\n"
+           "    COUNT(*) AS QUANTIDADEDOC,\n"
+           "    SUM(CASE WHEN TB_DOCUMENTOS_ABERTOS.ATRASADO = 'S' THEN 1 ELSE 0 END) AS ATRASADOSDOC\n"
            "  FROM TB_DOCUMENTOS_ABERTOS\n"
            "  INNER JOIN TB_CLIENTE ON TB_DOCUMENTOS_ABERTOS.CODIGOCLIENTE = TB_CLIENTE.CODIGO\n"
            "  WHERE " +
            c.Documentos +
            "\n"
-           "  UNION ALL\n"
-           "  SELECT TB_CLIENTE.ROWID AS IDCLIENTE, " +
-           ColunasCliente("TB_CLIENTE.") +
-           ",\n"
-           "    0.00 AS VALORDOC, 0 AS DOCUMENTOS, 0 AS ATRASADOS\n"
-           "  FROM TB_CLIENTE\n"
-           "  WHERE " +
-           c.Clientes +
-           "\n"
-           ")\n"
+           "  GROUP BY TB_CLIENTE.ROWID\n"
+           ") DOCUMENTOS ON DOCUMENTOS.IDCLIENTEDOC = CLIENTES.IDCLIENTE\n"
            "WHERE " +
            c.Externa +
            "\n"
-           "GROUP BY IDCLIENTE\n"
            "ORDER BY RAZAO, IDCLIENTE";
 }
 

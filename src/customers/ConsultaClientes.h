@@ -33,8 +33,8 @@ struct FiltroClientes {
     std::string Dias;           ///< minimum days since the last purchase
 };
 
-/// @brief The three condition lines of the customer query: the outer one over the grouped rows,
-/// the customers-only branch and the open-documents branch.
+/// @brief The three condition lines of the customer query: the outer one over the customers with
+/// their sums, the customers' branch and the open-documents branch.
 struct CondicoesClientes {
     std::string Externa;
     std::string Clientes;

@@ -6,6 +6,7 @@
 #include "common/Rede.h"
 #include "common/Textos.h"
 #include "common/Utf8.h"
+#include "customers/IndicesClientes.h"
 #include "database/Conexao.h"
 #include "orders/AtualizaPedidosEmAberto.h"
 #include "orders/ParametrosPrecificacao.h"
@@ -267,7 +268,7 @@ ResultadoSincronizacao AtualizaTabelasSistema(const ParametrosSincronizacao& par
             resultado.ordemApagar = true;
             resultado.dadosApagados = DeletarDadosDeTodasTabelas(local, progresso);
             resultado.falhaAtualizacao = !resultado.dadosApagados;
-            sessao.ApagaInfNotebook = "T";
+            sessao.ApagaInfNotebook.assign(1, 'T');
             return resultado;
         }
         if (sessao.VersaoAtual != kVersaoSistema) {
@@ -307,6 +308,7 @@ ResultadoSincronizacao AtualizaTabelasSistema(const ParametrosSincronizacao& par
         // The catalogue's search indexes take in the rows the steps queued.
         try {
             CriaIndicesBuscaProdutos(local);
+            CriaIndicesClientes(local);
         } catch (const std::exception& erro) {
             progresso.Log(erro.what());
         }

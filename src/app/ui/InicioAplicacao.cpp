@@ -22,6 +22,7 @@
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
+#include "customers/IndicesClientes.h"
 #include "customers/ui/AvisosClientes.h"
 #include "customers/ui/untConsultaCadastro.h"
 #include "customers/ui/untConsultaClientes.h"
@@ -297,8 +298,9 @@ int ExecutaSisrep(int argc, char** argv) {
     Conexao& conexao = modulo.FDConnection();
     try {
         CriaIndicesBuscaProdutos(conexao);
+        CriaIndicesClientes(conexao);
     } catch (const std::exception&) {
-        // Without its own indexes the catalogue still answers exactly, through its literal conditions.
+        // Without their own indexes the catalogue and the customer search still answer exactly.
     }
     sessao.ServidorPreferido = 1;
     apresentacao.reset();
