@@ -26,8 +26,9 @@ constexpr EntradaComando kComandos[] = {
     {"decifrar", ComandoDecifrar, "decifrar HEX"},
     {"validar", ComandoValidar, "validar cpf TEXTO | validar cnpj TEXTO | validar ie UF TEXTO"},
     {"configurar", ComandoConfigurar,
-     "configurar --host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha "
-     "SENHA"},
+     "configurar [--host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha "
+     "SENHA] [--imagens URL] [--atualizacao URL] [--atualizacao-alternativa URL] [--pacote-atualizacao NOME] "
+     "[--chave-publica HEX]"},
     {"sincronizar", ComandoSincronizar,
      "sincronizar --usuario USUARIO --senha SENHA [--geral] [--sem-ip-externo]"},
     {"pedido", ComandoPedido,
