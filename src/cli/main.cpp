@@ -31,6 +31,7 @@ constexpr EntradaComando kComandos[] = {
      "[--chave-publica HEX]"},
     {"sincronizar", ComandoSincronizar,
      "sincronizar --usuario USUARIO --senha SENHA [--geral] [--sem-ip-externo]"},
+    {"imagens", ComandoImagens, "imagens [--todas]"},
     {"pedido", ComandoPedido,
      "pedido transmitir ID | pedido pdf ID [ARQUIVO] | pedido email ID DESTINATARIO [--tipo "
      "pedido|cotacao|complemento]"},

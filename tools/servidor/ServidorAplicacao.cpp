@@ -1,5 +1,6 @@
 #include "ServidorAplicacao.h"
 
+#include "ArquivosDownload.h"
 #include "MetodosTSM.h"
 #include "common/Erro.h"
 #include "server/Base64.h"
@@ -132,6 +133,7 @@ struct ServidorAplicacao::Estado {
     std::map<std::string, int> retidas;
     std::uint64_t liberacoes = 0;
     bool parando = false;
+    ArquivosDownload* arquivos = nullptr;
 
     void Libera(); // with `trava` held
     void Retem(const std::string& metodo);
@@ -141,7 +143,7 @@ struct ServidorAplicacao::Estado {
 };
 
 ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha)
-    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, {}, 0, false}) {
+    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, {}, 0, false, nullptr}) {
     const auto atende = [this](const httplib::Request& requisicao, httplib::Response& resposta) {
         m_estado->Atende(requisicao, resposta);
     };
@@ -149,6 +151,18 @@ ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, s
     m_estado->http.Get("/ip", [](const httplib::Request& requisicao, httplib::Response& resposta) {
         resposta.set_content(requisicao.remote_addr, "text/plain");
     });
+    m_estado->http.Get("/downloads/(.+)",
+                       [this](const httplib::Request& requisicao, httplib::Response& resposta) {
+                           ArquivosDownload* arquivos = nullptr;
+                           {
+                               std::lock_guard trava(m_estado->trava);
+                               arquivos = m_estado->arquivos;
+                           }
+                           if (arquivos)
+                               arquivos->Atende(requisicao.matches[1], resposta);
+                           else
+                               resposta.status = 404;
+                       });
     m_estado->http.Get(".*", atende);
     m_estado->http.Post(".*", atende);
     m_estado->http.set_keep_alive_max_count(1000);
@@ -212,6 +226,11 @@ void ServidorAplicacao::LiberaRetidas() {
     std::lock_guard trava(m_estado->trava);
     std::erase_if(m_estado->falhas, [](const auto& falha) { return falha.second == TipoFalha::Retencao; });
     m_estado->Libera();
+}
+
+void ServidorAplicacao::ServeArquivos(ArquivosDownload& arquivos) {
+    std::lock_guard trava(m_estado->trava);
+    m_estado->arquivos = &arquivos;
 }
 
 void ServidorAplicacao::Estado::Libera() {
