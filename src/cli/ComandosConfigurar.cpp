@@ -18,8 +18,9 @@ namespace {
 
 constexpr const char* kOpcoesServidor[] = {"--host-a",  "--porta-a", "--host-b",
                                            "--porta-b", "--usuario", "--senha"};
-constexpr const char* kOpcoesDownload[] = {"--imagens", "--atualizacao", "--atualizacao-alternativa",
-                                           "--pacote-atualizacao", "--chave-publica"};
+constexpr const char* kOpcoesDownload[] = {
+    "--imagens",       "--atualizacao", "--atualizacao-alternativa", "--pacote-atualizacao",
+    "--chave-publica", "--site-marca"};
 
 bool Conhecida(const std::string& opcao) {
     const auto igual = [&opcao](const char* conhecida) { return opcao == conhecida; };
@@ -99,6 +100,8 @@ int ComandoConfigurar(const ContextoCli& contexto) {
             throw ErroUso("--pacote-atualizacao precisa de um nome de arquivo, sem pastas.");
         enderecos.pacoteAtualizacao = pacote;
     }
+    if (valores.count("--site-marca"))
+        enderecos.siteMarca = Endereco(valores["--site-marca"], "--site-marca");
     if (valores.count("--chave-publica")) {
         if (!ChavePublicaValida(valores["--chave-publica"]))
             throw ErroUso("--chave-publica precisa da chave pública em hexadecimal (64 dígitos).");

@@ -28,7 +28,7 @@ constexpr EntradaComando kComandos[] = {
     {"configurar", ComandoConfigurar,
      "configurar [--host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha "
      "SENHA] [--imagens URL] [--atualizacao URL] [--atualizacao-alternativa URL] [--pacote-atualizacao NOME] "
-     "[--chave-publica HEX]"},
+     "[--chave-publica HEX] [--site-marca URL]"},
     {"sincronizar", ComandoSincronizar,
      "sincronizar --usuario USUARIO --senha SENHA [--geral] [--sem-ip-externo]"},
     {"imagens", ComandoImagens, "imagens [--todas]"},

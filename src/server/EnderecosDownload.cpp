@@ -43,6 +43,7 @@ EnderecosDownload LeEnderecosDownload(const std::string& pasta) {
     enderecos.atualizacaoAlternativa = BaseDownload(valor("AtualizacaoAlternativa", enderecos.atualizacao));
     enderecos.pacoteAtualizacao = valor("PacoteAtualizacao", kPacoteAtualizacaoPadrao);
     enderecos.chavePublica = valor("ChavePublica", "");
+    enderecos.siteMarca = valor("SiteMarca", "");
     return enderecos;
 }
 
@@ -60,6 +61,7 @@ void GravaEnderecosDownload(const std::string& pasta, const EnderecosDownload& e
     grava("AtualizacaoAlternativa", enderecos.atualizacaoAlternativa);
     grava("PacoteAtualizacao", enderecos.pacoteAtualizacao);
     grava("ChavePublica", enderecos.chavePublica);
+    grava("SiteMarca", enderecos.siteMarca);
     if (ini.SaveFile(caminho.c_str()) < 0)
         throw ErroSisrep(fmt::format("Não foi possível gravar o arquivo {}.", kArquivo), caminho);
 }

@@ -17,6 +17,8 @@ struct EnderecosDownload {
     /// Ed25519 public key (hexadecimal) that every update package must verify against; empty: no
     /// update can be installed.
     std::string chavePublica;
+    /// The brand's web site, opened by the main window's brand label; empty: the label opens nothing.
+    std::string siteMarca;
 };
 
 inline constexpr const char* kPacoteAtualizacaoPadrao = "sisrep-atualizacao.zip";

@@ -26,7 +26,9 @@
 #include "orders/ui/untPrecoProduto.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "products/ui/untConsultaProdutos.h"
+#include "products/ui/untPropaganda.h"
 #include "server/DadosConexao.h"
+#include "server/EnderecosDownload.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -135,6 +137,8 @@ void AbrePrecosCatalogo(Conexao& conexao, const TSessaoSistema& sessao, const Pe
 } // namespace
 
 void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoSistema& sessao) {
+    auto* propaganda = new TfrmPropaganda(sessao);
+    principal.DefinePropaganda(propaganda, [propaganda] { propaganda->CarregaImagem(); });
     principal.RegistraTela("btProdutos", "TfrmConsultaProdutos", [&conexao, &sessao](QWidget* pai) {
         return new TfrmConsultaProdutos(conexao, sessao, pai);
     });
@@ -234,8 +238,10 @@ int ExecutaSisrep(int argc, char** argv) {
     apresentacao.reset();
 
     DadosConexao dados;
+    EnderecosDownload enderecos;
     try {
         dados = LeDadosConexao(sessao.PastaSistema);
+        enderecos = LeEnderecosDownload(sessao.PastaSistema);
     } catch (const ErroSisrep& erro) {
         ui::MensagemErro(nullptr, QString::fromUtf8(erro.what()));
         return EXIT_FAILURE;
@@ -267,6 +273,7 @@ int ExecutaSisrep(int argc, char** argv) {
     RegistraTelasPrincipal(principal, conexao, sessao);
     principal.DefineIniciaAtualizacao(iniciaAtualizacao);
     ConfiguraAtualizacao(principal, conexao, dados, sessao);
+    principal.DefineDownloads(dados, enderecos);
     principal.show();
     return QApplication::exec();
 }
