@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -69,16 +70,22 @@ TfrmPropaganda::TfrmPropaganda(const TSessaoSistema& sessao, QWidget* pai)
     layout->addWidget(m_imgAnimacao, 1);
     layout->addWidget(painel);
 
-    m_animacao.setInterval(kIntervaloMs);
-    connect(&m_animacao, &QTimer::timeout, this, &TfrmPropaganda::Avanca);
+    m_animacao = new QTimer(this);
+    m_animacao->setObjectName(QStringLiteral("tmAnimacao"));
+    m_animacao->setInterval(kIntervaloMs);
+    connect(m_animacao, &QTimer::timeout, this, &TfrmPropaganda::Avanca);
     m_abreEndereco = [](const QString& endereco) {
         QDesktopServices::openUrl(QUrl::fromUserInput(endereco));
     };
     AtualizaBotoes();
 }
 
+bool TfrmPropaganda::Rodando() const {
+    return m_animacao->isActive();
+}
+
 void TfrmPropaganda::CarregaImagem() {
-    m_animacao.stop();
+    m_animacao->stop();
     m_quadros.clear();
     m_nomes.clear();
     m_links.clear();
@@ -101,7 +108,7 @@ void TfrmPropaganda::CarregaImagem() {
     }
     MostraQuadro(0);
     if (!m_quadros.empty())
-        m_animacao.start();
+        m_animacao->start();
     AtualizaBotoes();
 }
 
@@ -126,7 +133,7 @@ void TfrmPropaganda::Passo(int passo) {
 }
 
 void TfrmPropaganda::Pausa() {
-    m_animacao.stop();
+    m_animacao->stop();
     AtualizaBotoes();
     Aponta(m_imgAnimacao->mapFromGlobal(QCursor::pos()));
 }
@@ -134,7 +141,7 @@ void TfrmPropaganda::Pausa() {
 void TfrmPropaganda::Continua() {
     if (m_quadros.empty())
         return;
-    m_animacao.start();
+    m_animacao->start();
     m_linkSelecionado = {};
     m_imgAnimacao->unsetCursor();
     AtualizaBotoes();

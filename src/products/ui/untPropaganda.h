@@ -4,12 +4,12 @@
 #include "products/Propaganda.h"
 
 #include <QPixmap>
-#include <QTimer>
 
 #include <functional>
 #include <vector>
 
 class QLabel;
+class QTimer;
 class QToolButton;
 
 namespace sisrep {
@@ -39,7 +39,7 @@ public:
     const TCoordenada& LinkSelecionado() const { return m_linkSelecionado; }
     const std::vector<QString>& NomesQuadros() const { return m_nomes; }
     int QuadroAtual() const { return m_quadro; }
-    bool Rodando() const { return m_animacao.isActive(); }
+    bool Rodando() const;
     QLabel* Animacao() const { return m_imgAnimacao; }
 
     /// How a web link is opened (the system's browser unless a test says otherwise).
@@ -67,7 +67,7 @@ private:
     QToolButton* m_btPausa;
     QToolButton* m_btContinua;
     QToolButton* m_btProxima;
-    QTimer m_animacao;
+    QTimer* m_animacao;
     std::vector<QPixmap> m_quadros;
     std::vector<QString> m_nomes;
     std::vector<std::vector<TCoordenada>> m_links;
