@@ -30,11 +30,11 @@ std::string ComBarras(std::string nome) {
 /// complete; removed on every other path.
 class ArquivoTemporario {
 public:
-    explicit ArquivoTemporario(const fs::path& destino)
+    explicit ArquivoTemporario(const fs::path& destino, mode_t permissoes = 0644)
         : m_destino(destino), m_temporario(destino.string() + ".parcial-XXXXXX") {
         m_fd = ::mkostemp(m_temporario.data(), O_CLOEXEC);
         if (m_fd >= 0)
-            ::fchmod(m_fd, 0644);
+            ::fchmod(m_fd, permissoes);
         else
             m_erro = std::strerror(errno);
     }
@@ -167,6 +167,7 @@ bool DescompactaZip(const std::string& zip, const std::string& pasta, std::strin
 
     std::vector<std::string> nomes;
     std::vector<std::uint64_t> tamanhos;
+    std::vector<mode_t> permissoes;
     std::uint64_t totalExpandido = 0;
     std::uint64_t totalCompactado = 0;
     for (zip_int64_t i = 0; i < quantidade; ++i) {
@@ -182,10 +183,14 @@ bool DescompactaZip(const std::string& zip, const std::string& pasta, std::strin
         zip_uint8_t sistema = 0;
         zip_uint32_t atributos = 0;
         // A link would make a later entry, or the program reading the folder, reach outside it.
-        if (zip_file_get_external_attributes(pacote.zip(), indice, 0, &sistema, &atributos) == 0 &&
-            sistema == ZIP_OPSYS_UNIX && ((atributos >> 16) & S_IFMT) == S_IFLNK)
+        const bool atributosUnix =
+            zip_file_get_external_attributes(pacote.zip(), indice, 0, &sistema, &atributos) == 0 &&
+            sistema == ZIP_OPSYS_UNIX;
+        if (atributosUnix && ((atributos >> 16) & S_IFMT) == S_IFLNK)
             return falha("O arquivo compactado " + zip + " contém o item \"" + nome +
                          "\", que é um link simbólico. Nada foi extraído.");
+        // A program of an update package stays executable; nothing else of its mode is taken.
+        permissoes.push_back(atributosUnix && ((atributos >> 16) & 0111) ? 0755 : 0644);
         const std::uint64_t tamanho = (estado.valid & ZIP_STAT_SIZE) ? estado.size : 0;
         totalExpandido += tamanho;
         totalCompactado += (estado.valid & ZIP_STAT_COMP_SIZE) ? estado.comp_size : 0;
@@ -231,7 +236,7 @@ bool DescompactaZip(const std::string& zip, const std::string& pasta, std::strin
         if (!item)
             return falha("Não foi possível ler o item \"" + nome + "\" de " + zip + ": " +
                          zip_strerror(pacote.zip()) + ".");
-        ArquivoTemporario arquivo(destino);
+        ArquivoTemporario arquivo(destino, permissoes[static_cast<std::size_t>(i)]);
         bool lido = arquivo.Aberto();
         bool excedeu = false;
         std::string motivo = arquivo.Erro();

@@ -24,7 +24,8 @@ struct LimitesDescompactacao {
 /// package beyond `limites` refuses the whole package and the message says why. The limits are
 /// enforced on the bytes really unpacked too, not only on the sizes the package declares. Each
 /// file is written under a temporary name and then renamed, so a failure never leaves a
-/// half-written file in place of a good one.
+/// half-written file in place of a good one. Files are written 0644, or 0755 when the package
+/// marks them executable.
 bool DescompactaZip(const std::string& zip, const std::string& pasta, std::string* mensagem = nullptr,
                     const LimitesDescompactacao& limites = {});
 

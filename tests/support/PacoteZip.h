@@ -15,6 +15,7 @@ struct ItemZip {
     std::string nome;
     std::string conteudo;
     bool link = false;
+    bool executavel = false;
 };
 
 /// Writes a zip with libzip, the entries in the order given.
@@ -28,9 +29,9 @@ inline void CriaPacoteZip(const std::string& caminho, const std::vector<ItemZip>
         const zip_int64_t indice = zip_file_add(zip, item.nome.c_str(), fonte, ZIP_FL_ENC_UTF_8);
         if (indice < 0)
             throw std::runtime_error("zip_file_add falhou: " + item.nome);
-        if (item.link)
-            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(indice), 0, ZIP_OPSYS_UNIX,
-                                             static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+        const mode_t modo = item.link ? S_IFLNK | 0777 : item.executavel ? S_IFREG | 0755 : S_IFREG | 0644;
+        zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(indice), 0, ZIP_OPSYS_UNIX,
+                                         static_cast<zip_uint32_t>(modo) << 16);
     }
     if (zip_close(zip) != 0)
         throw std::runtime_error("zip_close falhou: " + caminho);
