@@ -76,6 +76,20 @@ QColor CorDe(const std::string& texto, int saturacao, int valor) {
     return QColor::fromHsv(static_cast<int>(std::hash<std::string>{}(texto) % 360), saturacao, valor);
 }
 
+/// The shape that suggests the parts of a group: 0 disc, 1 cylinder, 2 block, 3 lamp.
+int FormaDoGrupo(const std::string& grupo) {
+    for (const char* disco : {"FREIOS", "TRANSMISSÃO", "DIREÇÃO"})
+        if (grupo == disco)
+            return 0;
+    for (const char* cilindro : {"FILTROS", "ARREFECIMENTO", "MOTOR"})
+        if (grupo == cilindro)
+            return 1;
+    for (const char* lampada : {"ELÉTRICA", "IGNIÇÃO", "ACESSÓRIOS"})
+        if (grupo == lampada)
+            return 3;
+    return 2;
+}
+
 /// A product's picture: the part drawn as a simple shape in the colour of its group, with its code.
 QImage FotoProduto(const ProdutoDemo& produto, int variante) {
     QImage imagem(320, 240, QImage::Format_RGB32);
@@ -89,7 +103,7 @@ QImage FotoProduto(const ProdutoDemo& produto, int variante) {
     pintor.fillRect(imagem.rect(), fundo);
     pintor.setPen(QPen(cor.darker(160), 3));
     pintor.setBrush(variante == 0 ? cor : cor.lighter(130));
-    const int forma = static_cast<int>(std::hash<std::string>{}(produto.grupo) % 4);
+    const int forma = FormaDoGrupo(produto.grupo);
     const QRectF area(80, 35, 160, 130);
     switch (forma) {
     case 0: // disc
