@@ -9,6 +9,7 @@
 #include "common/ui/MemoriaJanela.h"
 #include "common/ui/TelaEmbutida.h"
 #include "database/Conexao.h"
+#include "server/DadosConexao.h"
 #include "sync/NotasVersao.h"
 #include "sync/ui/untAtualizacoes.h"
 
