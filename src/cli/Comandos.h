@@ -26,5 +26,6 @@ int ComandoBancoReparar(const ContextoCli& contexto);
 int ComandoValidar(const ContextoCli& contexto);
 int ComandoConfigurar(const ContextoCli& contexto);
 int ComandoSincronizar(const ContextoCli& contexto);
+int ComandoImagens(const ContextoCli& contexto);
 
 } // namespace sisrep::cli

@@ -30,11 +30,11 @@ std::string ComBarras(std::string nome) {
 /// complete; removed on every other path.
 class ArquivoTemporario {
 public:
-    explicit ArquivoTemporario(const fs::path& destino)
+    explicit ArquivoTemporario(const fs::path& destino, mode_t permissoes = 0644)
         : m_destino(destino), m_temporario(destino.string() + ".parcial-XXXXXX") {
         m_fd = ::mkostemp(m_temporario.data(), O_CLOEXEC);
         if (m_fd >= 0)
-            ::fchmod(m_fd, 0644);
+            ::fchmod(m_fd, permissoes);
         else
             m_erro = std::strerror(errno);
     }
@@ -149,12 +149,16 @@ bool CaminhoDentroDaPasta(const std::string& nome) {
     return true;
 }
 
-bool DescompactaZip(const std::string& zip, const std::string& pasta, std::string* mensagem) {
+bool DescompactaZip(const std::string& zip, const std::string& pasta, std::string* mensagem,
+                    const LimitesDescompactacao& limites) {
     const auto falha = [&](const std::string& texto) {
         if (mensagem)
             *mensagem = texto;
         return false;
     };
+    const std::string excedeLimite = "O arquivo compactado " + zip + " se expandiria além de " +
+                                     std::to_string(limites.bytes / (1024 * 1024)) +
+                                     " MB. Nada foi extraído.";
 
     Pacote pacote(zip);
     if (!pacote.zip())
@@ -162,16 +166,43 @@ bool DescompactaZip(const std::string& zip, const std::string& pasta, std::strin
     const zip_int64_t quantidade = zip_get_num_entries(pacote.zip(), 0);
 
     std::vector<std::string> nomes;
+    std::vector<std::uint64_t> tamanhos;
+    std::vector<mode_t> permissoes;
+    std::uint64_t totalExpandido = 0;
+    std::uint64_t totalCompactado = 0;
     for (zip_int64_t i = 0; i < quantidade; ++i) {
-        const char* nome = zip_get_name(pacote.zip(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (!nome)
+        const auto indice = static_cast<zip_uint64_t>(i);
+        const char* nome = zip_get_name(pacote.zip(), indice, ZIP_FL_ENC_GUESS);
+        zip_stat_t estado;
+        if (!nome || zip_stat_index(pacote.zip(), indice, 0, &estado) != 0)
             return falha("O arquivo compactado " + zip + " está danificado: " + zip_strerror(pacote.zip()) +
                          ".");
         if (!CaminhoDentroDaPasta(nome))
             return falha("O arquivo compactado " + zip + " contém o item \"" + nome +
                          "\", que ficaria fora da pasta de destino. Nada foi extraído.");
+        zip_uint8_t sistema = 0;
+        zip_uint32_t atributos = 0;
+        // A link would make a later entry, or the program reading the folder, reach outside it.
+        const bool atributosUnix =
+            zip_file_get_external_attributes(pacote.zip(), indice, 0, &sistema, &atributos) == 0 &&
+            sistema == ZIP_OPSYS_UNIX;
+        if (atributosUnix && ((atributos >> 16) & S_IFMT) == S_IFLNK)
+            return falha("O arquivo compactado " + zip + " contém o item \"" + nome +
+                         "\", que é um link simbólico. Nada foi extraído.");
+        // A program of an update package stays executable; nothing else of its mode is taken.
+        permissoes.push_back(atributosUnix && ((atributos >> 16) & 0111) ? 0755 : 0644);
+        const std::uint64_t tamanho = (estado.valid & ZIP_STAT_SIZE) ? estado.size : 0;
+        totalExpandido += tamanho;
+        totalCompactado += (estado.valid & ZIP_STAT_COMP_SIZE) ? estado.comp_size : 0;
+        if (totalExpandido > limites.bytes)
+            return falha(excedeLimite);
         nomes.push_back(ComBarras(nome));
+        tamanhos.push_back(tamanho);
     }
+    if (totalExpandido > limites.minimoRazao &&
+        static_cast<double>(totalExpandido) > limites.razao * static_cast<double>(totalCompactado))
+        return falha("O arquivo compactado " + zip + " tem uma taxa de compressão suspeita (acima de " +
+                     std::to_string(static_cast<int>(limites.razao)) + " para 1). Nada foi extraído.");
 
     const fs::path base(pasta);
     std::error_code erro;
@@ -180,18 +211,24 @@ bool DescompactaZip(const std::string& zip, const std::string& pasta, std::strin
         return falha("Não foi possível criar a pasta " + pasta + ": " + erro.message() + ".");
 
     std::vector<char> bloco(64 * 1024);
+    std::uint64_t totalGravado = 0;
+    fs::path ultimaPastaVerificada;
     for (zip_int64_t i = 0; i < quantidade; ++i) {
         const std::string& nome = nomes[static_cast<std::size_t>(i)];
         const fs::path destino = base / nome;
         const bool ehPasta = nome.back() == '/';
         const fs::path pastaItem = ehPasta ? destino : destino.parent_path();
-        fs::create_directories(pastaItem, erro);
-        if (erro)
-            return falha("Não foi possível criar a pasta " + pastaItem.string() + ": " + erro.message() +
-                         ".");
-        // A symbolic link already in the target folder must not carry an entry outside it.
-        if (!ResolveDentro(base, pastaItem))
-            return falha("O item \"" + nome + "\" de " + zip + " ficaria fora da pasta de destino.");
+        // Entries of one folder follow each other: the folder is checked once for all of them.
+        if (pastaItem != ultimaPastaVerificada) {
+            fs::create_directories(pastaItem, erro);
+            if (erro)
+                return falha("Não foi possível criar a pasta " + pastaItem.string() + ": " + erro.message() +
+                             ".");
+            // A symbolic link already in the target folder must not carry an entry outside it.
+            if (!ResolveDentro(base, pastaItem))
+                return falha("O item \"" + nome + "\" de " + zip + " ficaria fora da pasta de destino.");
+            ultimaPastaVerificada = pastaItem;
+        }
         if (ehPasta)
             continue;
 
@@ -199,16 +236,26 @@ bool DescompactaZip(const std::string& zip, const std::string& pasta, std::strin
         if (!item)
             return falha("Não foi possível ler o item \"" + nome + "\" de " + zip + ": " +
                          zip_strerror(pacote.zip()) + ".");
-        ArquivoTemporario arquivo(destino);
+        ArquivoTemporario arquivo(destino, permissoes[static_cast<std::size_t>(i)]);
         bool lido = arquivo.Aberto();
+        bool excedeu = false;
         std::string motivo = arquivo.Erro();
+        std::uint64_t gravadoItem = 0;
         while (lido) {
             const zip_int64_t bytes = zip_fread(item, bloco.data(), bloco.size());
             if (bytes < 0) {
                 motivo = zip_file_strerror(item);
                 lido = false;
-            } else if (bytes == 0) {
                 break;
+            }
+            if (bytes == 0)
+                break;
+            gravadoItem += static_cast<std::uint64_t>(bytes);
+            totalGravado += static_cast<std::uint64_t>(bytes);
+            // More than the entry declared, or than the package may hold: a forged directory.
+            if (gravadoItem > tamanhos[static_cast<std::size_t>(i)] || totalGravado > limites.bytes) {
+                excedeu = true;
+                lido = false;
             } else if (!arquivo.Grava(bloco.data(), static_cast<std::size_t>(bytes))) {
                 motivo = arquivo.Erro();
                 lido = false;
@@ -218,6 +265,11 @@ bool DescompactaZip(const std::string& zip, const std::string& pasta, std::strin
             motivo = "dados danificados";
             lido = false;
         }
+        if (excedeu && totalGravado > limites.bytes)
+            return falha(excedeLimite);
+        if (excedeu)
+            return falha("O item \"" + nome + "\" de " + zip +
+                         " é maior do que o arquivo compactado declara. Extração interrompida.");
         if (!lido || !arquivo.Conclui())
             return falha("Não foi possível extrair o item \"" + nome + "\" de " + zip + ": " +
                          (motivo.empty() ? arquivo.Erro() : motivo) + ".");

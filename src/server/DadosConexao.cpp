@@ -56,14 +56,17 @@ DadosConexao LeDadosConexao(const std::string& pasta) {
 }
 
 void GravaDadosConexao(const std::string& pasta, const DadosConexao& dados) {
+    const std::string caminho = pasta + kArquivo;
     CSimpleIniA ini;
+    // The other sections (the download addresses) stay as they are.
+    if (std::filesystem::exists(caminho) && ini.LoadFile(caminho.c_str()) < 0)
+        throw ErroSisrep(fmt::format("Não foi possível ler o arquivo {}.", kArquivo), caminho);
     ini.SetValue(kSecao, "HostA", dados.hostA.c_str());
     ini.SetValue(kSecao, "PortaA", dados.portaA.c_str());
     ini.SetValue(kSecao, "HostB", dados.hostB.c_str());
     ini.SetValue(kSecao, "PortaB", dados.portaB.c_str());
     ini.SetValue(kSecao, "Usuario", dados.usuario.c_str());
     ini.SetValue(kSecao, "Senha", dados.senha.c_str());
-    const std::string caminho = pasta + kArquivo;
     if (ini.SaveFile(caminho.c_str()) < 0)
         throw ErroSisrep(fmt::format("Não foi possível gravar o arquivo {}.", kArquivo), caminho);
 }

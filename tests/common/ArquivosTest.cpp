@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <zip.h>
+
+#include <random>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -109,6 +113,89 @@ TEST(DescompactaZip, PacoteDanificadoFalhaSemDeixarArquivoPelaMetade) {
     EXPECT_EQ(LeBytes(destino / "foto.jpg"), "foto boa");
     EXPECT_EQ(std::distance(fs::directory_iterator(destino), fs::directory_iterator()), 1);
 }
+
+std::string Aleatorio(std::size_t tamanho) {
+    std::mt19937 gerador(42);
+    std::string bytes(tamanho, '\0');
+    for (auto& byte : bytes)
+        byte = static_cast<char>(gerador() & 0xFF);
+    return bytes;
+}
+
+/// Rewrites the uncompressed size of the zip's only entry, in its local header and in the central
+/// directory, as a forged package would declare it.
+void ForjaTamanho(const std::string& caminho, std::uint32_t tamanho) {
+    std::string bytes = LeBytes(caminho);
+    const auto grava = [&](std::size_t posicao) {
+        for (int i = 0; i < 4; ++i)
+            bytes[posicao + static_cast<std::size_t>(i)] = static_cast<char>((tamanho >> (8 * i)) & 0xFF);
+    };
+    grava(22); // local file header
+    const auto central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    grava(central + 24);
+    std::ofstream(caminho, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+struct CasoPacoteHostil {
+    const char* nome;
+    std::function<void(const std::string& zip)> cria;
+    LimitesDescompactacao limites;
+    const char* motivo;
+};
+
+class PacoteHostil : public testing::TestWithParam<CasoPacoteHostil> {};
+
+TEST_P(PacoteHostil, RecusadoSemGravarNada) {
+    test::PastaTemporaria pasta;
+    const std::string zip = pasta.Arquivo("pacote.zip");
+    GetParam().cria(zip);
+    const fs::path destino = pasta.Caminho() / "destino";
+    std::string mensagem;
+    EXPECT_FALSE(DescompactaZip(zip, destino.string(), &mensagem, GetParam().limites));
+    EXPECT_NE(mensagem.find(GetParam().motivo), std::string::npos) << mensagem;
+    // Nothing but an empty folder may be left: no entry, no temporary file.
+    EXPECT_TRUE(!fs::exists(destino) || fs::is_empty(destino));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PacoteHostil,
+    testing::Values(
+        CasoPacoteHostil{"LinkSimbolico",
+                         [](const std::string& zip) {
+                             int erro = 0;
+                             zip_t* pacote = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+                             static const std::string alvo = "/etc/passwd";
+                             zip_source_t* fonte = zip_source_buffer(pacote, alvo.data(), alvo.size(), 0);
+                             const auto indice = zip_file_add(pacote, "links.ini", fonte, 0);
+                             zip_file_set_external_attributes(pacote, static_cast<zip_uint64_t>(indice), 0,
+                                                              ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+                             zip_close(pacote);
+                         },
+                         {},
+                         "link simbólico"},
+        // 5 MB of zeros pack into a few kilobytes: far beyond 100 to 1.
+        CasoPacoteHostil{"TaxaDeCompressao",
+                         [](const std::string& zip) {
+                             CriaZip(zip, {{"bomba.jpg", std::string(5 << 20, '\0')}});
+                         },
+                         {},
+                         "taxa de compressão suspeita (acima de 100 para 1)"},
+        CasoPacoteHostil{"TamanhoDeclarado",
+                         [](const std::string& zip) {
+                             CriaZip(zip, {{"a.jpg", Aleatorio(700 << 10)}, {"b.jpg", Aleatorio(700 << 10)}});
+                         },
+                         {1 << 20, 100, 1 << 20},
+                         "se expandiria além de 1 MB"},
+        // The directory claims 1 000 bytes; the data inflate to 3 MB.
+        CasoPacoteHostil{"TamanhoForjado",
+                         [](const std::string& zip) {
+                             CriaZip(zip, {{"foto.jpg", std::string(3 << 20, 'x')}});
+                             ForjaTamanho(zip, 1000);
+                         },
+                         {200ULL << 20, 1e9, 0},
+                         "foto.jpg"}),
+    [](const testing::TestParamInfo<CasoPacoteHostil>& caso) { return std::string(caso.param.nome); });
 
 TEST(SalvaArquivoRecebido, ReconstroiOsBytesNaPastaCriada) {
     test::PastaTemporaria pasta;

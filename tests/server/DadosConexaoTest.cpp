@@ -1,6 +1,8 @@
 #include "server/DadosConexao.h"
+#include "common/AssinaturaPacote.h"
 #include "common/Erro.h"
 #include "common/TCriptografa.h"
+#include "server/EnderecosDownload.h"
 #include "support/PastaTemporaria.h"
 #include "support/Processo.h"
 
@@ -68,6 +70,47 @@ TEST(DadosConexao, UsoErradoEArquivoIncompleto) {
         EXPECT_EQ(Configura(pasta, Palavras(errado)), 2) << errado;
     std::ofstream(pasta.Arquivo("Conexao.ini")) << "[Servidor]\nHostA=" << CriptografaTexto("h") << "\n";
     EXPECT_THROW(LeDadosConexao(pasta.Pasta()), ErroSisrep);
+}
+
+TEST(EnderecosDownload, SeguemOServidorAteSeremConfigurados) {
+    test::PastaTemporaria pasta;
+    auto enderecos = LeEnderecosDownload(pasta.Pasta());
+    const std::string padrao = "http://127.0.0.1:" + std::to_string(kPortaPadraoServidor) + "/downloads/";
+    EXPECT_EQ(enderecos.imagens, padrao);
+    EXPECT_EQ(enderecos.atualizacao, padrao);
+    EXPECT_EQ(enderecos.atualizacaoAlternativa, padrao);
+    EXPECT_EQ(enderecos.pacoteAtualizacao, kPacoteAtualizacaoPadrao);
+    EXPECT_EQ(enderecos.chavePublica, "");
+
+    const std::string chave = GeraParChavesAssinatura().publica;
+    ASSERT_EQ(Configura(pasta, {"--imagens", "https://fotos.exemplo/pacotes", "--chave-publica", chave}), 0);
+    ASSERT_EQ(Configura(pasta, {"--host-a", "srv1", "--porta-a", "8080", "--usuario", "u", "--senha", "s"}),
+              0);
+    std::ifstream arquivo(pasta.Arquivo("Conexao.ini"));
+    const std::string texto((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(texto.find("fotos"), std::string::npos);
+    EXPECT_EQ(texto.find(chave), std::string::npos);
+    enderecos = LeEnderecosDownload(pasta.Pasta());
+    EXPECT_EQ(enderecos.imagens, "https://fotos.exemplo/pacotes/");
+    EXPECT_EQ(enderecos.chavePublica, chave);
+    // Never configured: it follows the server configured afterwards.
+    EXPECT_EQ(enderecos.atualizacao, "http://srv1:8080/downloads/");
+
+    ASSERT_EQ(Configura(pasta, {"--atualizacao", "http://a.exemplo/", "--atualizacao-alternativa",
+                                "http://b.exemplo/", "--pacote-atualizacao", "novo.zip"}),
+              0);
+    enderecos = LeEnderecosDownload(pasta.Pasta());
+    EXPECT_EQ(enderecos.atualizacao, "http://a.exemplo/");
+    EXPECT_EQ(enderecos.atualizacaoAlternativa, "http://b.exemplo/");
+    EXPECT_EQ(enderecos.pacoteAtualizacao, "novo.zip");
+    EXPECT_EQ(enderecos.imagens, "https://fotos.exemplo/pacotes/");
+    EXPECT_EQ(DescriptografaTexto(LeDadosConexao(pasta.Pasta()).hostA), "srv1");
+
+    for (const char* errado :
+         {"", "--imagens ftp://x/", "--chave-publica abc", "--pacote-atualizacao ../x.zip",
+          "--pacote-atualizacao a/b.zip", "--atualizacao"})
+        EXPECT_EQ(Configura(pasta, Palavras(errado)), 2) << errado;
+    EXPECT_EQ(LeEnderecosDownload(pasta.Pasta()).pacoteAtualizacao, "novo.zip");
 }
 
 } // namespace

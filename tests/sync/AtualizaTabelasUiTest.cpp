@@ -1,4 +1,5 @@
 #include "common/Progresso.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "database/Conexao.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -109,19 +111,32 @@ private slots:
         QVERIFY2(!janela.EncerrarPrograma(), "aberta pelo botão, fechar não encerra");
     }
 
-    void outraVersaoOfereceAtualizacaoEEncerra() {
+    // Another version announced: the update window opens; when it comes back (a failed update), the
+    // program goes on and this window stays, as after any run that did not happen.
+    void outraVersaoAbreAJanelaDeAtualizacao() {
+        int aberturas = 0;
+        RegistroTelas::Instancia().Registra(ui::kTelaAtualizaSistema, [&aberturas](const PedidoTela&) {
+            ++aberturas;
+            return static_cast<TelaEmbutida*>(nullptr);
+        });
+        const auto remove = qScopeGuard([] { RegistroTelas::Instancia().Remove(ui::kTelaAtualizaSistema); });
         TfrmAtualizaTabelasSistema janela(
             *m_conexao,
             [](Progresso&, bool) {
                 return DesfechoAtualizacao{false, false, "1.01.022"};
             },
-            true);
+            false);
         janela.DefineVerificaConexao([] { return true; });
         LeitorMensagens leitor;
         janela.show();
-        QTRY_VERIFY(janela.EncerrarPrograma());
+        QTest::mouseClick(janela.BotaoAtualizar(), Qt::LeftButton);
+        QTRY_COMPARE(aberturas, 1);
         QCOMPARE(leitor.mensagens,
                  QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
+        QVERIFY(janela.isVisible());
+        QVERIFY(janela.BotaoFechar()->isEnabled());
+        QVERIFY(!janela.EncerrarPrograma());
+        QVERIFY(!janela.Sucesso());
     }
 
     void ordemDeApagarEncerraMesmoQuandoAExclusaoFalhou() {

@@ -1,5 +1,6 @@
 #include "ServidorAplicacao.h"
 
+#include "ArquivosDownload.h"
 #include "MetodosTSM.h"
 #include "ServicoCep.h"
 #include "common/Erro.h"
@@ -148,6 +149,7 @@ struct ServidorAplicacao::Estado {
     std::map<std::string, int> retidas;
     std::uint64_t liberacoes = 0;
     bool parando = false;
+    ArquivosDownload* arquivos = nullptr;
 
     void Libera(); // with `trava` held
     void Retem(const std::string& metodo);
@@ -158,7 +160,7 @@ struct ServidorAplicacao::Estado {
 };
 
 ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha)
-    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, {}, 0, false}) {
+    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, {}, 0, false, nullptr}) {
     const auto atende = [this](const httplib::Request& requisicao, httplib::Response& resposta) {
         m_estado->Atende(requisicao, resposta);
     };
@@ -173,6 +175,18 @@ ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, s
                         [this](const httplib::Request& requisicao, httplib::Response& resposta) {
                             m_estado->RespondeConversa(requisicao, resposta);
                         });
+    m_estado->http.Get("/downloads/(.+)",
+                       [this](const httplib::Request& requisicao, httplib::Response& resposta) {
+                           ArquivosDownload* arquivos = nullptr;
+                           {
+                               std::lock_guard trava(m_estado->trava);
+                               arquivos = m_estado->arquivos;
+                           }
+                           if (arquivos)
+                               arquivos->Atende(requisicao.matches[1], resposta);
+                           else
+                               resposta.status = 404;
+                       });
     m_estado->http.Get(".*", atende);
     m_estado->http.Post(".*", atende);
     m_estado->http.set_keep_alive_max_count(1000);
@@ -236,6 +250,11 @@ void ServidorAplicacao::LiberaRetidas() {
     std::lock_guard trava(m_estado->trava);
     std::erase_if(m_estado->falhas, [](const auto& falha) { return falha.second == TipoFalha::Retencao; });
     m_estado->Libera();
+}
+
+void ServidorAplicacao::ServeArquivos(ArquivosDownload& arquivos) {
+    std::lock_guard trava(m_estado->trava);
+    m_estado->arquivos = &arquivos;
 }
 
 void ServidorAplicacao::Estado::Libera() {

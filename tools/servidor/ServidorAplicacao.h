@@ -8,6 +8,7 @@
 
 namespace sisrep::servidor {
 
+class ArquivosDownload;
 class MetodosTSM;
 
 /// How a method told to fail answers (for the client's failure tests).
@@ -44,6 +45,8 @@ public:
     bool AguardaRetencao(const std::string& metodo, std::chrono::milliseconds limite);
     /// Lets the held answers go; later calls of those methods answer at once.
     void LiberaRetidas();
+    /// Serves `arquivos` under /downloads/ (no account); before this, those paths are not found.
+    void ServeArquivos(ArquivosDownload& arquivos);
 
 private:
     struct Estado;

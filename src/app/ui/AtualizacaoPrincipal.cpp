@@ -45,8 +45,10 @@ void AbreAtualizacao(TfrmPrincipal& principal, Conexao& conexao, const DadosCone
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return;
     }
-    if (janela.Sucesso())
+    if (janela.Sucesso()) {
         principal.DefineIniciaAtualizacao(false);
+        principal.ExecutaAtualizaImagens(janela.BaixarTodasImagens());
+    }
     principal.MostraDataAtualizacao();
 }
 

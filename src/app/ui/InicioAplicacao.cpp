@@ -8,6 +8,7 @@
 #include "analytics/ui/TelasAnalise.h"
 #include "app/InicioSistema.h"
 #include "app/InstanciaUnica.h"
+#include "app/ReiniciaPrograma.h"
 #include "app/ui/AtualizacaoPrincipal.h"
 #include "app/ui/untAcesso.h"
 #include "app/ui/untApres.h"
@@ -19,6 +20,7 @@
 #include "common/Relogio.h"
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
@@ -38,18 +40,25 @@
 #include "orders/ui/untPrecoProduto.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "products/ui/untConsultaProdutos.h"
+#include "products/ui/untPropaganda.h"
 #include "server/DadosConexao.h"
+#include "server/EnderecosDownload.h"
+#include "sync/ui/untAtualizaSistema.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QToolBox>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 namespace sisrep {
@@ -157,6 +166,8 @@ TfrmConsultaProdutos* ComEmail(TfrmConsultaProdutos* tela, Conexao& conexao, TSe
 } // namespace
 
 void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoSistema& sessao) {
+    auto* propaganda = new TfrmPropaganda(sessao);
+    principal.DefinePropaganda(propaganda, [propaganda] { propaganda->CarregaImagem(); });
     principal.RegistraTela("btProdutos", "TfrmConsultaProdutos", [&conexao, &sessao](QWidget* pai) {
         return ComEmail(new TfrmConsultaProdutos(conexao, sessao, pai), conexao, sessao);
     });
@@ -252,7 +263,26 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     });
 }
 
-int ExecutaSisrep(int argc, char** argv) {
+void RegistraAtualizacaoSistema(const ParametrosAtualizacaoAplicacao& parametros, bool& reiniciar) {
+    RegistroTelas::Instancia().Registra(
+        ui::kTelaAtualizaSistema, [parametros, &reiniciar](const PedidoTela&) -> TelaEmbutida* {
+            TfrmAtualizaSistema janela(parametros, QApplication::activeWindow());
+            janela.exec();
+            if (janela.Sucesso()) {
+                reiniciar = true;
+                // Without a running loop (the login) the caller sees `reiniciar` itself;
+                // an exit then would end every loop started later.
+                if (QThread::currentThread()->loopLevel() > 0)
+                    QCoreApplication::exit(EXIT_SUCCESS);
+            }
+            return nullptr;
+        });
+}
+
+namespace {
+
+// The program until its main window closes; `reiniciar` asks the caller to start the updated one.
+int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& reiniciar) {
     QApplication aplicacao(argc, argv);
     QApplication::setApplicationName(QStringLiteral("sisrep"));
     QApplication::setApplicationDisplayName(QStringLiteral("Brelond - Sistema de representantes"));
@@ -306,19 +336,32 @@ int ExecutaSisrep(int argc, char** argv) {
     apresentacao.reset();
 
     DadosConexao dados;
+    EnderecosDownload enderecos;
     try {
         dados = LeDadosConexao(sessao.PastaSistema);
+        enderecos = LeEnderecosDownload(sessao.PastaSistema);
     } catch (const ErroSisrep& erro) {
         ui::MensagemErro(nullptr, QString::fromUtf8(erro.what()));
         return EXIT_FAILURE;
     }
+
+    // The self-update window, for every screen that hears of another version. A success ends every
+    // event loop; the new program then starts in place of this one.
+    ParametrosAtualizacaoAplicacao atualizacao;
+    atualizacao.pastaPrograma = NormalizaPasta(std::filesystem::path(executavel).parent_path().string());
+    atualizacao.programa = std::filesystem::path(executavel).filename().string();
+    atualizacao.enderecos = enderecos;
+    RegistraAtualizacaoSistema(atualizacao, reiniciar);
+    const auto remove = qScopeGuard([] { RegistroTelas::Instancia().Remove(ui::kTelaAtualizaSistema); });
 
     if (const auto usuario = LeUsuario(conexao))
         sessao.DataAtualizacao = usuario->Atualizacao;
     {
         TfrmAcesso acesso(conexao, dados, sessao);
         acesso.exec();
-        // The self-update window is not part of this version: the user installs the new one.
+        // A failed update leaves the login failed: the program ends, and the old one still starts.
+        if (acesso.AtualizacaoOferecida())
+            ui::AbreAtualizacaoSistema();
         if (acesso.AtualizacaoOferecida() || !sessao.Logado)
             return EXIT_SUCCESS;
     }
@@ -342,8 +385,25 @@ int ExecutaSisrep(int argc, char** argv) {
     });
     principal.DefineIniciaAtualizacao(iniciaAtualizacao);
     ConfiguraAtualizacao(principal, conexao, dados, sessao);
+    principal.DefineDownloads(dados, enderecos);
     principal.show();
     return QApplication::exec();
+}
+
+} // namespace
+
+int ExecutaSisrep(int argc, char** argv) {
+    // Taken before anything runs: once the update renames the files, /proc/self/exe names the old one.
+    std::error_code erro;
+    const std::string executavel = std::filesystem::read_symlink("/proc/self/exe", erro).string();
+    const std::string pasta = PastaSistema();
+    bool reiniciar = false;
+    const int codigo = ExecutaJanelas(argc, argv, executavel, reiniciar);
+    if (!reiniciar)
+        return codigo;
+    const std::string motivo = ReiniciaPrograma(executavel, pasta);
+    std::fputs(("Não foi possível iniciar o sistema atualizado: " + motivo + "\n").c_str(), stderr);
+    return EXIT_FAILURE;
 }
 
 } // namespace sisrep

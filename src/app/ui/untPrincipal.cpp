@@ -1,6 +1,7 @@
 #include "app/ui/untPrincipal.h"
 
 #include "app/InicioSistema.h"
+#include "app/SiteDistribuidor.h"
 #include "common/Erro.h"
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
@@ -13,6 +14,7 @@
 #include "sync/ui/untAtualizacoes.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -24,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBox>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -103,6 +106,8 @@ TfrmPrincipal::TfrmPrincipal(Conexao& conexao, TSessaoSistema& sessao, QWidget* 
     m_imgTarjaInferior->setObjectName(QStringLiteral("imgTarjaInferior"));
     m_imgTarjaInferior->setFixedHeight(36);
     m_imgTarjaInferior->setScaledContents(true);
+    m_imgTarjaInferior->setCursor(Qt::PointingHandCursor);
+    m_imgTarjaInferior->installEventFilter(this);
     principal->addWidget(m_imgTarjaInferior);
 
     setCentralWidget(central);
@@ -110,6 +115,7 @@ TfrmPrincipal::TfrmPrincipal(Conexao& conexao, TSessaoSistema& sessao, QWidget* 
     ui::RestauraGeometria(this, m_sessao.PastaSistema, "TfrmPrincipal");
     MostraDataAtualizacao();
     CarregaTarjaInferior();
+    CarregaMarca();
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
@@ -162,6 +168,7 @@ void TfrmPrincipal::MontaBarraLateral(QWidget* barra) {
     m_lbTavrix = new QLabel(QStringLiteral("Tavrix Technology"), barra);
     m_lbTavrix->setObjectName(QStringLiteral("lbTavrix"));
     m_lbTavrix->setAlignment(Qt::AlignCenter);
+    m_lbTavrix->installEventFilter(this);
     layout->addWidget(m_lbTavrix);
 }
 
@@ -379,6 +386,95 @@ void TfrmPrincipal::FimAtualizacaoPedidos(const ResultadoPedidosAberto&) {
     m_lbTavrix->setVisible(true);
 }
 
+void TfrmPrincipal::DefinePropaganda(TelaEmbutida* tela, std::function<void()> carrega) {
+    QWidget* vazia = m_pnPrincipal->widget(0);
+    m_pnPrincipal->insertWidget(0, tela);
+    m_pnPrincipal->removeWidget(vazia);
+    vazia->deleteLater();
+    if (m_controle.Vazio())
+        m_pnPrincipal->setCurrentIndex(0);
+    m_carregaPropaganda = std::move(carrega);
+}
+
+void TfrmPrincipal::CarregaMarca() {
+    const QString arquivo =
+        QString::fromStdString(m_sessao.PastaImagens + "copyright" + m_sessao.ExtensaoImagem);
+    QPixmap imagem;
+    if (QFileInfo::exists(arquivo) && imagem.load(arquivo))
+        m_lbTavrix->setPixmap(imagem);
+    else
+        m_lbTavrix->setText(QStringLiteral("Tavrix Technology"));
+}
+
+void TfrmPrincipal::DefineDownloads(const DadosConexao& dados, const EnderecosDownload& enderecos) {
+    m_downloads.emplace(dados, enderecos);
+}
+
+void TfrmPrincipal::ExecutaAtualizaImagens(bool todos) {
+    if (!m_downloads || m_sessao.AtualizandoImagens || m_atualizaImagens.Rodando())
+        return;
+    if (!ConectadoInternet()) {
+        ui::MensagemErro(
+            this, QStringLiteral("Necessário conexão com a internet para realizar a atualização dos dados."));
+        return;
+    }
+    ParametrosAtualizaImagens parametros;
+    parametros.dados = m_downloads->first;
+    parametros.enderecoImagens = m_downloads->second.imagens;
+    parametros.sessao = m_sessao;
+    parametros.todos = todos;
+    parametros.conectadoInternet = [] { return ConectadoInternet(); };
+    m_sessao.AtualizandoImagens = true;
+    m_ggImagens->setRange(0, 1);
+    m_ggImagens->setValue(0);
+    m_lbTavrix->setVisible(false);
+    m_ggImagens->setVisible(true);
+    m_atualizaImagens.Inicia(
+        this, m_conexao.Caminho(), std::move(parametros),
+        [this](long long posicao, long long maximo) {
+            m_ggImagens->setRange(0, static_cast<int>(std::max(1LL, maximo)));
+            m_ggImagens->setValue(static_cast<int>(posicao));
+        },
+        [this](const ResultadoAtualizaImagens& resultado) { FimAtualizacaoImagens(resultado); });
+}
+
+void TfrmPrincipal::FimAtualizacaoImagens(const ResultadoAtualizaImagens& resultado) {
+    m_sessao.AtualizandoImagens = false;
+    if (resultado.servidorPreferido > 0)
+        m_sessao.ServidorPreferido = resultado.servidorPreferido;
+    m_resultadoAtualizacaoImagens = resultado.mensagem;
+    m_ggImagens->setVisible(false);
+    m_lbTavrix->setVisible(true);
+    CarregaTarjaInferior();
+    CarregaMarca();
+    if (m_carregaPropaganda)
+        m_carregaPropaganda();
+    if (!QString::fromStdString(m_resultadoAtualizacaoImagens).trimmed().isEmpty())
+        ui::MensagemInformacao(this, QStringLiteral("Erro na atualização das imagens: ") +
+                                         QString::fromStdString(m_resultadoAtualizacaoImagens));
+    ExecutaPedidosAberto();
+}
+
+bool TfrmPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+    // The brand label opens the brand's site; the bottom strip the distributor's.
+    if (evento->type() == QEvent::MouseButtonRelease &&
+        (objeto == m_lbTavrix || objeto == m_imgTarjaInferior)) {
+        std::string site;
+        try {
+            if (objeto == m_imgTarjaInferior)
+                site = SiteDistribuidor(m_conexao);
+            else if (m_downloads)
+                site = m_downloads->second.siteMarca;
+        } catch (const std::exception&) {
+            return true; // no site to open: the click does nothing
+        }
+        if (!site.empty())
+            QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdString(site)));
+        return true;
+    }
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
 void TfrmPrincipal::Sair() {
     if (ui::Confirma(this, QStringLiteral("Deseja realmente fechar a aplicação?")))
         close();
@@ -418,6 +514,9 @@ void TfrmPrincipal::showEvent(QShowEvent* evento) {
 }
 
 void TfrmPrincipal::PrimeiraAtivacao() {
+    if (m_carregaPropaganda)
+        m_carregaPropaganda();
+    const bool iniciaAtualizacao = m_iniciaAtualizacao;
     const auto notas = LeNotasVersao(m_conexao, true);
     if (!notas.empty()) {
         TfrmAtualizacoes janela(notas, this);
@@ -429,6 +528,8 @@ void TfrmPrincipal::PrimeiraAtivacao() {
         Atualizar();
     for (const auto& aviso : m_avisosPrimeiraAtivacao)
         aviso();
+    if (!iniciaAtualizacao && ConectadoInternet())
+        ExecutaAtualizaImagens(false);
 }
 
 } // namespace sisrep

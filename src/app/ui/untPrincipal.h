@@ -1,12 +1,16 @@
 #pragma once
 
 #include "app/ControleUltimaTela.h"
+#include "server/DadosConexao.h"
+#include "server/EnderecosDownload.h"
 #include "sync/ui/EnvioPedidosAberto.h"
+#include "sync/ui/TAtualizaImagensSistema.h"
 
 #include <QMainWindow>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,10 +63,22 @@ public:
     /// Sends the changed open orders in the background: one upload at a time, and nothing (not even
     /// a message) without an Internet connection or a changed order.
     void ExecutaPedidosAberto();
+    /// Where the pictures come from; until this is given no picture refresh runs (the first
+    /// activation's included) and the brand label opens nothing.
+    void DefineDownloads(const DadosConexao& dados, const EnderecosDownload& enderecos);
+    /// Refreshes the pictures in the background (all packages again with `todos`): one refresh at a
+    /// time, an error without an Internet connection; its end reloads the advertising screen and
+    /// starts the open-order upload.
+    void ExecutaAtualizaImagens(bool todos);
+    /// The text the last image refresh left (empty on success).
+    const std::string& ResultadoAtualizacaoImagens() const { return m_resultadoAtualizacaoImagens; }
+    /// The screen shown when no other is open (the advertising), and how it reloads its pictures.
+    void DefinePropaganda(TelaEmbutida* tela, std::function<void()> carrega);
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
 
 private:
@@ -75,6 +91,8 @@ private:
     void Atualizar();
     void Sair();
     void FimAtualizacaoPedidos(const ResultadoPedidosAberto& resultado);
+    void FimAtualizacaoImagens(const ResultadoAtualizaImagens& resultado);
+    void CarregaMarca();
 
     Conexao& m_conexao;
     TSessaoSistema& m_sessao;
@@ -92,6 +110,11 @@ private:
     std::vector<std::function<void()>> m_avisosPrimeiraAtivacao;
     bool m_iniciaAtualizacao = false;
     bool m_ativado = false;
+    std::function<void()> m_carregaPropaganda;
+    std::string m_resultadoAtualizacaoImagens;
+    std::optional<std::pair<DadosConexao, EnderecosDownload>> m_downloads;
+    // Stopped and waited for before the window goes, like the upload below.
+    TAtualizaImagensSistema m_atualizaImagens;
     // Last member: destroyed first, so a running upload is stopped and waited for while the window
     // it reports to still exists.
     EnvioPedidosAberto m_envioPedidos;

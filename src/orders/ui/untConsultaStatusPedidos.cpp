@@ -2,6 +2,7 @@
 
 #include "common/Relogio.h"
 #include "common/Sistema.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
@@ -215,10 +216,10 @@ void TfrmConsultaStatusPedidos::Fim(ResultadoStatusPedidos r) {
     dbgPedidos->setEnabled(true);
     dbgItens->setEnabled(true);
     const DesfechoStatusPedidos d = InterpretaStatusPedidos(r);
-    if (d.AtualizacaoDisponivel)
-        // The self-update window is not part of this version: the offer is the login's, the message.
+    if (d.AtualizacaoDisponivel) {
         ui::MensagemInformacao(this, Q(d.Mensagem));
-    else if (d.Erro)
+        ui::AbreAtualizacaoSistema();
+    } else if (d.Erro)
         ui::MensagemErro(this, Q(d.Mensagem));
     Trabalhando(false);
     dbgPedidos->setFocus();

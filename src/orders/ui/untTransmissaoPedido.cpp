@@ -2,6 +2,7 @@
 
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
 #include "database/Conexao.h"
@@ -112,9 +113,9 @@ void TfrmTransmissaoPedido::Fim(const ResultadoTransmissao& r) {
     lbStatus->setText(QString::fromStdString(d.Rotulo));
     const QString mensagem = QString::fromStdString(d.Mensagem);
     if (d.AtualizacaoDisponivel) {
-        // The self-update window is not part of this version: the offer is the login's, the message.
         m_atualizacaoOferecida = true;
         ui::MensagemInformacao(this, mensagem);
+        ui::AbreAtualizacaoSistema();
     } else if (d.Erro) {
         ui::MensagemErro(this, mensagem);
     } else {

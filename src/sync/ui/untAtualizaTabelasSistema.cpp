@@ -2,6 +2,7 @@
 
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
 #include "sync/AtualizaTabelasSistema.h"
@@ -184,9 +185,9 @@ void TfrmAtualizaTabelasSistema::FimAtualizacao(const DesfechoAtualizacao& desfe
     }
     if (!desfecho.versaoAnunciada.empty() && desfecho.versaoAnunciada != kVersaoSistema) {
         ui::MensagemInformacao(this, QStringLiteral("Existe uma atualização do sistema disponível"));
-        // The update window is not part of this version: the program ends for the new one.
-        m_encerrar = true;
-        QDialog::accept();
+        // A successful update restarts the program from there; after a failure this window stays, as
+        // after any run that did not happen.
+        ui::AbreAtualizacaoSistema();
         return;
     }
     if (!desfecho.sucesso) {

@@ -1,0 +1,124 @@
+#include "sync/AtualizaAplicacao.h"
+
+#include "common/Arquivos.h"
+#include "common/AssinaturaPacote.h"
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace sisrep {
+
+namespace {
+
+constexpr const char* kFalhaDownload = "Falha no download do arquivo para a atualização.";
+constexpr const char* kFalhaRenomear = "Falha ao renomear arquivos para a atualização.";
+constexpr const char* kFalhaDescompactar = "Falha ao descompactar arquivos para a atualização.";
+
+std::string LeTexto(const fs::path& arquivo) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    return {std::istreambuf_iterator<char>(entrada), std::istreambuf_iterator<char>()};
+}
+
+/// Removes the preparation folder on every way out.
+class PastaPreparo {
+public:
+    explicit PastaPreparo(fs::path caminho) : m_caminho(std::move(caminho)) {
+        fs::remove_all(m_caminho); // what an interrupted update left behind
+        fs::create_directories(m_caminho);
+    }
+    ~PastaPreparo() {
+        std::error_code erro;
+        fs::remove_all(m_caminho, erro);
+    }
+    PastaPreparo(const PastaPreparo&) = delete;
+    PastaPreparo& operator=(const PastaPreparo&) = delete;
+    const fs::path& Caminho() const { return m_caminho; }
+
+private:
+    fs::path m_caminho;
+};
+
+enum class Obtencao { Verificado, AssinaturaInvalida, FalhaDownload };
+
+/// The package and its signature from one address, and whether they verify.
+Obtencao ObtemPacote(const std::string& base, const ParametrosAtualizacaoAplicacao& p, const fs::path& pacote,
+                     Progresso& progresso) {
+    const std::string nome = p.enderecos.pacoteAtualizacao;
+    const fs::path assinatura = pacote.string() + ".sig";
+    if (base.empty() || !BaixaArquivo(base + nome, pacote.string(), &progresso, p.tempos) ||
+        !BaixaArquivo(base + nome + ".sig", assinatura.string(), &progresso, p.tempos))
+        return Obtencao::FalhaDownload;
+    if (VerificaAssinaturaArquivo(pacote.string(), LeTexto(assinatura), p.enderecos.chavePublica))
+        return Obtencao::Verificado;
+    progresso.Log("A assinatura do pacote baixado de " + base + " não confere.");
+    return Obtencao::AssinaturaInvalida;
+}
+
+} // namespace
+
+ResultadoAtualizacaoAplicacao AtualizaAplicacao(const ParametrosAtualizacaoAplicacao& p,
+                                                Progresso& progresso) {
+    ResultadoAtualizacaoAplicacao r;
+    try {
+        if (!ChavePublicaValida(p.enderecos.chavePublica)) {
+            r.MensagemErro = "Esta instalação não tem a chave para conferir os pacotes de atualização "
+                             "(sisrep-cli configurar --chave-publica).";
+            return r;
+        }
+        const fs::path programa(p.pastaPrograma);
+        const PastaPreparo preparo(programa / kPastaPreparoAtualizacao);
+        const fs::path pacote = preparo.Caminho() / "pacote.zip";
+
+        Obtencao obtencao = ObtemPacote(p.enderecos.atualizacao, p, pacote, progresso);
+        if (obtencao != Obtencao::Verificado &&
+            p.enderecos.atualizacaoAlternativa != p.enderecos.atualizacao) {
+            const Obtencao alternativa =
+                ObtemPacote(p.enderecos.atualizacaoAlternativa, p, pacote, progresso);
+            if (alternativa == Obtencao::Verificado || obtencao == Obtencao::FalhaDownload)
+                obtencao = alternativa;
+        }
+        if (obtencao == Obtencao::FalhaDownload) {
+            r.MensagemErro = kFalhaDownload;
+            return r;
+        }
+        if (obtencao == Obtencao::AssinaturaInvalida) {
+            r.MensagemErro = "O pacote de atualização não tem uma assinatura válida da distribuidora e foi "
+                             "recusado.";
+            return r;
+        }
+
+        const fs::path novos = preparo.Caminho() / "novos";
+        std::string mensagem;
+        if (!DescompactaZip(pacote.string(), novos.string(), &mensagem)) {
+            r.MensagemErro = std::string(kFalhaDescompactar) + "\n" + mensagem;
+            return r;
+        }
+        if (!fs::is_regular_file(novos / p.programa)) {
+            r.MensagemErro = "O pacote de atualização não contém o arquivo " + p.programa + ".";
+            return r;
+        }
+        if (fs::exists(novos / kPastaPreparoAtualizacao)) {
+            r.MensagemErro = std::string(kFalhaDescompactar) + "\nO pacote contém a pasta reservada " +
+                             kPastaPreparoAtualizacao + ".";
+            return r;
+        }
+
+        const fs::path antigos = preparo.Caminho() / "antigos";
+        try {
+            TrocaArquivos(novos, antigos, programa, p.renomeia);
+        } catch (const std::exception& erro) {
+            r.MensagemErro = std::string(kFalhaRenomear) + "\n" + erro.what();
+            return r;
+        }
+        GuardaCopiasBak(antigos, programa);
+    } catch (const std::exception& erro) {
+        r.MensagemErro = std::string("Falha na atualização: ") + erro.what();
+    }
+    return r;
+}
+
+} // namespace sisrep
