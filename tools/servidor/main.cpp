@@ -1,7 +1,7 @@
 // sisrep-servidor: the reference application server, so that the whole system runs on one machine.
-#include "ComunicacaoServidor.h"
 #include "ArquivosDownload.h"
 #include "ChavesAtualizacao.h"
+#include "ComunicacaoServidor.h"
 #include "EsquemaServidor.h"
 #include "GeradorDemo.h"
 #include "ImagensDemo.h"
@@ -144,8 +144,7 @@ Opcoes LeOpcoes(int argc, char** argv) {
             if (sn != "S" && sn != "N")
                 throw std::invalid_argument(fmt::format("valor inválido para --resposta-automatica: {}", sn));
             opcoes.respostaAutomatica = sn == "S";
-        }
-        else if (opcao == "--downloads")
+        } else if (opcao == "--downloads")
             opcoes.downloads = valor();
         else if (opcao == "--gerar-imagens")
             opcoes.gerarImagens = true;
