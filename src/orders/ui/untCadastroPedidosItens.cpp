@@ -96,14 +96,15 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem, bool exato) {
     ConfiguracaoPrecos configuracao = ConfiguracaoPrecosDaSessao(m_sessao, m_empresa);
     std::vector<LinhaProduto> produtos;
     try {
-        produtos = BuscaProdutosPedido(m_conexao, digitado.toStdString(), exato, parametros, configuracao);
+        // While the lookup is open its rows carry exact codes.
+        produtos = BuscaProdutosPedido(m_conexao, digitado.toStdString(), exato || m_consultaAberta,
+                                       parametros, configuracao);
     } catch (const std::exception& erro) {
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         return false;
     }
     std::optional<LinhaProduto> achado;
-    // Rows added by the program carry exact codes: no choice to ask of anyone.
-    if (produtos.size() > 1 && !m_inclusaoAutomatica) {
+    if (produtos.size() > 1) {
         TfrmProdutosPedido escolha(produtos, digitado, this);
         escolha.exec();
         const int linha = escolha.Escolhido();
@@ -112,6 +113,12 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem, bool exato) {
     } else if (!produtos.empty()) {
         achado = produtos.front();
     }
+    // A typed product without stock offers its similar ones; one already in the order is being
+    // changed, not chosen, and the lookup shows the similar products itself.
+    if (achado && mostraMensagem && !m_consultaAberta && achado->ESTOQUE <= 0 &&
+        m_itens->modeloItens->LinhaDoProduto(Texto(achado->CODIGO).trimmed()) < 0)
+        if (auto similar = EscolheSimilar(*achado))
+            achado = std::move(similar);
 
     const auto recusa = [&](const QString& mensagem, bool erro) {
         if (mostraMensagem) {
@@ -182,18 +189,13 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem, bool exato) {
         m_itens->lbEstoque->setText(Texto(achado->InfEstoque));
 
         if (m_itens->chbDesconto->isChecked() && !itemSelecionado) {
-            const bool promocaoSemDesconto = achado->PROMOCAO != 0 && !m_sessao.DescontoPromocao &&
-                                             m_cabecalho->chbAplicarPromocao->isChecked();
+            const ContextoPedido contexto = ContextoAtual();
+            const bool bloqueados = PromocaoSemDesconto(m_dadosProduto, contexto);
+            const auto padrao = DescontosIniciais(m_dadosProduto, contexto, EntradaDescontos());
             for (std::size_t i = 0; i < m_itens->edDesconto.size(); ++i) {
-                if (promocaoSemDesconto) {
-                    m_itens->edDesconto[i]->setText(QStringLiteral("0,00"));
-                    m_itens->edDesconto[i]->setReadOnly(true);
-                } else {
-                    const double padrao =
-                        m_descontoMaximoAtivado ? achado->DESCONTOMX[i] : achado->DESCONTO[i];
-                    m_itens->edDesconto[i]->setText(Texto(FormataBR(padrao, 4)));
-                    m_itens->edDesconto[i]->setReadOnly(false);
-                }
+                m_itens->edDesconto[i]->setText(bloqueados ? QStringLiteral("0,00")
+                                                           : Texto(FormataBR(padrao[i], 4)));
+                m_itens->edDesconto[i]->setReadOnly(bloqueados);
             }
         }
         CalculaPrecoProduto();
@@ -301,15 +303,11 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
         ItemPedido item = MontaItemPedido(entrada, ContextoAtual());
         if (item.QUANTIDADE != Arredonda(entrada.Quantidade, 2)) {
             m_itens->edQuantidade->setText(Texto(FormataBR(item.QUANTIDADE, 2)));
-            if (!m_inclusaoAutomatica)
-                ui::MensagemInformacao(this,
-                                       Texto(MensagemQuantidadeAlterada(entrada.Quantidade, item.QUANTIDADE,
-                                                                        m_dadosProduto.EMBALAGEM)));
+            ui::MensagemInformacao(this, Texto(MensagemQuantidadeAlterada(entrada.Quantidade, item.QUANTIDADE,
+                                                                          m_dadosProduto.EMBALAGEM)));
         }
         sisrep::GravaItemPedido(m_conexao, item);
     } catch (const ErroItemPedido& erro) {
-        if (m_inclusaoAutomatica)
-            return false;
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         if (foco) {
             switch (erro.campo()) {
@@ -329,8 +327,6 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
         }
         return false;
     } catch (const std::exception& erro) {
-        if (m_inclusaoAutomatica)
-            return false;
         ui::MensagemErro(this, QStringLiteral("Erro ao gravar o item do pedido: ") +
                                    QString::fromUtf8(erro.what()));
         return false;
