@@ -5,6 +5,7 @@
 #include "common/Textos.h"
 #include "server/ConectaServidor.h"
 #include "server/TSMClient.h"
+#include "server/ValidaConexaoServidor.h"
 
 #include <cmath>
 
@@ -157,6 +158,33 @@ bool ServidorConversoes::Envia(std::int64_t idCliente, const std::string& codPro
     TSMClient servidor(m_rest);
     return servidor.IncluirouExcluirTabConvClienteProdJSON(static_cast<double>(idCliente), m_tipoSistema,
                                                            codProd, codProdClin, comando);
+}
+
+VerificacaoSistemaCliente VerificaSistemaCliente(const std::string& caminhoBanco, const DadosConexao& dados,
+                                                 TSessaoSistema sessao, const std::string& cliente) {
+    VerificacaoSistemaCliente v;
+    v.ServidorPreferido = sessao.ServidorPreferido;
+    try {
+        Conexao local(caminhoBanco);
+        ConexaoRest rest;
+        if (!ValidaConexaoServidor(local, dados, rest, sessao, nullptr))
+            return v;
+        v.Conectou = true;
+        v.ServidorPreferido = sessao.ServidorPreferido;
+        TSMClient servidor(rest);
+        const auto resposta = servidor.VerificaSistemaClienteJSON(
+            {{"CLIENTE", cliente}, {"TIPO", sessao.TipoSistema.NomeLongo}});
+        if (!resposta || !resposta->is_object())
+            throw ErroSisrep("resposta inválida do servidor.");
+        if (const auto tem = resposta->find("TemSistema"); tem != resposta->end() && tem->is_boolean())
+            v.TemSistema = tem->get<bool>();
+        if (const auto mensagem = resposta->find("Mensagem");
+            mensagem != resposta->end() && mensagem->is_string())
+            v.Mensagem = mensagem->get<std::string>();
+    } catch (const std::exception& erro) {
+        v.Erro = erro.what();
+    }
+    return v;
 }
 
 DesfechoConversao AplicaConversao(Conexao& local, ServidorConversoes& servidor, std::int64_t idCliente,

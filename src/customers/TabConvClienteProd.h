@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SessaoSistema.h"
 #include "database/Conexao.h"
 #include "server/ConexaoRest.h"
 #include "server/DadosConexao.h"
@@ -85,6 +86,20 @@ private:
     std::string m_tipoSistema;
     ConexaoRest m_rest;
 };
+
+/// @brief The answer of `VerificaSistemaClienteJSON` before the screen opens.
+struct VerificacaoSistemaCliente {
+    bool Conectou = false;   ///< the server session check passed
+    bool TemSistema = false; ///< the customer runs a program of its own: its codes are kept there
+    std::string Mensagem;    ///< the server's message ("" when none)
+    std::string Erro;        ///< why the exchange failed
+    int ServidorPreferido = 1;
+};
+
+/// Checks the server session (own connections; `sessao` is a copy) and asks whether customer
+/// `cliente` runs a program of its own. For a worker thread.
+VerificacaoSistemaCliente VerificaSistemaCliente(const std::string& caminhoBanco, const DadosConexao& dados,
+                                                 TSessaoSistema sessao, const std::string& cliente);
 
 /// How one change ended.
 enum class SituacaoConversao {

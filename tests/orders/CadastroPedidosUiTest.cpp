@@ -5,11 +5,11 @@
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "common/ui/untProdutosPedido.h"
 #include "database/Conexao.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untCondicaoPagamento.h"
 #include "orders/ui/untPrecoDigitado.h"
-#include "orders/ui/untProdutosPedido.h"
 #include "support/BancoAtual.h"
 #include "support/PastaTemporaria.h"
 

@@ -16,6 +16,7 @@
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
+#include "customers/ui/untConsultaTabConvProdutoCliente.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
 #include "orders/ProdutoPedido.h"
@@ -174,7 +175,15 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
                                             [&principal] { principal.ExecutaPedidosAberto(); });
                           return nullptr;
                       });
+    // A customer's own product codes: modal over the screen that asks ({"cliente", code}, {"nome", name}).
+    registro.Registra(kTelaConversoesCliente,
+                      [&principal, &conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+                          QWidget* pai = QApplication::activeWindow();
+                          AbreConversoesCliente(pai ? pai : &principal, conexao, sessao, pedido);
+                          return nullptr;
+                      });
     QObject::connect(&principal, &QObject::destroyed, [] {
+        RegistroTelas::Instancia().Remove(kTelaConversoesCliente);
         RegistroTelas::Instancia().Remove(kTelaStatusPedidos);
         RegistroTelas::Instancia().Remove(kTelaPrecoProduto);
         RegistroTelas::Instancia().Remove(kTelaPrecoDigitado);

@@ -9,6 +9,7 @@
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/ImagemProduto.h"
+#include "common/ui/untProdutosPedido.h"
 #include "database/Conexao.h"
 #include "orders/ArredondaMultiplo.h"
 #include "orders/CalculaPrecoProduto.h"
@@ -25,7 +26,6 @@
 #include "orders/ui/PainelItemPedido.h"
 #include "orders/ui/untPrecoDigitado.h"
 #include "orders/ui/untPrecoProduto.h"
-#include "orders/ui/untProdutosPedido.h"
 #include "products/PerfilConsultaProdutos.h"
 
 #include <QCheckBox>
@@ -105,7 +105,11 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem, bool exato) {
     }
     std::optional<LinhaProduto> achado;
     if (produtos.size() > 1) {
-        TfrmProdutosPedido escolha(produtos, digitado, this);
+        std::vector<OpcaoProduto> opcoes;
+        for (const LinhaProduto& p : produtos)
+            opcoes.push_back(
+                {Texto(p.CODIGO), Texto(p.DESCRICAO_RESUMIDA.empty() ? p.DESCRICAO : p.DESCRICAO_RESUMIDA)});
+        TfrmProdutosPedido escolha(opcoes, digitado, this);
         escolha.exec();
         const int linha = escolha.Escolhido();
         if (linha >= 0)
