@@ -24,7 +24,8 @@ class TfrmProdutosPedido : public QDialog {
 public:
     /// Starts on the product whose code is `digitado`, else the first whose code begins with it
     /// (case-insensitive), else the first.
-    TfrmProdutosPedido(const std::vector<OpcaoProduto>& produtos, const QString& digitado, QWidget* pai = nullptr);
+    TfrmProdutosPedido(const std::vector<OpcaoProduto>& produtos, const QString& digitado,
+                       QWidget* pai = nullptr);
 
     /// The row chosen (the one under the cursor when the window closed).
     int Escolhido() const;

@@ -475,7 +475,7 @@ void AbreConversoesCliente(QWidget* pai, Conexao& conexao, TSessaoSistema& sessa
             }
             if (!Apara(v.Mensagem).empty()) {
                 ui::MensagemInformacao(dono, QStringLiteral("Houve um erro ao consultar. Verifique ") +
-                                                Q(v.Mensagem));
+                                                 Q(v.Mensagem));
                 return;
             }
             if (v.TemSistema) {
