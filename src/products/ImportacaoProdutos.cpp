@@ -21,11 +21,16 @@ constexpr const char* kFormatoInvalido = "Tamanho do código, quantidade ou núm
 constexpr const char* kCodigoInvalido = "Tamanho do código inválido";
 constexpr const char* kNaoExiste = "Produto não Existe na Base de dados ou tem o preço zerado.";
 
-// Every product that may be imported, by the key the file uses (code or reference), to its own
+struct ProdutoImportavel {
+    std::string codigo;
+    bool liberado = true;
+};
+
+// Every product that may be imported, by the key the file uses (code or reference), with its own
 // code. One pass over the catalogue: the reference has no index, and a file may have 100 000 lines.
-std::unordered_map<std::string, std::string> Produtos(Conexao& conexao, const ParametrosImportacao& p) {
+std::unordered_map<std::string, ProdutoImportavel> Produtos(Conexao& conexao, const ParametrosImportacao& p) {
     const bool porReferencia = p.Opcoes.chave == 1;
-    std::string sql = "SELECT TB_PRODUTO.CODIGO, TB_PRODUTO.ORIGINAL FROM TB_PRODUTO";
+    std::string sql = "SELECT TB_PRODUTO.CODIGO, TB_PRODUTO.ORIGINAL, TB_PRODUTO.LIBERADO FROM TB_PRODUTO";
     if (p.Tipo == TipoImportacao::tiItemPedido)
         sql += " LEFT JOIN TB_NEGOCIADO ON (TB_NEGOCIADO.PRODUTO = TB_PRODUTO.CODIGO)"
                " AND (TB_NEGOCIADO.CLIENTE = :CLIENTE)"
@@ -37,13 +42,13 @@ std::unordered_map<std::string, std::string> Produtos(Conexao& conexao, const Pa
     Comando consulta = conexao.Prepara(sql);
     if (p.Tipo == TipoImportacao::tiItemPedido)
         consulta.Texto(":CLIENTE", fmt::format("{:06}", p.Cliente > 0 ? p.Cliente : 0));
-    std::unordered_map<std::string, std::string> produtos;
+    std::unordered_map<std::string, ProdutoImportavel> produtos;
     while (consulta.Proxima()) {
         std::string codigo = consulta.TextoColuna(0);
         std::string chave = porReferencia ? consulta.TextoColuna(1) : codigo;
-        if (!chave.empty())
+        if (!chave.empty()) // the lowest code wins a shared reference
             produtos.try_emplace(std::move(chave),
-                                 std::move(codigo)); // the lowest code wins a shared reference
+                                 ProdutoImportavel{std::move(codigo), consulta.TextoColuna(2) != "N"});
     }
     return produtos;
 }
@@ -144,7 +149,10 @@ ResultadoImportacao ValidaImportacao(Conexao& conexao, const std::vector<std::st
                 erro(k, lida.erro);
             } else if (achado == produtos.end()) {
                 erro(k, TextoErroImportacao(lida.codigo, kNaoExiste));
-            } else if (const auto anterior = posicao.find(achado->second); anterior != posicao.end()) {
+            } else if (!achado->second.liberado && parametros.Tipo == TipoImportacao::tiItemPedido) {
+                // Caught here rather than when confirming, where it would stop the whole list.
+                erro(k, TextoErroImportacao(lida.codigo, "Produto não liberado para venda."));
+            } else if (const auto anterior = posicao.find(achado->second.codigo); anterior != posicao.end()) {
                 const std::int64_t j = aceitas[anterior->second]->Linha;
                 const std::string duplicado = "Produto duplicado na Linha : ";
                 erro(j, TextoErroImportacao(lida.codigo, duplicado + std::to_string(k)));
@@ -152,8 +160,8 @@ ResultadoImportacao ValidaImportacao(Conexao& conexao, const std::vector<std::st
                 aceitas[anterior->second].reset();
                 posicao.erase(anterior);
             } else {
-                posicao.emplace(achado->second, aceitas.size());
-                aceitas.push_back(LinhaImportacao{k, achado->second, lida.quantidade, lida.item});
+                posicao.emplace(achado->second.codigo, aceitas.size());
+                aceitas.push_back(LinhaImportacao{k, achado->second.codigo, lida.quantidade, lida.item});
             }
         }
         if (progresso)

@@ -31,13 +31,20 @@ TEST(ArquivoImportacao, LinhasEmQualquerQuebraEPaginaDoWindows) {
         {"crlf e última sem quebra", "A;1\r\nB;2\r\nC;3", {"A;1", "B;2", "C;3"}},
         {"lf, cr e a última quebra não conta", "A;1\nB;2\rC;3\n", {"A;1", "B;2", "C;3"}},
         {"linhas vazias contam", "A;1\r\n\r\n  \r\nB;2\r\n", {"A;1", "", "  ", "B;2"}},
-        {"Windows-1252: Ç, ã, º e o euro", "CAL\xc7" "ADO;1\r\nJO\xc3O;\x80\xba", {"CALÇADO;1", "JO\xc3\x83O;€º"}},
-        {"UTF-8 com marca", "\xEF\xBB\xBF" "AÇO;2\n", {"AÇO;2"}},
+        {"Windows-1252: Ç, ã, º e o euro",
+         "CAL\xc7"
+         "ADO;1\r\nJO\xc3O;\x80\xba",
+         {"CALÇADO;1", "JO\xc3\x83O;€º"}},
+        {"UTF-8 com marca",
+         "\xEF\xBB\xBF"
+         "AÇO;2\n",
+         {"AÇO;2"}},
         {"UTF-8 sem marca", "PEÇA;3\n", {"PEÇA;3"}},
         {"vazio", "", {}},
     };
     for (const Caso& caso : casos)
-        EXPECT_EQ(LeLinhasArquivoImportacao(Grava(pasta, "arquivo.txt", caso.bytes)), caso.esperado) << caso.nome;
+        EXPECT_EQ(LeLinhasArquivoImportacao(Grava(pasta, "arquivo.txt", caso.bytes)), caso.esperado)
+            << caso.nome;
 }
 
 TEST(ArquivoImportacao, RecusaOQueNaoEhTextoOuNaoSeLe) {
@@ -54,9 +61,11 @@ TEST(ArquivoImportacao, RecusaOQueNaoEhTextoOuNaoSeLe) {
 }
 
 TEST(ArquivoImportacao, TextoDoErroCabeEm90Caracteres) {
-    EXPECT_EQ(TextoErroImportacao("AB12", "Produto duplicado na Linha : 7"), "(AB12) Produto duplicado na Linha : 7");
+    EXPECT_EQ(TextoErroImportacao("AB12", "Produto duplicado na Linha : 7"),
+              "(AB12) Produto duplicado na Linha : 7");
     const std::string longo(40, 'X');
-    const std::string texto = TextoErroImportacao(longo, "Tamanho do código, quantidade ou número do item inválido");
+    const std::string texto =
+        TextoErroImportacao(longo, "Tamanho do código, quantidade ou número do item inválido");
     EXPECT_EQ(TamanhoCaracteres(texto), kTamanhoErroImportacao);
     EXPECT_NE(texto.find("...) Tamanho do código, quantidade ou número do item inválido"), std::string::npos)
         << "o motivo aparece inteiro: " << texto;

@@ -1,9 +1,9 @@
 // A customer's own product codes against the reference server: every change goes to the server first
 // and is written locally only when accepted; the next synchronisation brings the server's pairs back.
+#include "customers/TabConvClienteProd.h"
 #include "../server/ServidorDeTeste.h"
 #include "common/TCriptografa.h"
 #include "customers/ImportacaoConversoes.h"
-#include "customers/TabConvClienteProd.h"
 #include "support/BancoAtual.h"
 #include "support/BancoSincronizado.h"
 #include "support/PastaTemporaria.h"
@@ -25,7 +25,8 @@ protected:
         s_pasta = new test::PastaTemporaria;
         s_servidor = new test::ServidorDeTeste;
         s_local = new Conexao(test::CopiaBancoAtual(s_pasta->Pasta()));
-        const auto sessao = test::SincronizaBancoDemo(*s_local, s_pasta->Pasta(), *s_servidor, "ESTACAO-CONV");
+        const auto sessao =
+            test::SincronizaBancoDemo(*s_local, s_pasta->Pasta(), *s_servidor, "ESTACAO-CONV");
         ASSERT_TRUE(sessao);
         s_sessao = new TSessaoSistema(*sessao);
     }
@@ -40,7 +41,8 @@ protected:
         setenv("SISREP_OFFLINE", "0", 1);
         s_servidor->Http().LimpaFalhas();
         // A customer of the demo representative without a program of its own, and two products.
-        Comando cliente = s_local->Prepara("SELECT CAST(CODIGO AS INTEGER) FROM TB_CLIENTE ORDER BY CODIGO LIMIT 1");
+        Comando cliente =
+            s_local->Prepara("SELECT CAST(CODIGO AS INTEGER) FROM TB_CLIENTE ORDER BY CODIGO LIMIT 1");
         ASSERT_TRUE(cliente.Proxima());
         m_cliente = cliente.InteiroColuna(0);
         Comando produtos = s_local->Prepara("SELECT CODIGO FROM TB_PRODUTO ORDER BY CODIGO LIMIT 4");
@@ -52,8 +54,13 @@ protected:
 
     // Both sides start without pairs for the customer.
     void Limpa() {
-        s_local->Prepara("DELETE FROM TB_CONVCLIENTEPROD WHERE IDCLIENTE = ?").Inteiro(1, m_cliente).Executa();
-        s_servidor->Banco().Prepara("DELETE FROM CONVCLIENTEPROD WHERE IDCLIENTE = ?").Inteiro(1, m_cliente).Executa();
+        s_local->Prepara("DELETE FROM TB_CONVCLIENTEPROD WHERE IDCLIENTE = ?")
+            .Inteiro(1, m_cliente)
+            .Executa();
+        s_servidor->Banco()
+            .Prepara("DELETE FROM CONVCLIENTEPROD WHERE IDCLIENTE = ?")
+            .Inteiro(1, m_cliente)
+            .Executa();
     }
 
     std::vector<std::string> Local() {
@@ -108,7 +115,8 @@ TEST_F(TabConvClienteProdTest, AceitoRecusadoEDeVoltaNaSincronizacao) {
 
     EXPECT_EQ(Aplica(false, b, "MEU-3").Situacao, SituacaoConversao::Gravada);
     EXPECT_EQ(Local(), std::vector<std::string>{a + "=MEU-2"});
-    EXPECT_EQ(Aplica(false, b, "MEU-3").Situacao, SituacaoConversao::Recusada) << "nada a excluir no servidor";
+    EXPECT_EQ(Aplica(false, b, "MEU-3").Situacao, SituacaoConversao::Recusada)
+        << "nada a excluir no servidor";
     EXPECT_EQ(Aplica(true, b, "MEU-3").Situacao, SituacaoConversao::Gravada);
 
     // The server's answer is lost after it deleted the pair: its message comes back and the local
@@ -116,7 +124,8 @@ TEST_F(TabConvClienteProdTest, AceitoRecusadoEDeVoltaNaSincronizacao) {
     s_servidor->Http().DefineFalha("IncluirouExcluirTabConvClienteProdJSON", servidor::TipoFalha::Erro500);
     const DesfechoConversao falha = Aplica(false, a, "MEU-2");
     EXPECT_EQ(falha.Situacao, SituacaoConversao::ErroServidor);
-    EXPECT_NE(falha.Mensagem.find("Falha simulada em IncluirouExcluirTabConvClienteProdJSON"), std::string::npos)
+    EXPECT_NE(falha.Mensagem.find("Falha simulada em IncluirouExcluirTabConvClienteProdJSON"),
+              std::string::npos)
         << falha.Mensagem;
     s_servidor->Http().LimpaFalhas();
     EXPECT_EQ(Local(), (std::vector<std::string>{a + "=MEU-2", b + "=MEU-3"}));
@@ -156,16 +165,16 @@ TEST_F(TabConvClienteProdTest, ImportacaoDeParesComErrosPorLinha) {
     const std::string& b = m_produtos[1];
     const std::string& c = m_produtos[2];
     const std::vector<std::string> linhas = {
-        a + ";C-1",                     // 1
-        "",                             // 2
-        b + ";C-2",                     // 3
-        "X;Y;Z",                        // 4 two delimiters
-        "SEM DELIMITADOR",              // 5
+        a + ";C-1",                                        // 1
+        "",                                                // 2
+        b + ";C-2",                                        // 3
+        "X;Y;Z",                                           // 4 two delimiters
+        "SEM DELIMITADOR",                                 // 5
         std::string(20, '9') + ";" + std::string(20, '8'), // 6 both too long
-        "." + b + "-;C-2 ",             // 7 b again: lines 3 and 7 refused
-        "NAOEXISTE;C-4",                // 8
-        b + ";C-9",                     // 9 a third b is taken
-        "/" + c + "\\;  c/5  ",         // 10 the removals clean the product, the customer's code stays as written
+        "." + b + "-;C-2 ",                                // 7 b again: lines 3 and 7 refused
+        "NAOEXISTE;C-4",                                   // 8
+        b + ";C-9",                                        // 9 a third b is taken
+        "/" + c + "\\;  c/5  ", // 10 the removals clean the product, the customer's code stays as written
     };
     const ResultadoConversoes r = ValidaImportacaoConversoes(*s_local, linhas, opcoes, "/tmp/conversoes.txt");
     std::vector<std::string> pares;
@@ -175,12 +184,11 @@ TEST_F(TabConvClienteProdTest, ImportacaoDeParesComErrosPorLinha) {
     std::vector<std::string> erros;
     for (const ErroImportacao& e : r.Erros)
         erros.push_back(std::to_string(e.LINHA) + ":" + e.ERRO);
-    EXPECT_EQ(erros, (std::vector<std::string>{"2:Linha em Branco", "3:Produto duplicado na Linha : 7",
-                                               "4:Erro com o Delimitador de linha",
-                                               "5:Erro com o Delimitador de linha",
-                                               "6:Erro com o Tamanho do Código Produto.",
-                                               "6:Erro com o Tamanho do Código Cliente.",
-                                               "7:Produto duplicado na Linha : 3", "8:Produto não existe."}));
+    EXPECT_EQ(erros, (std::vector<std::string>{
+                         "2:Linha em Branco", "3:Produto duplicado na Linha : 7",
+                         "4:Erro com o Delimitador de linha", "5:Erro com o Delimitador de linha",
+                         "6:Erro com o Tamanho do Código Produto.", "6:Erro com o Tamanho do Código Cliente.",
+                         "7:Produto duplicado na Linha : 3", "8:Produto não existe."}));
     EXPECT_EQ(r.Erros.front().ARQUIVO, "conversoes.txt");
 
     // The pairs go to the server; one it refuses (the customer code already names another product)

@@ -58,8 +58,9 @@ TEST_F(EntradaItens, ListaEntraComoDigitadaOuNadaEntra) {
     // Each step rounded as typed: 1.15 less 10 % and 10 % is 0.94; the negotiated 90 takes no discount;
     // 7 of a product sold by 6 are 6.
     const std::vector<ItemInclusao> itens = {{"FX100", 3, 0}, {"FX1000", 7, 5}};
-    EXPECT_TRUE(IncluiItensPedido(m_conexao, m_pedido, m_contexto, m_cliente, {}, itens, ModoInclusao::TudoOuNada)
-                    .empty());
+    EXPECT_TRUE(
+        IncluiItensPedido(m_conexao, m_pedido, m_contexto, m_cliente, {}, itens, ModoInclusao::TudoOuNada)
+            .empty());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TB_ITENS_PEDIDO"), 2);
     EXPECT_DOUBLE_EQ(Valor("SELECT VALORLIQUIDO FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'FX100'"), 0.94);
     EXPECT_DOUBLE_EQ(Valor("SELECT DESCONTO02 FROM TB_ITENS_PEDIDO WHERE CODIGOPRODUTO = 'FX100'"), 10);
@@ -72,7 +73,8 @@ TEST_F(EntradaItens, ListaEntraComoDigitadaOuNadaEntra) {
     for (const char* ruim : {"NAOEXISTE", "FX200", "ZERO"}) {
         const std::vector<ItemInclusao> lista = {{"FX300", 1, 0}, {ruim, 1, 0}};
         try {
-            IncluiItensPedido(m_conexao, m_pedido, m_contexto, m_cliente, {}, lista, ModoInclusao::TudoOuNada);
+            IncluiItensPedido(m_conexao, m_pedido, m_contexto, m_cliente, {}, lista,
+                              ModoInclusao::TudoOuNada);
             ADD_FAILURE() << ruim << " entrou";
         } catch (const ErroSisrep& erro) {
             EXPECT_NE(std::string(erro.what()).find(std::string("o item ") + ruim + " no pedido: "),
@@ -83,9 +85,9 @@ TEST_F(EntradaItens, ListaEntraComoDigitadaOuNadaEntra) {
     }
 
     // Skipping the refused ones instead (the items still owed of a distributor's order).
-    const auto falhas = IncluiItensPedido(m_conexao, m_pedido, m_contexto, m_cliente, {},
-                                          {{"FX300", 2, 0}, {"FX200", 1, 0}, {"ZERO", 1, 0}},
-                                          ModoInclusao::IgnoraFalhas);
+    const auto falhas =
+        IncluiItensPedido(m_conexao, m_pedido, m_contexto, m_cliente, {},
+                          {{"FX300", 2, 0}, {"FX200", 1, 0}, {"ZERO", 1, 0}}, ModoInclusao::IgnoraFalhas);
     ASSERT_EQ(falhas.size(), 2u);
     EXPECT_EQ(falhas[0].Codigo, "FX200");
     EXPECT_EQ(falhas[0].Motivo, "Produto não liberado para venda.");
@@ -119,10 +121,11 @@ TEST_F(EntradaItens, SimilaresDoGrupoComPrecosEEstoque) {
     perfil.ClasseCliente = "VAREJO";
     perfil.CalculaSTCliente = false;
     ConfiguracaoPrecos configuracao;
-    const auto digitado = BuscaProdutosPedido(m_conexao, "FX100", true, ParametrosProdutoPedido("MG", 101), configuracao);
+    const auto digitado =
+        BuscaProdutosPedido(m_conexao, "FX100", true, ParametrosProdutoPedido("MG", 101), configuracao);
     ASSERT_EQ(digitado.size(), 1u);
-    const auto similares =
-        ProdutosSimilaresPedido(m_conexao, digitado.front(), ParametrosProdutoPedido("MG", 101), perfil, configuracao);
+    const auto similares = ProdutosSimilaresPedido(m_conexao, digitado.front(),
+                                                   ParametrosProdutoPedido("MG", 101), perfil, configuracao);
     ASSERT_EQ(similares.size(), 3u) << "o digitado entra com os outros do grupo G1";
     // Released first, by stock; the one not released last.
     EXPECT_EQ(similares[0].CODIGO, "FX1000");

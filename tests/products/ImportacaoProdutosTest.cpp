@@ -1,8 +1,8 @@
 // Reading an item file for an order or a promotion list: every kind of bad line gets its reason,
 // the good ones their product's own code, quantity and item number.
+#include "products/ImportacaoProdutos.h"
 #include "BancoProdutos.h"
 #include "common/Utf8.h"
-#include "products/ImportacaoProdutos.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,19 @@ protected:
             " ('P001', 'REF1', 'FILTRO', 10, 0), ('P002', 'REF2', 'PASTILHA', 20, 0),"
             " ('P003', 'REF3', 'LAMPADA', 0, 5), ('AB1234', 'AB-12', 'CORREIA', 8, 0),"
             " ('SEMPRECO', 'REF0', 'SEM PRECO', 0, 0), ('NEGOC', 'REFN', 'NEGOCIADO', 0, 0),"
-            " ('ANTIGO', 'REFA', 'PRECO ANTERIOR', NULL, NULL), ('ABCDEFGHIJKLMNOPQRS', 'LONGO', 'LONGO', 1, 0),"
+            " ('ANTIGO', 'REFA', 'PRECO ANTERIOR', NULL, NULL), ('ABCDEFGHIJKLMNOPQRS', 'LONGO', 'LONGO', 1, "
+            "0),"
             " ('P010', 'REFX', 'MESMA REF 1', 3, 0), ('P009', 'REFX', 'MESMA REF 2', 3, 0);"
             "UPDATE TB_PRODUTO SET PRECO_ANTERIOR = 4 WHERE CODIGO = 'ANTIGO';"
-            "INSERT INTO TB_NEGOCIADO (CLIENTE, PRODUTO, VALOR, VALOR_OS) VALUES ('000101', 'NEGOC', 7.5, 0);");
+            "INSERT INTO TB_PRODUTO (CODIGO, DESCRICAO, PRECO, LIBERADO) VALUES ('BLOQ', 'BLOQUEADO', 9, "
+            "'N');"
+            "INSERT INTO TB_NEGOCIADO (CLIENTE, PRODUTO, VALOR, VALOR_OS) VALUES ('000101', 'NEGOC', 7.5, "
+            "0);");
     }
 
-    ResultadoImportacao Le(const std::vector<std::string>& linhas, TipoImportacao tipo = TipoImportacao::tiItemPedido,
-                           int chave = 0, std::int64_t cliente = 0) {
+    ResultadoImportacao Le(const std::vector<std::string>& linhas,
+                           TipoImportacao tipo = TipoImportacao::tiItemPedido, int chave = 0,
+                           std::int64_t cliente = 0) {
         ParametrosImportacao p;
         p.Tipo = tipo;
         p.Opcoes.chave = chave;
@@ -72,6 +77,7 @@ TEST_F(ImportacaoProdutosTest, CadaLinhaDeUmPedido) {
         {"NAOEXISTE;1", "", 0, 0, "(NAOEXISTE" + naoExiste},
         {"SEMPRECO;1", "", 0, 0, "(SEMPRECO" + naoExiste},
         {"NEGOC;1", "", 0, 0, "(NEGOC" + naoExiste},
+        {"BLOQ;1", "", 0, 0, "(BLOQ) Produto não liberado para venda."},
         {"", "", 0, 0, "Linha em Branco"},
         {"   \t ", "", 0, 0, "Linha em Branco"},
     };
@@ -95,7 +101,8 @@ TEST_F(ImportacaoProdutosTest, CadaLinhaDeUmPedido) {
     const ResultadoImportacao longo = Le({std::string(40, 'Z') + ";1"});
     ASSERT_EQ(longo.Erros.size(), 1u);
     EXPECT_EQ(TamanhoCaracteres(longo.Erros[0].ERRO), 90u);
-    EXPECT_TRUE(longo.Erros[0].ERRO.ends_with("...) Tamanho do código, quantidade ou número do item inválido"));
+    EXPECT_TRUE(
+        longo.Erros[0].ERRO.ends_with("...) Tamanho do código, quantidade ou número do item inválido"));
 }
 
 TEST_F(ImportacaoProdutosTest, ProdutoRepetidoRecusaAsDuasLinhasEATerceiraEntra) {
@@ -125,13 +132,15 @@ TEST_F(ImportacaoProdutosTest, ProdutoRepetidoRecusaAsDuasLinhasEATerceiraEntra)
 
 TEST_F(ImportacaoProdutosTest, ReferenciaNegociadoEListaDePromocao) {
     // By reference the row keeps the product's own code; a shared reference takes the lowest code.
-    const ResultadoImportacao porReferencia = Le({"REF2;3", "refx;1", "AB-12;2", "P001;1"}, TipoImportacao::tiItemPedido, 1);
+    const ResultadoImportacao porReferencia =
+        Le({"REF2;3", "refx;1", "AB-12;2", "P001;1"}, TipoImportacao::tiItemPedido, 1);
     ASSERT_EQ(porReferencia.Linhas.size(), 2u);
     EXPECT_EQ(porReferencia.Linhas[0].CODIGO, "P002");
     EXPECT_EQ(porReferencia.Linhas[1].CODIGO, "P009");
     // The removed characters leave the file's code only: "AB12" is no stored reference, nor a code one.
     ASSERT_EQ(porReferencia.Erros.size(), 2u);
-    EXPECT_EQ(porReferencia.Erros[0].ERRO, "(AB12) Produto não Existe na Base de dados ou tem o preço zerado.");
+    EXPECT_EQ(porReferencia.Erros[0].ERRO,
+              "(AB12) Produto não Existe na Base de dados ou tem o preço zerado.");
     EXPECT_EQ(porReferencia.Erros[1].LINHA, 4);
 
     // The customer's negotiated price is a price.
@@ -140,13 +149,13 @@ TEST_F(ImportacaoProdutosTest, ReferenciaNegociadoEListaDePromocao) {
 
     // A promotion list: one code per line, no quantity, and no price needed.
     const ResultadoImportacao promocao =
-        Le({"P001", "SEMPRECO", "P001;5", std::string(20, 'A'), "NAOEXISTE"}, TipoImportacao::tiItemPromocao);
-    ASSERT_EQ(promocao.Linhas.size(), 2u);
+        Le({"P001", "SEMPRECO", "P001;5", std::string(20, 'A'), "NAOEXISTE", "BLOQ"},
+           TipoImportacao::tiItemPromocao);
+    ASSERT_EQ(promocao.Linhas.size(), 3u);
     EXPECT_EQ(promocao.Linhas[1].CODIGO, "SEMPRECO");
     EXPECT_DOUBLE_EQ(promocao.Linhas[0].Saldo, 0);
     ASSERT_EQ(promocao.Erros.size(), 3u);
-    EXPECT_EQ(promocao.Erros[0].ERRO,
-              "(P001;5) Produto não Existe na Base de dados ou tem o preço zerado.");
+    EXPECT_EQ(promocao.Erros[0].ERRO, "(P001;5) Produto não Existe na Base de dados ou tem o preço zerado.");
     EXPECT_EQ(promocao.Erros[1].ERRO, "(" + std::string(20, 'A') + ") Tamanho do código inválido");
 }
 
