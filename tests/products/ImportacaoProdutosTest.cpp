@@ -4,8 +4,11 @@
 #include "BancoProdutos.h"
 #include "common/Utf8.h"
 
+#include "support/PastaTemporaria.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,24 @@ TEST_F(ImportacaoProdutosTest, OpcoesDeRemocaoEOutraPaginaDeCodigos) {
     const ResultadoImportacao r = ValidaImportacao(m_banco.Banco(), {"AB-12.3/4;1"}, p);
     ASSERT_EQ(r.Erros.size(), 1u) << "sem remover o traço, AB-1234 não existe";
     EXPECT_EQ(r.Erros[0].ERRO, "(AB-1234) Produto não Existe na Base de dados ou tem o preço zerado.");
+}
+
+TEST_F(ImportacaoProdutosTest, ArquivoDeCemMilLinhas) {
+    test::PastaTemporaria pasta;
+    const std::string arquivo = pasta.Arquivo("grande.txt");
+    {
+        std::ofstream saida(arquivo, std::ios::binary);
+        for (int k = 1; k <= 100000; ++k)
+            saida << (k == 50000 ? std::string("P001") : "X" + std::to_string(k)) << ";1\r\n";
+    }
+    const std::vector<std::string> linhas = LeLinhasArquivoImportacao(arquivo);
+    ASSERT_EQ(linhas.size(), 100000u);
+    const ResultadoImportacao r = Le(linhas);
+    ASSERT_EQ(r.Linhas.size(), 1u);
+    EXPECT_EQ(r.Linhas[0].Linha, 50000);
+    ASSERT_EQ(r.Erros.size(), 99999u);
+    EXPECT_EQ(r.Erros.back().LINHA, 100000);
+    EXPECT_EQ(r.Erros.back().ERRO, "(X100000) Produto não Existe na Base de dados ou tem o preço zerado.");
 }
 
 } // namespace
