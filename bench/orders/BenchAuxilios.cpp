@@ -132,6 +132,7 @@ void ImportacaoDeItens(benchmark::State& state) {
     Cenario& dados = Dados();
     std::vector<double> amostras;
     std::size_t itens = 0;
+    double leitura = 0;
     for (auto _ : state) {
         const std::int64_t numero = dados.NovoPedido();
         TfrmCadastroPedidos tela(*dados.conexao, dados.sessao);
@@ -142,6 +143,7 @@ void ImportacaoDeItens(benchmark::State& state) {
         parametros.Arquivo = dados.arquivo;
         const ResultadoImportacao lidas =
             ValidaImportacao(*dados.conexao, LeLinhasArquivoImportacao(dados.arquivo), parametros);
+        leitura += Segundos(inicio) * 1000;
         Progresso silencioso;
         tela.RecebeImportacao(lidas.Linhas, silencioso);
         const double segundos = Segundos(inicio);
@@ -154,6 +156,7 @@ void ImportacaoDeItens(benchmark::State& state) {
     }
     Percentis(state, amostras);
     state.counters["itens"] = static_cast<double>(itens);
+    state.counters["leitura_ms"] = leitura / static_cast<double>(amostras.size());
 }
 
 // F5: the lookup built over the order, shown, and painted once.

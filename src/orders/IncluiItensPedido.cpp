@@ -32,6 +32,7 @@ std::vector<FalhaInclusao> IncluiItensPedido(Conexao& conexao, std::int64_t idPe
     PontoSalvamento ponto(conexao);
     LeitorProdutoPorCodigo leitor(conexao, ParametrosProdutoPedido(cliente.UF, cliente.Codigo),
                                   cliente.Precos);
+    GravadorItensPedido gravador(conexao, idPedido);
     const auto total = static_cast<long long>(itens.size());
     long long feitos = 0;
     for (const ItemInclusao& item : itens) {
@@ -50,7 +51,10 @@ std::vector<FalhaInclusao> IncluiItensPedido(Conexao& conexao, std::int64_t idPe
             entrada.NUMEROITEM = item.NumeroItem > 0 ? item.NumeroItem : 0;
             try {
                 ItemPedido novo = MontaItemPedido(entrada, contexto);
-                GravaItemPedido(conexao, novo);
+                // One item's own savepoint: a refusal skipped leaves the others as they are.
+                PontoSalvamento umItem(conexao);
+                gravador.Grava(novo);
+                umItem.Confirma();
             } catch (const ErroSisrep& erro) {
                 motivo = erro.what();
             }
