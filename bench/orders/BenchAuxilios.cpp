@@ -12,6 +12,7 @@
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untConsultaProPedido.h"
 #include "products/ImportacaoProdutos.h"
+#include "products/OpcoesFiltroProdutos.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "support/GeradorProdutos.h"
 
@@ -179,6 +180,15 @@ void AberturaDaConsulta(benchmark::State& state) {
         amostras.push_back(segundos * 1000);
     }
     Percentis(state, amostras);
+    // The filter lists the first show fills (distinct groups and suppliers of the whole catalogue).
+    const auto inicio = Relogio::now();
+    LeOpcoesFiltroProdutos(*dados.conexao);
+    state.counters["listas_filtro_ms"] = Segundos(inicio) * 1000;
+    {
+        const auto pedido = Relogio::now();
+        tela.AtualizaParaConsulta();
+        state.counters["itens_totais_ms"] = Segundos(pedido) * 1000;
+    }
 }
 
 // A description search in the open lookup until its first rows are painted.
