@@ -12,8 +12,8 @@
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untConsultaProPedido.h"
 #include "products/ImportacaoProdutos.h"
-#include "products/OpcoesFiltroProdutos.h"
 #include "products/IndicesBuscaProdutos.h"
+#include "products/OpcoesFiltroProdutos.h"
 #include "support/GeradorProdutos.h"
 
 #include <QApplication>

@@ -51,8 +51,9 @@ std::string LimpaCodigoImportado(std::string_view codigo, std::string_view remov
 
 /// Checks every line and finds its product (by code or by reference, `Opcoes.chave`; for order
 /// items only products with some price: table, promotion, previous ones or negotiated with
-/// `Cliente`; a product not released for sale is refused there too). A product on two lines is refused on both and the earlier line dropped; a third
-/// line with it is taken again. Reads only; `progresso` hears the line count and may stop the reading.
+/// `Cliente`; a product not released for sale is refused there too). A product on two lines is refused on
+/// both and the earlier line dropped; a third line with it is taken again. Reads only; `progresso` hears the
+/// line count and may stop the reading.
 ResultadoImportacao ValidaImportacao(Conexao& conexao, const std::vector<std::string>& linhas,
                                      const ParametrosImportacao& parametros, Progresso* progresso = nullptr);
 

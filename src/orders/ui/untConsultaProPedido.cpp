@@ -12,7 +12,6 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
