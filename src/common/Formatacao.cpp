@@ -82,6 +82,13 @@ double TextoParaValor(std::string_view texto) {
     return valor;
 }
 
+std::optional<double> LeValorDecimal(std::string_view texto) {
+    double valor = 0;
+    if (!LeNumero(texto, valor))
+        return std::nullopt;
+    return valor;
+}
+
 long long TextoParaInteiro(std::string_view texto) {
     const std::string semPontos = RemovePontos(Apara(texto));
     std::string_view corpo = semPontos;

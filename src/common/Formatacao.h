@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ std::string RemovePontos(std::string_view texto);
 /// Blank text gives 0; otherwise the "." are removed and the number read with a decimal comma.
 /// Throws ErroSisrep on text that is not a number.
 double TextoParaValor(std::string_view texto);
+/// A number written with a decimal comma and nothing else (no thousands dots, as a file of figures
+/// holds them); nothing when the trimmed text is not one.
+std::optional<double> LeValorDecimal(std::string_view texto);
 /// Removes "." and reads an integer; throws ErroSisrep on text that is not one.
 long long TextoParaInteiro(std::string_view texto);
 /// True when every character of the trimmed text is a digit (empty text is true).

@@ -4,8 +4,10 @@
 #include "orders/ErroItemPedido.h"
 #include "orders/PontoSalvamento.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sisrep {
@@ -73,6 +75,14 @@ void Vincula(Comando& comando, const ItemPedido& item) {
     comando.Inteiro(i++, item.NUMEROITEM);
 }
 
+// The last guard before the table: the net value was divided by this quantity.
+void VerificaItem(const ItemPedido& item) {
+    if (Apara(item.CODIGOPRODUTO).empty())
+        throw ErroItemPedido("Código de produto inválido.", ErroItemPedido::Campo::CodigoProduto);
+    if (!std::isfinite(item.QUANTIDADE) || !(item.QUANTIDADE > 0) || !std::isfinite(item.VALORLIQUIDO))
+        throw ErroItemPedido("Quantidade de peças de produto inválida.", ErroItemPedido::Campo::Quantidade);
+}
+
 } // namespace
 
 std::int64_t PegaNumItemPedido(Conexao& conexao, std::int64_t idPedido) {
@@ -83,11 +93,7 @@ std::int64_t PegaNumItemPedido(Conexao& conexao, std::int64_t idPedido) {
 }
 
 std::int64_t GravaItemPedido(Conexao& conexao, ItemPedido& item) {
-    // The last guard before the table: the net value was divided by this quantity.
-    if (Apara(item.CODIGOPRODUTO).empty())
-        throw ErroItemPedido("Código de produto inválido.", ErroItemPedido::Campo::CodigoProduto);
-    if (!std::isfinite(item.QUANTIDADE) || !(item.QUANTIDADE > 0) || !std::isfinite(item.VALORLIQUIDO))
-        throw ErroItemPedido("Quantidade de peças de produto inválida.", ErroItemPedido::Campo::Quantidade);
+    VerificaItem(item);
     PontoSalvamento ponto(conexao);
     Comando existente = conexao.Prepara("SELECT IDITENSPEDIDO, NUMEROITEM FROM TB_ITENS_PEDIDO WHERE"
                                         " (IDPEDIDO = :IDPEDIDO) AND (CODIGOPRODUTO = :CODIGOPRODUTO)");
@@ -109,6 +115,54 @@ std::int64_t GravaItemPedido(Conexao& conexao, ItemPedido& item) {
         item.IDITENSPEDIDO = conexao.UltimoId();
     }
     ponto.Confirma();
+    return item.IDITENSPEDIDO;
+}
+
+struct GravadorItensPedido::Dados {
+    Conexao& conexao;
+    std::int64_t idPedido;
+    Comando insere;
+    Comando atualiza;
+    std::unordered_map<std::string, std::pair<std::int64_t, std::int64_t>> itens; ///< code -> id, number
+    std::int64_t proximo = 1;
+};
+
+GravadorItensPedido::GravadorItensPedido(Conexao& conexao, std::int64_t idPedido)
+    : m_dados(std::make_unique<Dados>(
+          Dados{conexao, idPedido, conexao.Prepara(SqlInsere()), conexao.Prepara(SqlAtualiza()), {}, 1})) {
+    Comando existentes = conexao.Prepara(
+        "SELECT IDITENSPEDIDO, CODIGOPRODUTO, NUMEROITEM FROM TB_ITENS_PEDIDO WHERE (IDPEDIDO = :IDPEDIDO)"
+        " ORDER BY IDITENSPEDIDO");
+    existentes.Inteiro(":IDPEDIDO", idPedido);
+    while (existentes.Proxima()) {
+        const std::int64_t numero = existentes.InteiroColuna(2);
+        m_dados->itens.try_emplace(existentes.TextoColuna(1), existentes.InteiroColuna(0), numero);
+        m_dados->proximo = std::max(m_dados->proximo, numero + 1);
+    }
+}
+
+GravadorItensPedido::~GravadorItensPedido() = default;
+
+std::int64_t GravadorItensPedido::Grava(ItemPedido& item) {
+    VerificaItem(item);
+    Dados& d = *m_dados;
+    if (const auto existente = d.itens.find(item.CODIGOPRODUTO); existente != d.itens.end()) {
+        item.IDITENSPEDIDO = existente->second.first;
+        if (item.NUMEROITEM <= 0)
+            item.NUMEROITEM = existente->second.second;
+        Vincula(d.atualiza, item);
+        d.atualiza.Inteiro(d.atualiza.Parametros(), item.IDITENSPEDIDO);
+        d.atualiza.Executa();
+        existente->second.second = item.NUMEROITEM;
+    } else {
+        if (item.NUMEROITEM <= 0)
+            item.NUMEROITEM = d.proximo;
+        Vincula(d.insere, item);
+        d.insere.Executa();
+        item.IDITENSPEDIDO = d.conexao.UltimoId();
+        d.itens.try_emplace(item.CODIGOPRODUTO, item.IDITENSPEDIDO, item.NUMEROITEM);
+    }
+    d.proximo = std::max(d.proximo, item.NUMEROITEM + 1);
     return item.IDITENSPEDIDO;
 }
 

@@ -186,7 +186,55 @@ void Vincula(Comando& comando, const ParametrosQrProdutos& p) {
         comando.Texto(":CODIGO", p.CODIGO);
 }
 
+// The reader of each result column, by its name (none for a column the row does not keep).
+std::vector<const Leitor*> LeitoresDasColunas(const Comando& comando) {
+    std::vector<const Leitor*> leitores;
+    for (int i = 0; i < comando.Colunas(); ++i) {
+        const auto achado = Leitores().find(NomeCampo(comando.NomeColuna(i)));
+        leitores.push_back(achado == Leitores().end() ? nullptr : &achado->second);
+    }
+    return leitores;
+}
+
+std::vector<LinhaProduto> LeLinhasPreparadas(Comando& comando, const std::vector<const Leitor*>& leitores) {
+    std::vector<LinhaProduto> linhas;
+    while (comando.Proxima()) {
+        LinhaProduto& linha = linhas.emplace_back();
+        for (int i = 0; i < static_cast<int>(leitores.size()); ++i)
+            if (leitores[i] && !comando.Nula(i))
+                (*leitores[i])(linha, comando, i);
+    }
+    return linhas;
+}
+
 } // namespace
+
+struct LeitorProdutoPorCodigo::Dados {
+    Comando comando;
+    std::vector<const Leitor*> leitores;
+};
+
+LeitorProdutoPorCodigo::LeitorProdutoPorCodigo(Conexao& conexao, ParametrosQrProdutos parametros,
+                                               ConfiguracaoPrecos configuracao)
+    : m_parametros(std::move(parametros)), m_configuracao(std::move(configuracao)) {
+    Comando comando = conexao.Prepara(TextoQrProdutos(" (TB_PRODUTO.CODIGO = :CODIGO)"));
+    auto leitores = LeitoresDasColunas(comando);
+    m_dados = std::make_unique<Dados>(Dados{std::move(comando), std::move(leitores)});
+}
+
+LeitorProdutoPorCodigo::~LeitorProdutoPorCodigo() = default;
+
+std::optional<LinhaProduto> LeitorProdutoPorCodigo::Le(std::string_view codigo) {
+    m_dados->comando.Reinicia();
+    m_parametros.CODIGO = std::string(codigo);
+    Vincula(m_dados->comando, m_parametros);
+    std::vector<LinhaProduto> linhas = LeLinhasPreparadas(m_dados->comando, m_dados->leitores);
+    m_dados->comando.Reinicia();
+    if (linhas.empty())
+        return std::nullopt;
+    CalculaPrecosConsulta(linhas.front(), m_configuracao);
+    return std::move(linhas.front());
+}
 
 ConsultaProdutos::ConsultaProdutos(Conexao& conexao, ConfiguracaoPrecos configuracao)
     : m_conexao(conexao), m_configuracao(std::move(configuracao)) {}
@@ -208,19 +256,7 @@ std::vector<LinhaProduto> ConsultaProdutos::LeLinhas(Conexao& conexao, std::stri
                                                      const ParametrosQrProdutos& parametros) {
     Comando comando = conexao.Prepara(texto);
     Vincula(comando, parametros);
-    std::vector<const Leitor*> leitores;
-    for (int i = 0; i < comando.Colunas(); ++i) {
-        const auto achado = Leitores().find(NomeCampo(comando.NomeColuna(i)));
-        leitores.push_back(achado == Leitores().end() ? nullptr : &achado->second);
-    }
-    std::vector<LinhaProduto> linhas;
-    while (comando.Proxima()) {
-        LinhaProduto& linha = linhas.emplace_back();
-        for (int i = 0; i < static_cast<int>(leitores.size()); ++i)
-            if (leitores[i] && !comando.Nula(i))
-                (*leitores[i])(linha, comando, i);
-    }
-    return linhas;
+    return LeLinhasPreparadas(comando, LeitoresDasColunas(comando));
 }
 
 std::vector<LinhaProduto> ConsultaProdutos::AbreQrProdutos(Conexao& conexao, std::string_view condicao,

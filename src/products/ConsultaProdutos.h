@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,28 @@ private:
     Conexao& m_conexao;
     ConfiguracaoPrecos m_configuracao;
     PerfilConsultaProdutos m_perfil;
+};
+
+/// @brief `qrProdutos` for one exact product code at a time, prepared once: an imported list reads
+/// thousands of codes, and preparing the query costs more than running it.
+class LeitorProdutoPorCodigo {
+public:
+    /// `parametros`: the customer's state and code, as for the order's typed product.
+    LeitorProdutoPorCodigo(Conexao& conexao, ParametrosQrProdutos parametros,
+                           ConfiguracaoPrecos configuracao);
+    ~LeitorProdutoPorCodigo();
+    LeitorProdutoPorCodigo(const LeitorProdutoPorCodigo&) = delete;
+    LeitorProdutoPorCodigo& operator=(const LeitorProdutoPorCodigo&) = delete;
+
+    /// The product whose code is `codigo` (the first of a repeated code) with the shared queries'
+    /// computed columns, as the order screens read it; nothing when there is none.
+    std::optional<LinhaProduto> Le(std::string_view codigo);
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> m_dados;
+    ParametrosQrProdutos m_parametros;
+    ConfiguracaoPrecos m_configuracao;
 };
 
 } // namespace sisrep

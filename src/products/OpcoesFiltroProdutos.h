@@ -23,6 +23,9 @@ struct OpcoesFiltroProdutos {
     std::vector<std::string> Estados;
 };
 
+/// The entries of the filter boxes. The groups and suppliers of the whole catalogue are read again only
+/// when the catalogue may have changed since the last reading on this file (another connection wrote,
+/// as the synchronisation does, or a product was added): the order's lookup opens at every F5.
 OpcoesFiltroProdutos LeOpcoesFiltroProdutos(Conexao& conexao);
 
 /// The logged-in user's state (TB_USUARIO.UF), the catalogue's default state for taxes; "" without one.

@@ -363,17 +363,34 @@ std::vector<ValorServidor> MetodosTSM::PedidosAberto(const Argumentos& a) {
 
 std::vector<ValorServidor> MetodosTSM::ConversaoCliente(const Argumentos& a) {
     const auto cliente = Numero(a, 0);
+    const std::string produto = Texto(a, 2);
+    const std::string codigoCliente = Texto(a, 3);
     const std::string comando = Texto(a, 4);
+    // A customer unknown here, or one with a program of its own (which keeps its codes itself), is refused.
+    auto dono = m_banco.Prepara("SELECT TEM_SISTEMA FROM CLIENTES WHERE CL_SEQCLI = ?");
+    dono.Inteiro(1, cliente);
+    if (!dono.Proxima() || dono.TextoColuna(0) == "S")
+        return {false};
     if (comando == "I") {
+        auto existe = m_banco.Prepara("SELECT 1 FROM PRODUTOS WHERE PR_CODPRO = ?");
+        existe.Texto(1, produto);
+        if (produto.empty() || codigoCliente.empty() || !existe.Proxima())
+            return {false};
+        // One code of the customer names one product: a code already given to another is refused.
+        auto usado = m_banco.Prepara(
+            "SELECT 1 FROM CONVCLIENTEPROD WHERE IDCLIENTE = ? AND CODCLINPROD = ? AND CODPROD <> ?");
+        usado.Inteiro(1, cliente).Texto(2, codigoCliente).Texto(3, produto);
+        if (usado.Proxima())
+            return {false};
         auto grava =
             m_banco.Prepara("INSERT OR REPLACE INTO CONVCLIENTEPROD (IDCLIENTE, CODPROD, CODCLINPROD) VALUES "
                             "(?, ?, ?)");
-        grava.Inteiro(1, cliente).Texto(2, Texto(a, 2)).Texto(3, Texto(a, 3)).Executa();
+        grava.Inteiro(1, cliente).Texto(2, produto).Texto(3, codigoCliente).Executa();
         return {true};
     }
     if (comando == "E") {
         auto apaga = m_banco.Prepara("DELETE FROM CONVCLIENTEPROD WHERE IDCLIENTE = ? AND CODPROD = ?");
-        apaga.Inteiro(1, cliente).Texto(2, Texto(a, 2)).Executa();
+        apaga.Inteiro(1, cliente).Texto(2, produto).Executa();
         return {m_banco.LinhasAlteradas() > 0};
     }
     return {false};

@@ -29,6 +29,7 @@
 #include "customers/ui/untConsultaCadastro.h"
 #include "customers/ui/untConsultaClientes.h"
 #include "customers/ui/untInfoCliente.h"
+#include "customers/ui/untConsultaTabConvProdutoCliente.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
 #include "orders/ProdutoPedido.h"
@@ -253,7 +254,15 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
         AbreNovoAgendamento(QApplication::activeWindow(), conexao, sessao, pedido);
         return nullptr;
     });
+    // A customer's own product codes: modal over the screen that asks ({"cliente", code}, {"nome", name}).
+    registro.Registra(kTelaConversoesCliente,
+                      [&principal, &conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+                          QWidget* pai = QApplication::activeWindow();
+                          AbreConversoesCliente(pai ? pai : &principal, conexao, sessao, pedido);
+                          return nullptr;
+                      });
     QObject::connect(&principal, &QObject::destroyed, [] {
+        RegistroTelas::Instancia().Remove(kTelaConversoesCliente);
         RegistroTelas::Instancia().Remove(kTelaNovoAgendamento);
         RegistroTelas::Instancia().Remove(kTelaInfoCliente);
         RegistroTelas::Instancia().Remove(kTelaGraficoCliente);

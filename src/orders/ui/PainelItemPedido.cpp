@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -96,6 +97,13 @@ QWidget* PainelItemPedido::MontaEntrada(const TSessaoSistema& sessao) {
     linha0->addWidget(edItem);
     linha0->addWidget(Rotulo(p, QStringLiteral("Código:")));
     linha0->addWidget(edCodigo);
+    sbConsultaProduto = new QToolButton(p);
+    sbConsultaProduto->setObjectName(QStringLiteral("sbConsultaProduto"));
+    sbConsultaProduto->setText(QStringLiteral("…"));
+    sbConsultaProduto->setToolTip(QStringLiteral("Consulta de produtos (F5)"));
+    sbConsultaProduto->setFocusPolicy(Qt::NoFocus);
+    connect(sbConsultaProduto, &QToolButton::clicked, this, &PainelItemPedido::ConsultaProdutosPedida);
+    linha0->addWidget(sbConsultaProduto);
     linha0->addWidget(lbDescricao, 1);
     linha0->addWidget(Rotulo(p, QStringLiteral("Similares:")));
     cbSimilar = new QComboBox(p);

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QToolButton;
 
 namespace sisrep {
 
@@ -43,6 +44,7 @@ public:
     QFrame* pnProduto = nullptr;
     QLineEdit* edItem = nullptr;
     QLineEdit* edCodigo = nullptr;
+    QToolButton* sbConsultaProduto = nullptr; ///< the product lookup (F5)
     QLabel* lbDescricao = nullptr;
     QLineEdit* edQuantidade = nullptr;
     QLabel* lbEmbalagem = nullptr;
@@ -71,6 +73,8 @@ signals:
     /// Double click on the gross price (F7 on the screen does the same).
     void DescontosProdutoPedidos();
     void SimilarEscolhido(const QString& codigo);
+    /// The search button beside the product code (F5 on the screen does the same).
+    void ConsultaProdutosPedida();
     void CodigoEditado();
     /// Enter or a double click on a row of the grid; Delete on it.
     void EdicaoItemPedida();

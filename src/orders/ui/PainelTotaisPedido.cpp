@@ -17,8 +17,6 @@ using namespace ui::campos;
 
 namespace {
 
-constexpr const char* kEmBreve = "Disponível em breve";
-
 // The repricing runs on the UI thread inside its savepoint: the bar is repainted directly, and
 // no event is processed, so no queued field check or click can run in the middle of the write.
 class ProgressoBarra : public Progresso {
@@ -90,9 +88,7 @@ PainelTotaisPedido::PainelTotaisPedido(QWidget* pai) : QWidget(pai) {
         b->setAutoDefault(true);
         botoes->addWidget(b);
     }
-    // The kits and the item import are separate windows still to come.
-    for (QPushButton* b : {btEstruturaKit, btImportar})
-        b->setToolTip(QString::fromUtf8(kEmBreve));
+    btImportar->setToolTip(QStringLiteral("Importar itens de um arquivo texto (pedido sem itens)"));
     botoes->addStretch(1);
     botoes->addWidget(btFechar);
     layout->addLayout(botoes);
@@ -106,6 +102,8 @@ PainelTotaisPedido::PainelTotaisPedido(QWidget* pai) : QWidget(pai) {
     connect(btEmail, &QPushButton::clicked, this, &PainelTotaisPedido::EnviarEmailPedido);
     connect(btTotalFornecedor, &QPushButton::clicked, this, &PainelTotaisPedido::TotalFornecedorPedido);
     connect(btFechar, &QPushButton::clicked, this, &PainelTotaisPedido::FecharPedido);
+    connect(btEstruturaKit, &QPushButton::clicked, this, &PainelTotaisPedido::EstruturaKitPedida);
+    connect(btImportar, &QPushButton::clicked, this, &PainelTotaisPedido::ImportarPedido);
 }
 
 PainelTotaisPedido::~PainelTotaisPedido() = default;
@@ -134,9 +132,8 @@ void PainelTotaisPedido::DefineBotoes(const BotoesPedido& b) {
     btExcluir->setEnabled(b.Excluir);
     btCancelar->setEnabled(b.Excluir);
     btTransmitir->setEnabled(b.Excluir);
-    // Still to come: the kit structure and the item import.
-    for (QPushButton* botao : {btEstruturaKit, btImportar})
-        botao->setEnabled(false);
+    btEstruturaKit->setEnabled(b.EstruturaKit);
+    btImportar->setEnabled(b.Importar);
 }
 
 void PainelTotaisPedido::IniciaProgresso() {

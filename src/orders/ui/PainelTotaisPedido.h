@@ -27,7 +27,7 @@ public:
     void MostraTotais(const TotaisPedido& totais);
     /// No order yet: the empty total lines.
     void LimpaTotais();
-    /// Enables the buttons as the order's state allows; those still to come stay disabled.
+    /// Enables the buttons as the order's state allows.
     void DefineBotoes(const BotoesPedido& botoes);
 
     /// Shows the gauge; `Progresso()` moves it while it is shown.
@@ -65,6 +65,8 @@ signals:
     void VisualizarPedido();
     void EnviarEmailPedido();
     void TotalFornecedorPedido();
+    void EstruturaKitPedida();
+    void ImportarPedido();
     void FecharPedido();
 
 private:

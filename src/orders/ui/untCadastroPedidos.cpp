@@ -131,6 +131,8 @@ void TfrmCadastroPedidos::LigaSinais() {
         }
     });
     connect(m_itens, &PainelItemPedido::AdicionarPedido, this, &TfrmCadastroPedidos::Adiciona);
+    connect(m_itens, &PainelItemPedido::ConsultaProdutosPedida, this,
+            &TfrmCadastroPedidos::AbreConsultaProdutos);
     connect(m_itens, &PainelItemPedido::AplicarPedido, this, &TfrmCadastroPedidos::Aplica);
     connect(m_itens, &PainelItemPedido::VerificacaoPrecoPedida, this,
             &TfrmCadastroPedidos::AbreVerificacaoPreco);
@@ -150,6 +152,8 @@ void TfrmCadastroPedidos::LigaSinais() {
     });
     connect(m_totais, &PainelTotaisPedido::TotalFornecedorPedido, this,
             &TfrmCadastroPedidos::MostraTotaisFornecedor);
+    connect(m_totais, &PainelTotaisPedido::EstruturaKitPedida, this, &TfrmCadastroPedidos::AbreEstruturaKit);
+    connect(m_totais, &PainelTotaisPedido::ImportarPedido, this, &TfrmCadastroPedidos::AbreImportacao);
     connect(m_totais, &PainelTotaisPedido::FecharPedido, this, &TfrmCadastroPedidos::FechaPeloUsuario);
     connect(m_totais, &PainelTotaisPedido::TransmitirPedido, this, &TfrmCadastroPedidos::Transmite);
     connect(m_totais, &PainelTotaisPedido::VisualizarPedido, this, &TfrmCadastroPedidos::VisualizaPedido);
@@ -187,6 +191,8 @@ void TfrmCadastroPedidos::CriaAtalhos() {
            [this] { AbreVerificacaoPreco(); });
     Atalho(this, QKeySequence(Qt::Key_F7), Qt::WidgetWithChildrenShortcut,
            [this] { AbreDescontosProduto(); });
+    Atalho(this, QKeySequence(Qt::Key_F5), Qt::WidgetWithChildrenShortcut,
+           [this] { AbreConsultaProdutos(); });
     // F2 searches from the field it belongs to (with "0", the new customer's window).
     Atalho(m_cabecalho->edCodCliente, QKeySequence(Qt::Key_F2), Qt::WidgetShortcut,
            [this] { m_cabecalho->sbCliente->click(); });
@@ -673,6 +679,7 @@ bool TfrmCadastroPedidos::AtualizaItens(bool carregandoDados,
 void TfrmCadastroPedidos::TotalizaPedido(bool /*carregandoDados*/) {
     if (m_numeroPedido <= 0) {
         m_totais->LimpaTotais();
+        m_totaisPedido = TotaisPedido{};
         m_temItens = false;
         return;
     }
@@ -693,6 +700,7 @@ void TfrmCadastroPedidos::TotalizaPedido(bool /*carregandoDados*/) {
     }
     m_totais->MostraTotais(totais);
     m_temItens = totais.Itens > 0;
+    m_totaisPedido = std::move(totais);
 }
 
 void TfrmCadastroPedidos::RecalculaFrete() {

@@ -4,13 +4,18 @@
 #include "orders/ClientePedido.h"
 #include "orders/ContextoPedido.h"
 #include "orders/DadosProdutoPedido.h"
+#include "orders/IncluiItensPedido.h"
+#include "orders/ItensPedidoTela.h"
 #include "orders/ParametrosPrecificacao.h"
 #include "orders/PrazosPagamento.h"
 #include "orders/RecalcularFrete.h"
 #include "orders/TDadosItemPedido.h"
 #include "orders/TDadosNovoCliente.h"
+#include "orders/TotalizaPedido.h"
 #include "orders/VerificacaoPreco.h"
 #include "products/LinhaProduto.h"
+#include "products/PerfilConsultaProdutos.h"
+#include "products/ui/untImportacaoProdutosPed.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,7 +55,7 @@ struct ItemInclusaoAutomatica {
     std::optional<std::int64_t> ItemPedido;
 };
 
-class TfrmCadastroPedidos : public TelaEmbutida {
+class TfrmCadastroPedidos : public TelaEmbutida, public DestinoImportacaoProdutos {
     Q_OBJECT
 public:
     TfrmCadastroPedidos(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai = nullptr);
@@ -75,6 +80,28 @@ public:
     /// `progresso` hears (rows done, rows) after each row. Returns the number of items written.
     int IncluiItensAutomaticoConsulta(const std::vector<ItemInclusaoAutomatica>& itens,
                                       const std::function<void(int, int)>& progresso = {});
+    /// The item import's destination ("&Imp"): the header saved, then every line added as typed,
+    /// all or none; an ErroSisrep says why nothing was added.
+    void RecebeImportacao(const std::vector<LinhaImportacao>& linhas, Progresso& progresso) override;
+
+    // What the product lookup (F5) works with.
+    /// Totals the order and reloads its items, as the lookup shows them each time it is activated.
+    const TotaisPedido& AtualizaParaConsulta();
+    const std::vector<LinhaItemPedido>& ItensPedido() const;
+    /// The customer's profile the lookup prices under (state locked to the customer's).
+    PerfilConsultaProdutos PerfilConsulta() const;
+    std::int64_t CodigoCliente() const { return CodigoClienteNumerico(); }
+    ContextoPedido ContextoAtual() const;
+    /// The entry panel's discount choices (its tick box, maximum mode and the typed discounts).
+    DescontosEntrada EntradaDescontos() const;
+    /// Adds a product chosen in the lookup's price window, as if typed: the code checked, the
+    /// quantity rounded to its multiple, the discounts (or the discount equivalent to `desejado`),
+    /// the header and the item saved. False, with the message shown, when anything refused it.
+    bool AdicionaDaConsulta(const std::string& codigo, double quantidade,
+                            const std::array<double, 7>& descontos, double desejado);
+    /// Removes an item from the lookup's grid (the question was already asked).
+    bool ExcluiDaConsulta(std::int64_t idItem);
+    bool ConsultaAberta() const { return m_consultaAberta; }
 
     std::int64_t NumeroPedido() const { return m_numeroPedido; }
     bool PedidoEmDigitacao() const { return m_pedidoEmDigitacao; }
@@ -135,7 +162,6 @@ private:
     void GeraPdfEmSegundoPlano();
     void AtualizaBotoes();
     bool Aberto() const;
-    ContextoPedido ContextoAtual() const;
     ParametrosPrecificacao Parametros() const;
     std::int64_t CodigoClienteNumerico() const;
 
@@ -150,6 +176,12 @@ private:
     void AbreBuscaCliente();
     void EditaClienteNovo();
     void AbreBuscaTransportadora();
+    /// F5 and the button beside the product code: the product lookup over this order.
+    void AbreConsultaProdutos();
+    /// "&Imp": the item import into this order.
+    void AbreImportacao();
+    /// "Estrutura Kit": the components of the typed product or of the selected item.
+    void AbreEstruturaKit();
 
     // The item entry panel (untCadastroPedidosItens.cpp).
     /// `exato`: the code itself only (codes from the distributor's own data), not every code containing it.
@@ -166,12 +198,16 @@ private:
     void AbreVerificacaoPreco();
     void AbreDescontosProduto();
     DadosVerificacaoPreco DadosVerificacao() const;
+    /// The similar products' window for a product without stock; the chosen one, or nothing.
+    std::optional<LinhaProduto> EscolheSimilar(const LinhaProduto& produto);
+    std::vector<FalhaInclusao> IncluiItens(const std::vector<ItemInclusao>& itens, bool tudoOuNada,
+                                           Progresso* progresso, const std::function<void(int, int)>& funcao);
 
     Conexao& m_conexao;
     TSessaoSistema& m_sessao;
     std::function<void()> m_envioPedidos;
     bool m_fechaAposAlterarSituacao = false;
-    bool m_inclusaoAutomatica = false; ///< rows are being added by the program: no message per row
+    bool m_consultaAberta = false; ///< the product lookup is open: codes are exact, no similar window
 
     // The order on screen.
     std::int64_t m_numeroPedido = 0;
@@ -186,6 +222,7 @@ private:
     bool m_descontoMaximoAtivado = false;
     bool m_temItens = false;
     std::vector<DescontoAVista> m_faixas; ///< the tiers behind cbPrazoAVista (after its empty entry)
+    TotaisPedido m_totaisPedido;          ///< the totals last shown
     RegraFreteAplicada m_regraFrete;
     DadosFiscaisEmpresa m_empresa;
     std::string m_ufUsuario;

@@ -9,6 +9,7 @@
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/ImagemProduto.h"
+#include "common/ui/untProdutosPedido.h"
 #include "database/Conexao.h"
 #include "orders/ArredondaMultiplo.h"
 #include "orders/CalculaPrecoProduto.h"
@@ -25,7 +26,6 @@
 #include "orders/ui/PainelItemPedido.h"
 #include "orders/ui/untPrecoDigitado.h"
 #include "orders/ui/untPrecoProduto.h"
-#include "orders/ui/untProdutosPedido.h"
 #include "products/PerfilConsultaProdutos.h"
 
 #include <QCheckBox>
@@ -96,15 +96,20 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem, bool exato) {
     ConfiguracaoPrecos configuracao = ConfiguracaoPrecosDaSessao(m_sessao, m_empresa);
     std::vector<LinhaProduto> produtos;
     try {
-        produtos = BuscaProdutosPedido(m_conexao, digitado.toStdString(), exato, parametros, configuracao);
+        // While the lookup is open its rows carry exact codes.
+        produtos = BuscaProdutosPedido(m_conexao, digitado.toStdString(), exato || m_consultaAberta,
+                                       parametros, configuracao);
     } catch (const std::exception& erro) {
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         return false;
     }
     std::optional<LinhaProduto> achado;
-    // Rows added by the program carry exact codes: no choice to ask of anyone.
-    if (produtos.size() > 1 && !m_inclusaoAutomatica) {
-        TfrmProdutosPedido escolha(produtos, digitado, this);
+    if (produtos.size() > 1) {
+        std::vector<OpcaoProduto> opcoes;
+        for (const LinhaProduto& p : produtos)
+            opcoes.push_back(
+                {Texto(p.CODIGO), Texto(p.DESCRICAO_RESUMIDA.empty() ? p.DESCRICAO : p.DESCRICAO_RESUMIDA)});
+        TfrmProdutosPedido escolha(opcoes, digitado, this);
         escolha.exec();
         const int linha = escolha.Escolhido();
         if (linha >= 0)
@@ -112,6 +117,12 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem, bool exato) {
     } else if (!produtos.empty()) {
         achado = produtos.front();
     }
+    // A typed product without stock offers its similar ones; one already in the order is being
+    // changed, not chosen, and the lookup shows the similar products itself.
+    if (achado && mostraMensagem && !m_consultaAberta && achado->ESTOQUE <= 0 &&
+        m_itens->modeloItens->LinhaDoProduto(Texto(achado->CODIGO).trimmed()) < 0)
+        if (auto similar = EscolheSimilar(*achado))
+            achado = std::move(similar);
 
     const auto recusa = [&](const QString& mensagem, bool erro) {
         if (mostraMensagem) {
@@ -182,18 +193,13 @@ bool TfrmCadastroPedidos::ValidaProduto(bool mostraMensagem, bool exato) {
         m_itens->lbEstoque->setText(Texto(achado->InfEstoque));
 
         if (m_itens->chbDesconto->isChecked() && !itemSelecionado) {
-            const bool promocaoSemDesconto = achado->PROMOCAO != 0 && !m_sessao.DescontoPromocao &&
-                                             m_cabecalho->chbAplicarPromocao->isChecked();
+            const ContextoPedido contexto = ContextoAtual();
+            const bool bloqueados = PromocaoSemDesconto(m_dadosProduto, contexto);
+            const auto padrao = DescontosIniciais(m_dadosProduto, contexto, EntradaDescontos());
             for (std::size_t i = 0; i < m_itens->edDesconto.size(); ++i) {
-                if (promocaoSemDesconto) {
-                    m_itens->edDesconto[i]->setText(QStringLiteral("0,00"));
-                    m_itens->edDesconto[i]->setReadOnly(true);
-                } else {
-                    const double padrao =
-                        m_descontoMaximoAtivado ? achado->DESCONTOMX[i] : achado->DESCONTO[i];
-                    m_itens->edDesconto[i]->setText(Texto(FormataBR(padrao, 4)));
-                    m_itens->edDesconto[i]->setReadOnly(false);
-                }
+                m_itens->edDesconto[i]->setText(bloqueados ? QStringLiteral("0,00")
+                                                           : Texto(FormataBR(padrao[i], 4)));
+                m_itens->edDesconto[i]->setReadOnly(bloqueados);
             }
         }
         CalculaPrecoProduto();
@@ -301,15 +307,11 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
         ItemPedido item = MontaItemPedido(entrada, ContextoAtual());
         if (item.QUANTIDADE != Arredonda(entrada.Quantidade, 2)) {
             m_itens->edQuantidade->setText(Texto(FormataBR(item.QUANTIDADE, 2)));
-            if (!m_inclusaoAutomatica)
-                ui::MensagemInformacao(this,
-                                       Texto(MensagemQuantidadeAlterada(entrada.Quantidade, item.QUANTIDADE,
-                                                                        m_dadosProduto.EMBALAGEM)));
+            ui::MensagemInformacao(this, Texto(MensagemQuantidadeAlterada(entrada.Quantidade, item.QUANTIDADE,
+                                                                          m_dadosProduto.EMBALAGEM)));
         }
         sisrep::GravaItemPedido(m_conexao, item);
     } catch (const ErroItemPedido& erro) {
-        if (m_inclusaoAutomatica)
-            return false;
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         if (foco) {
             switch (erro.campo()) {
@@ -329,8 +331,6 @@ bool TfrmCadastroPedidos::GravaItemPedido(bool foco) {
         }
         return false;
     } catch (const std::exception& erro) {
-        if (m_inclusaoAutomatica)
-            return false;
         ui::MensagemErro(this, QStringLiteral("Erro ao gravar o item do pedido: ") +
                                    QString::fromUtf8(erro.what()));
         return false;

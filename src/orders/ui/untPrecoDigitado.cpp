@@ -34,8 +34,9 @@ double LeValor(const QLineEdit* campo) {
 
 } // namespace
 
-TfrmPrecoDigitado::TfrmPrecoDigitado(Conexao& conexao, DadosVerificacaoPreco dados, QWidget* pai)
-    : QDialog(pai), m_dados(std::move(dados)), m_faixas(TodosDescontosAVista(conexao)) {
+TfrmPrecoDigitado::TfrmPrecoDigitado(Conexao& conexao, DadosVerificacaoPreco dados, QWidget* pai,
+                                     OrigemPrecoDigitado origem)
+    : QDialog(pai), m_dados(std::move(dados)), m_origem(origem), m_faixas(TodosDescontosAVista(conexao)) {
     setObjectName(QStringLiteral("frmPrecoDigitado"));
     setWindowTitle(QStringLiteral("V E R I F I C A Ç Ã O   D E   P R E Ç O"));
     const DadosProdutoPedido& p = m_dados.Produto;
@@ -88,6 +89,20 @@ TfrmPrecoDigitado::TfrmPrecoDigitado(Conexao& conexao, DadosVerificacaoPreco dad
     desejado->addSpacing(12);
     desejado->addWidget(m_lbMinimo);
     desejado->addStretch(1);
+    // The quantity belongs to the product lookup, where Enter in it adds the product.
+    m_edQuantidade = new QLineEdit(this);
+    m_edQuantidade->setObjectName(QStringLiteral("edQuantidade"));
+    m_edQuantidade->setMaximumWidth(110);
+    m_edQuantidade->setAlignment(Qt::AlignRight);
+    ui::FiltraNumerico(m_edQuantidade, true);
+    ui::EnterProprio(m_edQuantidade);
+    m_edQuantidade->installEventFilter(this);
+    auto* lbQuantidade = new QLabel(QStringLiteral("Quantidade:"), this);
+    desejado->addWidget(lbQuantidade);
+    desejado->addWidget(m_edQuantidade);
+    const bool consulta = m_origem == OrigemPrecoDigitado::ConsultaProPedido;
+    lbQuantidade->setVisible(consulta);
+    m_edQuantidade->setVisible(consulta);
 
     m_lbUltimaVenda = new QLabel(this);
     m_lbUltimaVenda->setObjectName(QStringLiteral("lbUltimaVenda"));
@@ -151,8 +166,13 @@ bool TfrmPrecoDigitado::SaidaDesconto(int i) {
 
 void TfrmPrecoDigitado::ConfirmaDesejado() {
     const double desejado = LeValor(m_edDesejado);
-    if (!(desejado > 0))
+    if (!(desejado > 0)) {
+        if (m_origem == OrigemPrecoDigitado::ConsultaProPedido) {
+            m_edQuantidade->setFocus();
+            m_edQuantidade->selectAll();
+        }
         return;
+    }
     Recalcula();
     if (Arredonda(desejado, 4) < Arredonda(m_precos.Minimo, 4)) {
         ui::MensagemErro(this, QString::fromStdString(MensagemPrecoMinimo(m_precos.Minimo)));
@@ -161,7 +181,41 @@ void TfrmPrecoDigitado::ConfirmaDesejado() {
         return;
     }
     m_descontoAceito = DescontoEquivalente(desejado, m_dados.Produto, m_dados.Contexto.AplicarPromocao);
+    if (m_origem == OrigemPrecoDigitado::ConsultaProPedido) {
+        // The lookup goes on to the quantity: Enter there adds the product at this price.
+        ui::MensagemInformacao(this, QStringLiteral("Valor aceito."));
+        m_edQuantidade->setFocus();
+        m_edQuantidade->selectAll();
+        return;
+    }
     accept();
+}
+
+void TfrmPrecoDigitado::DefineAdicao(double quantidade, Adicao adicao) {
+    m_adicao = std::move(adicao);
+    m_edQuantidade->setText(QString::fromStdString(FormataBR(quantidade, 2)));
+    // Most products go in at their price: the keyboard starts on the quantity.
+    m_edQuantidade->setFocus();
+    m_edQuantidade->selectAll();
+}
+
+void TfrmPrecoDigitado::ConfirmaQuantidade() {
+    const double quantidade = LeValor(m_edQuantidade);
+    if (!(quantidade > 0) || !m_adicao)
+        return;
+    const double desejado = LeValor(m_edDesejado);
+    if (desejado > 0) {
+        Recalcula();
+        if (Arredonda(desejado, 4) < Arredonda(m_precos.Minimo, 4)) {
+            ui::MensagemErro(this, QStringLiteral("Preço desejado inválido."));
+            m_edDesejado->setFocus();
+            m_edDesejado->selectAll();
+            return;
+        }
+    }
+    Recalcula();
+    if (m_adicao(quantidade, m_dados.Descontos, desejado > 0 ? desejado : 0))
+        accept();
 }
 
 bool TfrmPrecoDigitado::eventFilter(QObject* objeto, QEvent* evento) {
@@ -169,6 +223,10 @@ bool TfrmPrecoDigitado::eventFilter(QObject* objeto, QEvent* evento) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (objeto == m_edDesejado && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
             ConfirmaDesejado();
+            return true;
+        }
+        if (objeto == m_edQuantidade && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+            ConfirmaQuantidade();
             return true;
         }
         for (int i = 0; i < static_cast<int>(m_edDesconto.size()); ++i)

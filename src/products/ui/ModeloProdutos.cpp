@@ -97,6 +97,16 @@ QString ModeloProdutos::Texto(const LinhaProduto& l, int coluna) {
     }
 }
 
+void ModeloProdutos::DefineDestaques(std::set<std::string> codigos) {
+    m_destaques = std::move(codigos);
+    if (!m_linhas.empty())
+        emit dataChanged(index(0, CODIGO), index(rowCount() - 1, CODIGO));
+}
+
+bool ModeloProdutos::Destacado(const LinhaProduto& linha, int coluna) const {
+    return coluna == CODIGO && !m_destaques.empty() && m_destaques.count(linha.CODIGO) > 0;
+}
+
 QVariant ModeloProdutos::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid() || indice.row() >= rowCount())
         return {};
@@ -134,17 +144,21 @@ QVariant ModeloProdutos::data(const QModelIndex& indice, int papel) const {
             return QVariant(Qt::AlignHCenter | Qt::AlignTop);
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
+        if (Destacado(l, coluna))
+            return QBrush(QColor(0, 128, 0));
         if (coluna == InfEstoque && EstoqueEmVermelho(l))
             return QBrush(QColor(Qt::red));
         if (coluna == LiquidoST && l.PROMOCAO > 0)
             return QBrush(QColor(0, 128, 0));
         return {};
     case Qt::ForegroundRole:
-        if ((coluna == InfEstoque && EstoqueEmVermelho(l)) || (coluna == LiquidoST && l.PROMOCAO > 0))
+        if (Destacado(l, coluna) || (coluna == InfEstoque && EstoqueEmVermelho(l)) ||
+            (coluna == LiquidoST && l.PROMOCAO > 0))
             return QBrush(QColor(Qt::white));
         return {};
     case Qt::FontRole:
-        if ((coluna == InfEstoque && EstoqueEmVermelho(l)) || (coluna == LiquidoST && l.PROMOCAO > 0)) {
+        if (Destacado(l, coluna) || (coluna == InfEstoque && EstoqueEmVermelho(l)) ||
+            (coluna == LiquidoST && l.PROMOCAO > 0)) {
             QFont fonte;
             fonte.setBold(true);
             return fonte;

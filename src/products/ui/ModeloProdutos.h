@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+#include <set>
+#include <string>
 #include <vector>
 
 namespace sisrep {
@@ -44,6 +46,9 @@ public:
     explicit ModeloProdutos(bool similar, QObject* pai = nullptr);
 
     void DefineLinhas(std::vector<LinhaProduto> linhas);
+    /// Codes whose code cell is drawn white bold on green (the products already in the order the
+    /// lookup adds to); the cells repaint.
+    void DefineDestaques(std::set<std::string> codigos);
     void Limpa() { DefineLinhas({}); }
     const LinhaProduto& Linha(int indice) const { return m_linhas.at(static_cast<std::size_t>(indice)); }
     const std::vector<LinhaProduto>& Linhas() const { return m_linhas; }
@@ -57,8 +62,11 @@ public:
     static QString Texto(const LinhaProduto& linha, int coluna);
 
 private:
+    bool Destacado(const LinhaProduto& linha, int coluna) const;
+
     bool m_similar;
     std::vector<LinhaProduto> m_linhas;
+    std::set<std::string> m_destaques;
 };
 
 /// A quantity without needless decimals: "12", "2,5".

@@ -4,7 +4,6 @@
 #include "products/ListaProdutos.h"
 #include "reports/DesenhoRelatorio.h"
 
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -191,14 +190,6 @@ DefinicaoRelatorio RelProdutosFotos(const std::vector<LinhaProduto>& linhas,
     };
     r.cartao = std::move(cartao);
     return r;
-}
-
-QImage LogoRelatorio(const TSessaoSistema& sessao) {
-    const QString arquivo = Q(sessao.PastaImagens) + QStringLiteral("logo_relatorio.png");
-    QImage logo;
-    if (QFileInfo::exists(arquivo))
-        logo.load(arquivo);
-    return logo;
 }
 
 } // namespace sisrep

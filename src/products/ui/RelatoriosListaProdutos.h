@@ -3,6 +3,7 @@
 #include "common/SessaoSistema.h"
 #include "products/LinhaProduto.h"
 #include "reports/DefinicaoRelatorio.h"
+#include "reports/LogoRelatorio.h"
 
 #include <QImage>
 #include <QString>
@@ -43,8 +44,5 @@ DefinicaoRelatorio RelListaDePrecoDescricao(const std::vector<LinhaProduto>& lin
 /// Photo catalogue in cards of 4 × 5 or 5 × 7 per page; `contexto.titulo` is the title memo.
 DefinicaoRelatorio RelProdutosFotos(const std::vector<LinhaProduto>& linhas,
                                     const ContextoListaProdutos& contexto, const OpcoesCatalogoFotos& opcoes);
-
-/// The report logo: "logo_relatorio.png" of the pictures folder when there is one; none otherwise.
-QImage LogoRelatorio(const TSessaoSistema& sessao);
 
 } // namespace sisrep

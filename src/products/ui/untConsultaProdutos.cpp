@@ -7,6 +7,9 @@
 #include "common/ui/ImagemProduto.h"
 #include "common/ui/MemoriaJanela.h"
 #include "common/ui/untBuscaData.h"
+#include "customers/BuscaCadastro.h"
+#include "customers/TabConvClienteProd.h"
+#include "customers/ui/untBuscaCadastro.h"
 #include "database/Conexao.h"
 #include "products/ErroDataInvalida.h"
 #include "products/FornecedoresProduto.h"
@@ -137,6 +140,11 @@ TfrmConsultaProdutos::TfrmConsultaProdutos(Conexao& conexao, TSessaoSistema& ses
     } else if (m_variante == Variante::Lancamentos) {
         m_chbLancamento->setChecked(true);
         m_chbLancamento->setEnabled(false);
+    } else if (m_variante == Variante::Pedido) {
+        // The lookup adds to its order: the lists, the e-mail and "&Adicionar Pedido" do not belong.
+        for (const char* nome : {"btLista", "btListaDescricao", "btListaComFotos", "btEmail", "btPedido"})
+            findChild<QPushButton*>(QString::fromUtf8(nome))->hide();
+        m_btFechar->setText(QStringLiteral("&Voltar"));
     }
     FechaResultado();
 }
@@ -224,6 +232,7 @@ FiltroProdutos TfrmConsultaProdutos::Filtro() const {
     f.DataInicio = m_meDataInicio->displayText().toStdString();
     f.DataFim = m_meDataFim->displayText().toStdString();
     f.UF = m_cbUF->currentText().toStdString();
+    f.CodCliente = m_edCodCliente->text().toStdString();
     return f;
 }
 
@@ -295,7 +304,9 @@ void TfrmConsultaProdutos::MudancaFiltro() {
     FechaResultado();
     m_imgPromocao->hide();
     m_lbPromocao->setStyleSheet(QString::fromUtf8(kCorDetalhe));
-    Perfil().CalculaIPICliente = true;
+    // The order's lookup keeps its customer's profile: a filter changes the rows, not who pays IPI.
+    if (m_variante != Variante::Pedido)
+        Perfil().CalculaIPICliente = true;
 }
 
 void TfrmConsultaProdutos::FechaResultado() {
@@ -396,6 +407,7 @@ void TfrmConsultaProdutos::AtualizaLinha() {
     }
     CoresDetalhe();
     AtualizaBotoes();
+    ProdutoAtualMudou(linha);
 }
 
 void TfrmConsultaProdutos::AvancaImagem(int passo) {
@@ -428,6 +440,7 @@ void TfrmConsultaProdutos::AtualizaBotoes() {
     // A program without the order screens (a test of the catalogue alone) keeps these two disabled.
     m_btPedido->setEnabled(linha && TelaRegistrada(kTelaPedidos));
     m_btPrecos->setEnabled(linha && TelaRegistrada(kTelaPrecoProduto));
+    m_sbConversoesCliente->setEnabled(TelaRegistrada(kTelaConversoesCliente));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -472,8 +485,13 @@ bool TfrmConsultaProdutos::eventFilter(QObject* objeto, QEvent* evento) {
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (grade)
-                break;
+            if (grade) {
+                if (m_variante != Variante::Pedido)
+                    break;
+                auto* tabela = static_cast<QTableView*>(widget);
+                GradeAcionada(tabela, tabela->currentIndex());
+                return true;
+            }
             if (auto* botao = qobject_cast<QPushButton*>(widget)) {
                 botao->click();
                 return true;
@@ -558,6 +576,65 @@ void TfrmConsultaProdutos::DefineFoco() {
 
 void TfrmConsultaProdutos::SelecionaData(QLineEdit* campo) {
     sisrep::SelecionaData(campo);
+}
+
+void TfrmConsultaProdutos::GradeAcionada(QTableView* grade, const QModelIndex& indice) {
+    if (!indice.isValid())
+        return;
+    if (m_variante == Variante::Pedido)
+        EscolheProduto(LinhaDaGrade(grade, indice.row()));
+    else if (grade == m_dbgSimilar)
+        PesquisaSimilar(indice);
+}
+
+LinhaProduto TfrmConsultaProdutos::LinhaDaGrade(const QTableView* grade, int linha) const {
+    return LinhaDoProxy(grade == m_dbgSimilar ? m_proxySimilar : m_proxy, linha);
+}
+
+void TfrmConsultaProdutos::DefineClienteFixo(const std::string& uf, std::int64_t cliente) {
+    m_uf = uf;
+    Perfil().UF = uf;
+    {
+        const QSignalBlocker bloqueio(m_cbUF);
+        if (m_cbUF->count() > 0)
+            m_cbUF->setCurrentIndex(std::max(0, m_cbUF->findText(Q(uf))));
+    }
+    m_cbUF->setEnabled(false);
+    m_edCodCliente->setText(cliente > 0 ? QStringLiteral("%1").arg(cliente, 6, 10, QLatin1Char('0'))
+                                        : QString());
+    SaidaCliente();
+    m_edCodCliente->setEnabled(false);
+    m_sbPesqCli->setEnabled(false);
+}
+
+void TfrmConsultaProdutos::SaidaCliente() {
+    const QString codigo = m_edCodCliente->text().trimmed();
+    if (codigo.isEmpty() || !m_edNomeCliente->text().isEmpty())
+        return;
+    try {
+        if (const auto nome = NomeClienteConversao(m_conexao, codigo.toLongLong()))
+            m_edNomeCliente->setText(Q(*nome));
+        else if (m_edCodCliente->isEnabled())
+            ui::MensagemInformacao(this, QStringLiteral("Cliente não localizado."));
+    } catch (const ErroSisrep& erro) {
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
+}
+
+void TfrmConsultaProdutos::BuscaCliente() {
+    if (!m_edCodCliente->isEnabled())
+        return;
+    if (const auto codigo = TfrmBuscaCadastro::Seleciona(m_conexao, BuscaClientes(), m_edCodCliente, 520)) {
+        m_edCodCliente->setText(*codigo);
+        SaidaCliente();
+    }
+    m_edCodCliente->setFocus();
+}
+
+void TfrmConsultaProdutos::ConversoesCliente() {
+    RegistroTelas::Instancia().Abre(PedidoTela{kTelaConversoesCliente,
+                                               {{"cliente", m_edCodCliente->text().trimmed().toStdString()},
+                                                {"nome", m_edNomeCliente->text().toStdString()}}});
 }
 
 void TfrmConsultaProdutos::PesquisaSimilar(const QModelIndex& indice) {

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -32,6 +34,9 @@ struct TSessaoSistema;
 inline constexpr const char* kTelaPedidos = "TfrmCadastroPedidos";
 inline constexpr const char* kTelaPrecoProduto = "TfrmPrecoProduto";
 inline constexpr const char* kTelaPrecoDigitado = "TfrmPrecoDigitado";
+/// The customer's own product codes ("Conversões do Cliente"): parameters "cliente" (the code) and
+/// "nome" (the customer's name).
+inline constexpr const char* kTelaConversoesCliente = "TfrmConsultaTabConvProdutoCliente";
 
 /// The request for a price window over `linha` under the catalogue's customer `perfil`: "produto",
 /// "uf", "tipoCliente", "classeCliente", "calculaST" and "calculaIPI" ("S"/"N"), "adicionalEstado"
@@ -84,11 +89,27 @@ public:
     int NumeroImagem() const { return m_numeroImagem; }
 
 protected:
-    enum class Variante { Geral, Promocao, Lancamentos };
+    /// `Pedido`: the order's product lookup (its own class in the orders), without the lists, the
+    /// e-mail and "&Adicionar Pedido", closed by "&Voltar", on the order's customer and state.
+    enum class Variante { Geral, Promocao, Lancamentos, Pedido };
     TfrmConsultaProdutos(Conexao& conexao, TSessaoSistema& sessao, Variante variante, QWidget* pai);
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void showEvent(QShowEvent* evento) override;
+
+    // What the order's lookup builds on.
+    /// Enter or a double click on a product of either grid, in the order variant.
+    virtual void EscolheProduto(const LinhaProduto&) {}
+    /// The current product of either grid changed (null when none).
+    virtual void ProdutoAtualMudou(const LinhaProduto*) {}
+    /// The state of the taxes, selected and locked; the customer whose prices and codes are shown.
+    void DefineClienteFixo(const std::string& uf, std::int64_t cliente);
+    QSplitter* DivisorCentro() const { return m_divisorCentro; }
+    QLayout* BarraBotoes() const { return m_barraBotoes; }
+    ModeloProdutos* ModeloResultado() const { return m_modelo; }
+    ModeloProdutos* ModeloSimilares() const { return m_modeloSimilar; }
+    /// The product of row `linha` of the grid as shown (its sort).
+    LinhaProduto LinhaDaGrade(const QTableView* grade, int linha) const;
 
 private:
     void MontaTela();
@@ -122,6 +143,11 @@ private:
     void EnviaEmail();
     void SelecionaData(QLineEdit* campo);
     void PesquisaSimilar(const QModelIndex& indice);
+    void GradeAcionada(QTableView* grade, const QModelIndex& indice);
+    QWidget* MontaCliente();
+    void SaidaCliente();
+    void BuscaCliente();
+    void ConversoesCliente();
 
     Conexao& m_conexao;
     TSessaoSistema& m_sessao;
@@ -161,6 +187,12 @@ private:
     QCheckBox* m_chbSemST = nullptr;
     std::vector<QWidget*> m_filtros;
 
+    // The customer block: its prices and own codes in the search, and its conversions.
+    QLineEdit* m_edCodCliente = nullptr;
+    QLineEdit* m_edNomeCliente = nullptr;
+    QToolButton* m_sbPesqCli = nullptr;
+    QPushButton* m_sbConversoesCliente = nullptr;
+
     // Result.
     ModeloProdutos* m_modelo = nullptr;
     ModeloProdutos* m_modeloSimilar = nullptr;
@@ -190,6 +222,7 @@ private:
     QPushButton* m_btPedido = nullptr;
     QPushButton* m_btPrecos = nullptr;
     QPushButton* m_btEmail = nullptr;
+    QLayout* m_barraBotoes = nullptr;
 };
 
 /// @brief The catalogue restricted to promotions: "Promoção" checked and locked; searches on first show.

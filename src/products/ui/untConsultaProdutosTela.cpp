@@ -9,6 +9,7 @@
 #include "products/ui/CoresCatalogo.h"
 #include "products/ui/ModeloProdutos.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
@@ -66,7 +68,19 @@ void TfrmConsultaProdutos::MontaTela() {
     m_dbgSimilar = new QTableView(this);
     m_dbgSimilar->setObjectName(QStringLiteral("dbgSimilar"));
     ConfiguraGrade(m_dbgSimilar, m_proxySimilar);
-    connect(m_dbgSimilar, &QTableView::doubleClicked, this, &TfrmConsultaProdutos::PesquisaSimilar);
+    connect(m_dbgProdutos, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& indice) { GradeAcionada(m_dbgProdutos, indice); });
+    connect(m_dbgSimilar, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& indice) { GradeAcionada(m_dbgSimilar, indice); });
+    connect(m_dbgSimilar->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                if (!atual.isValid()) {
+                    ProdutoAtualMudou(nullptr);
+                    return;
+                }
+                const LinhaProduto linha = LinhaDoProxy(m_proxySimilar, atual.row());
+                ProdutoAtualMudou(&linha);
+            });
 
     m_lbProdutosEncontrados = new QLabel(this);
     m_lbProdutosEncontrados->setObjectName(QStringLiteral("lbProdutosEncontrados"));
@@ -245,7 +259,54 @@ QWidget* TfrmConsultaProdutos::MontaFiltros() {
     grade->setColumnStretch(7, 1);
     for (QPushButton* botao : {m_btPesquisar, m_btLimpar, m_btFechar})
         m_filtros.push_back(botao);
+    grade->addWidget(RotuloFiltro(QStringLiteral("Cliente:"), painel), 4, 0);
+    grade->addWidget(MontaCliente(), 4, 1, 1, 7);
     return painel;
+}
+
+QWidget* TfrmConsultaProdutos::MontaCliente() {
+    auto* bloco = new QWidget(this);
+    bloco->setObjectName(QStringLiteral("pnCliente"));
+    auto* layout = new QHBoxLayout(bloco);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_edCodCliente = new QLineEdit(bloco);
+    m_edCodCliente->setObjectName(QStringLiteral("edCodCliente"));
+    m_edCodCliente->setMaxLength(6);
+    m_edCodCliente->setFixedWidth(80);
+    m_edCodCliente->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edCodCliente));
+    m_edCodCliente->setToolTip(QStringLiteral("Código do cliente (F2 pesquisa): seus preços e seus códigos"));
+    ui::EnterProprio(m_edCodCliente);
+    connect(m_edCodCliente, &QLineEdit::textChanged, this, [this] {
+        m_edNomeCliente->clear();
+        MudancaFiltro();
+    });
+    connect(m_edCodCliente, &QLineEdit::editingFinished, this, &TfrmConsultaProdutos::SaidaCliente);
+    m_filtros.push_back(m_edCodCliente);
+    auto* f2 = new QAction(m_edCodCliente);
+    f2->setShortcut(QKeySequence(Qt::Key_F2));
+    f2->setShortcutContext(Qt::WidgetShortcut);
+    connect(f2, &QAction::triggered, this, &TfrmConsultaProdutos::BuscaCliente);
+    m_edCodCliente->addAction(f2);
+    m_sbPesqCli = new QToolButton(bloco);
+    m_sbPesqCli->setObjectName(QStringLiteral("sbPesqCli"));
+    m_sbPesqCli->setText(QStringLiteral("…"));
+    m_sbPesqCli->setToolTip(QStringLiteral("Pesquisar cliente (F2)"));
+    m_sbPesqCli->setFocusPolicy(Qt::NoFocus);
+    connect(m_sbPesqCli, &QToolButton::clicked, this, &TfrmConsultaProdutos::BuscaCliente);
+    m_edNomeCliente = new QLineEdit(bloco);
+    m_edNomeCliente->setObjectName(QStringLiteral("edNomeCliente"));
+    m_edNomeCliente->setReadOnly(true);
+    m_edNomeCliente->setFocusPolicy(Qt::NoFocus);
+    m_sbConversoesCliente = new QPushButton(QStringLiteral("Conversões do Cliente"), bloco);
+    m_sbConversoesCliente->setObjectName(QStringLiteral("sbConversoesCliente"));
+    m_sbConversoesCliente->setFocusPolicy(Qt::TabFocus);
+    connect(m_sbConversoesCliente, &QPushButton::clicked, this, &TfrmConsultaProdutos::ConversoesCliente);
+    layout->addWidget(m_edCodCliente);
+    layout->addWidget(m_sbPesqCli);
+    layout->addWidget(m_edNomeCliente, 1);
+    layout->addWidget(m_sbConversoesCliente);
+    return bloco;
 }
 
 QWidget* TfrmConsultaProdutos::MontaDetalhe() {
@@ -376,6 +437,7 @@ QWidget* TfrmConsultaProdutos::MontaBotoes() {
     botao("btFornecedores", QStringLiteral("F&ornecedores"), [this] { Fornecedores(); });
     botao("btEstrutura", QStringLiteral("Estrutura Kit"), [this] { EstruturaKit(); });
     layout->addStretch(1);
+    m_barraBotoes = layout;
     return painel;
 }
 

@@ -1,4 +1,4 @@
-#include "orders/ui/untProdutosPedido.h"
+#include "common/ui/untProdutosPedido.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,7 +11,7 @@
 
 namespace sisrep {
 
-TfrmProdutosPedido::TfrmProdutosPedido(const std::vector<LinhaProduto>& produtos, const QString& digitado,
+TfrmProdutosPedido::TfrmProdutosPedido(const std::vector<OpcaoProduto>& produtos, const QString& digitado,
                                        QWidget* pai)
     : QDialog(pai) {
     setObjectName(QStringLiteral("frmProdutosPedido"));
@@ -23,10 +23,8 @@ TfrmProdutosPedido::TfrmProdutosPedido(const std::vector<LinhaProduto>& produtos
     int exato = -1;
     int comeco = -1;
     for (std::size_t i = 0; i < produtos.size(); ++i) {
-        const QString codigo = QString::fromStdString(produtos[i].CODIGO).trimmed();
-        const QString descricao = QString::fromStdString(
-            produtos[i].DESCRICAO_RESUMIDA.empty() ? produtos[i].DESCRICAO : produtos[i].DESCRICAO_RESUMIDA);
-        m_modelo->appendRow({new QStandardItem(codigo), new QStandardItem(descricao)});
+        const QString codigo = produtos[i].Codigo.trimmed();
+        m_modelo->appendRow({new QStandardItem(codigo), new QStandardItem(produtos[i].Descricao)});
         if (exato < 0 && codigo.compare(procurado, Qt::CaseInsensitive) == 0)
             exato = static_cast<int>(i);
         if (comeco < 0 && codigo.startsWith(procurado, Qt::CaseInsensitive))
