@@ -12,6 +12,7 @@
 #include "orders/PedidoRelatorio.h"
 #include "orders/ui/EnvioEmailPedidoTela.h"
 #include "orders/ui/PainelTotaisPedido.h"
+#include "orders/ui/PdfPedidoSegundoPlano.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untEnvioEmail.h"
 #include "reports/PreVisualizacaoRelatorio.h"
@@ -342,8 +343,11 @@ private slots:
         QCOMPARE(anexo, QStringLiteral("0000123.PDF"));
         QVERIFY(std::filesystem::exists(Pdf() + "0000123.PDF"));
 
+        // Loading repriced the order, which refreshed its PDF of the day in the background: remove it
+        // once written, so that only the deletion can write it again.
         const std::string doDia = Pdf() + "PedidoNumero-000123- de -29-02-2028.pdf";
-        QVERIFY(!std::filesystem::exists(doDia));
+        QVERIFY(AguardaPdfsPedido(10000));
+        std::filesystem::remove(doDia);
         leitor.respostas = {true};
         QTest::mouseClick(excluir, Qt::LeftButton);
         QVERIFY(std::filesystem::exists(doDia));
