@@ -1,7 +1,9 @@
 #include "cli/Comandos.h"
-#include "cli/ConfiguraDownloads.h"
+#include "common/Arquivos.h"
+#include "common/AssinaturaPacote.h"
 #include "common/TCriptografa.h"
 #include "server/DadosConexao.h"
+#include "server/EnderecosDownload.h"
 
 #include <fmt/format.h>
 
@@ -14,6 +16,18 @@ namespace sisrep::cli {
 
 namespace {
 
+constexpr const char* kOpcoesServidor[] = {"--host-a",  "--porta-a", "--host-b",
+                                           "--porta-b", "--usuario", "--senha"};
+constexpr const char* kOpcoesDownload[] = {
+    "--imagens",       "--atualizacao", "--atualizacao-alternativa", "--pacote-atualizacao",
+    "--chave-publica", "--site-marca"};
+
+bool Conhecida(const std::string& opcao) {
+    const auto igual = [&opcao](const char* conhecida) { return opcao == conhecida; };
+    return std::any_of(std::begin(kOpcoesServidor), std::end(kOpcoesServidor), igual) ||
+           std::any_of(std::begin(kOpcoesDownload), std::end(kOpcoesDownload), igual);
+}
+
 std::string Porta(const std::string& texto, const char* opcao) {
     int porta = 0;
     const auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), porta);
@@ -22,31 +36,18 @@ std::string Porta(const std::string& texto, const char* opcao) {
     return texto;
 }
 
-} // namespace
+std::string Endereco(const std::string& texto, const char* opcao) {
+    if (!texto.starts_with("http://") && !texto.starts_with("https://"))
+        throw ErroUso(fmt::format("{} precisa de um endereço http:// ou https://.", opcao));
+    return BaseDownload(texto);
+}
 
-// Writes Conexao.ini with the server endpoints and account, every value enciphered.
-int ComandoConfigurar(const ContextoCli& contexto) {
-    static const char* const kOpcoes[] = {"--host-a",  "--porta-a", "--host-b",
-                                          "--porta-b", "--usuario", "--senha"};
-    std::map<std::string, std::string> valores;
-    const auto& argumentos = contexto.argumentos;
-    for (std::size_t i = 0; i < argumentos.size(); i += 2) {
-        const auto& opcao = argumentos[i];
-        if (OpcaoDeDownload(opcao))
-            return ComandoConfigurarDownloads(contexto);
-        if (std::find(std::begin(kOpcoes), std::end(kOpcoes), opcao) == std::end(kOpcoes))
-            throw ErroUso(fmt::format("opção desconhecida: {}.", opcao));
-        if (i + 1 >= argumentos.size() || argumentos[i + 1].empty())
-            throw ErroUso(fmt::format("{} precisa de um valor.", opcao));
-        if (!valores.emplace(opcao, argumentos[i + 1]).second)
-            throw ErroUso(fmt::format("{} informado mais de uma vez.", opcao));
-    }
+DadosConexao DadosServidor(std::map<std::string, std::string>& valores) {
     for (const char* obrigatoria : {"--host-a", "--porta-a", "--usuario", "--senha"})
         if (!valores.count(obrigatoria))
             throw ErroUso(fmt::format("informe {}.", obrigatoria));
     if (valores.count("--host-b") != valores.count("--porta-b"))
         throw ErroUso("informe --host-b e --porta-b juntos.");
-
     DadosConexao dados;
     dados.hostA = CriptografaTexto(valores["--host-a"]);
     dados.portaA = CriptografaTexto(Porta(valores["--porta-a"], "--porta-a"));
@@ -56,7 +57,60 @@ int ComandoConfigurar(const ContextoCli& contexto) {
                                               : dados.portaA;
     dados.usuario = CriptografaTexto(valores["--usuario"]);
     dados.senha = CriptografaTexto(valores["--senha"]);
+    return dados;
+}
+
+} // namespace
+
+// Writes Conexao.ini: the server endpoints and account, and the download addresses with the update
+// key, every value enciphered. Only the group given changes; the other one stays as it was.
+int ComandoConfigurar(const ContextoCli& contexto) {
+    std::map<std::string, std::string> valores;
+    const auto& argumentos = contexto.argumentos;
+    for (std::size_t i = 0; i < argumentos.size(); i += 2) {
+        const auto& opcao = argumentos[i];
+        if (!Conhecida(opcao))
+            throw ErroUso(fmt::format("opção desconhecida: {}.", opcao));
+        if (i + 1 >= argumentos.size() || argumentos[i + 1].empty())
+            throw ErroUso(fmt::format("{} precisa de um valor.", opcao));
+        if (!valores.emplace(opcao, argumentos[i + 1]).second)
+            throw ErroUso(fmt::format("{} informado mais de uma vez.", opcao));
+    }
+    const auto algumaDe = [&valores](const auto& opcoes) {
+        return std::any_of(std::begin(opcoes), std::end(opcoes),
+                           [&valores](const char* opcao) { return valores.count(opcao) > 0; });
+    };
+    const bool servidor = algumaDe(kOpcoesServidor);
+    if (!servidor && !algumaDe(kOpcoesDownload))
+        throw ErroUso("informe --host-a, --porta-a, --usuario e --senha, ou os endereços de download.");
+
+    // Everything is checked before the file is touched.
+    const DadosConexao dados = servidor ? DadosServidor(valores) : LeDadosConexao(contexto.pasta);
+    EnderecosDownload enderecos;
+    if (valores.count("--imagens"))
+        enderecos.imagens = Endereco(valores["--imagens"], "--imagens");
+    if (valores.count("--atualizacao"))
+        enderecos.atualizacao = Endereco(valores["--atualizacao"], "--atualizacao");
+    if (valores.count("--atualizacao-alternativa"))
+        enderecos.atualizacaoAlternativa =
+            Endereco(valores["--atualizacao-alternativa"], "--atualizacao-alternativa");
+    if (valores.count("--pacote-atualizacao")) {
+        const std::string& pacote = valores["--pacote-atualizacao"];
+        if (!CaminhoDentroDaPasta(pacote) || pacote.find_first_of("/\\") != std::string::npos)
+            throw ErroUso("--pacote-atualizacao precisa de um nome de arquivo, sem pastas.");
+        enderecos.pacoteAtualizacao = pacote;
+    }
+    if (valores.count("--site-marca"))
+        enderecos.siteMarca = Endereco(valores["--site-marca"], "--site-marca");
+    if (valores.count("--chave-publica")) {
+        if (!ChavePublicaValida(valores["--chave-publica"]))
+            throw ErroUso("--chave-publica precisa da chave pública em hexadecimal (64 dígitos).");
+        enderecos.chavePublica = valores["--chave-publica"];
+    }
+    // The server section is written even when only addresses were given: a file without it would
+    // no longer connect.
     GravaDadosConexao(contexto.pasta, dados);
+    GravaEnderecosDownload(contexto.pasta, enderecos);
     std::puts(fmt::format("Arquivo {}Conexao.ini gravado.", contexto.pasta).c_str());
     return 0;
 }

@@ -26,9 +26,9 @@ constexpr EntradaComando kComandos[] = {
     {"decifrar", ComandoDecifrar, "decifrar HEX"},
     {"validar", ComandoValidar, "validar cpf TEXTO | validar cnpj TEXTO | validar ie UF TEXTO"},
     {"configurar", ComandoConfigurar,
-     "configurar --host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha "
-     "SENHA | configurar [--imagens URL] [--atualizacao URL] [--atualizacao-alternativa URL] "
-     "[--pacote-atualizacao NOME] [--chave-publica HEX] [--site-marca URL]"},
+     "configurar [--host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha "
+     "SENHA] [--imagens URL] [--atualizacao URL] [--atualizacao-alternativa URL] [--pacote-atualizacao NOME] "
+     "[--chave-publica HEX] [--site-marca URL]"},
     {"sincronizar", ComandoSincronizar,
      "sincronizar --usuario USUARIO --senha SENHA [--geral] [--sem-ip-externo]"},
     {"imagens", ComandoImagens, "imagens [--todas]"},

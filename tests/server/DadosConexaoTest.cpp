@@ -108,8 +108,7 @@ TEST(EnderecosDownload, SeguemOServidorAteSeremConfigurados) {
 
     for (const char* errado :
          {"", "--imagens ftp://x/", "--chave-publica abc", "--pacote-atualizacao ../x.zip",
-          "--pacote-atualizacao a/b.zip", "--atualizacao",
-          "--host-a h --porta-a 1 --usuario u --senha s --imagens http://x/"})
+          "--pacote-atualizacao a/b.zip", "--atualizacao"})
         EXPECT_EQ(Configura(pasta, Palavras(errado)), 2) << errado;
     EXPECT_EQ(LeEnderecosDownload(pasta.Pasta()).pacoteAtualizacao, "novo.zip");
 }

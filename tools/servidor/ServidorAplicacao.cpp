@@ -147,7 +147,10 @@ ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, s
     const auto atende = [this](const httplib::Request& requisicao, httplib::Response& resposta) {
         m_estado->Atende(requisicao, resposta);
     };
-    // The download host: files, without the account (ServeArquivos).
+    // The public-address answer: the caller's address as plain text, as such services give it.
+    m_estado->http.Get("/ip", [](const httplib::Request& requisicao, httplib::Response& resposta) {
+        resposta.set_content(requisicao.remote_addr, "text/plain");
+    });
     m_estado->http.Get("/downloads/(.+)",
                        [this](const httplib::Request& requisicao, httplib::Response& resposta) {
                            ArquivosDownload* arquivos = nullptr;
@@ -160,10 +163,6 @@ ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, s
                            else
                                resposta.status = 404;
                        });
-    // The public-address answer: the caller's address as plain text, as such services give it.
-    m_estado->http.Get("/ip", [](const httplib::Request& requisicao, httplib::Response& resposta) {
-        resposta.set_content(requisicao.remote_addr, "text/plain");
-    });
     m_estado->http.Get(".*", atende);
     m_estado->http.Post(".*", atende);
     m_estado->http.set_keep_alive_max_count(1000);

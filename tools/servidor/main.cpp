@@ -1,13 +1,16 @@
 // sisrep-servidor: the reference application server, so that the whole system runs on one machine.
+#include "ArquivosDownload.h"
+#include "ChavesAtualizacao.h"
 #include "EsquemaServidor.h"
 #include "GeradorDemo.h"
+#include "ImagensDemo.h"
 #include "MetodosTSM.h"
-#include "OpcoesArquivosServidor.h"
 #include "ServidorAplicacao.h"
 #include "common/Erro.h"
 #include "database/Conexao.h"
 #include "server/DadosConexao.h"
 
+#include <QGuiApplication>
 #include <fmt/format.h>
 
 #include <csignal>
@@ -25,6 +28,9 @@ constexpr const char* kUso =
     "Uso: sisrep-servidor [--porta N] [--host ENDERECO] [--dados PASTA | --banco ARQUIVO]\n"
     "                     [--usuario U] [--senha S] [--gerar-demo] [--produtos N] [--clientes N]\n"
     "                     [--semente N] [--versao V] [--falhar METODO] [--derrubar METODO]\n"
+    "                     [--downloads PASTA] [--gerar-imagens]\n"
+    "       sisrep-servidor --gerar-chaves PREFIXO\n"
+    "       sisrep-servidor --assinar PACOTE --chave ARQUIVO\n"
     "       sisrep-servidor --help\n";
 
 /// The options explained, with the defaults the server really uses.
@@ -47,6 +53,13 @@ std::string TextoAjuda() {
         "  --versao V         versão do programa anunciada aos clientes (padrão {})\n"
         "  --falhar METODO    o método responde com erro 500 (repetível)\n"
         "  --derrubar METODO  o método derruba a conexão no meio da resposta (repetível)\n"
+        "  --downloads PASTA  arquivos servidos em /downloads/ (padrão: a pasta downloads junto do banco)\n"
+        "  --gerar-imagens    refaz as imagens de demonstração (geradas também com os dados de "
+        "demonstração)\n"
+        "  --gerar-chaves PREFIXO   grava o par de chaves das atualizações (PREFIXO.pub, PREFIXO.chave) e "
+        "termina\n"
+        "  --assinar PACOTE   grava PACOTE.sig, a assinatura do pacote de atualização, e termina\n"
+        "  --chave ARQUIVO    a chave secreta usada por --assinar\n"
         "  --help, -h         mostra esta ajuda e termina\n"
         "Termina com SIGTERM ou SIGINT. Código de saída: 0 normal, 1 falha, 2 uso incorreto.\n",
         kUso, kPortaPadraoServidor, kUsuarioPadraoServidor, kSenhaPadraoServidor, demo.produtos,
@@ -64,6 +77,11 @@ struct Opcoes {
     std::string versao;
     std::vector<std::pair<std::string, TipoFalha>> falhas;
     bool ajuda = false;
+    std::string downloads;
+    bool gerarImagens = false;
+    std::string gerarChaves;
+    std::string assinar;
+    std::string chave;
 };
 
 int Inteiro(std::string_view texto, const char* opcao) {
@@ -114,21 +132,72 @@ Opcoes LeOpcoes(int argc, char** argv) {
             opcoes.falhas.emplace_back(valor(), TipoFalha::Erro500);
         else if (opcao == "--derrubar")
             opcoes.falhas.emplace_back(valor(), TipoFalha::QuedaNaResposta);
+        else if (opcao == "--downloads")
+            opcoes.downloads = valor();
+        else if (opcao == "--gerar-imagens")
+            opcoes.gerarImagens = true;
+        else if (opcao == "--gerar-chaves")
+            opcoes.gerarChaves = valor();
+        else if (opcao == "--assinar")
+            opcoes.assinar = valor();
+        else if (opcao == "--chave")
+            opcoes.chave = valor();
         else
             throw std::invalid_argument(fmt::format("opção desconhecida: {}", opcao));
     }
     if (!opcoes.versao.empty())
         opcoes.demo.versao = opcoes.versao;
+    if (!opcoes.assinar.empty() && opcoes.chave.empty())
+        throw std::invalid_argument("--assinar precisa de --chave");
+    if (opcoes.downloads.empty())
+        opcoes.downloads = (std::filesystem::path(opcoes.banco).parent_path() / "downloads").string();
     return opcoes;
+}
+
+// The key pair or the signature of an update package; nothing is served.
+int ExecutaChaves(const Opcoes& opcoes) {
+    try {
+        if (!opcoes.gerarChaves.empty()) {
+            const std::string publica = GravaParChaves(opcoes.gerarChaves);
+            std::fputs(
+                fmt::format("Chaves gravadas em {0}.pub e {0}.chave (guarde a secreta fora do servidor).\n"
+                            "Chave pública: {1}\n",
+                            opcoes.gerarChaves, publica)
+                    .c_str(),
+                stdout);
+        }
+        if (!opcoes.assinar.empty())
+            std::fputs(fmt::format("Assinatura gravada em {}.\n", AssinaPacote(opcoes.assinar, opcoes.chave))
+                           .c_str(),
+                       stdout);
+        return 0;
+    } catch (const ErroSisrep& erro) {
+        std::fputs(fmt::format("Erro: {}\n", erro.what()).c_str(), stderr);
+        return 1;
+    }
+}
+
+// The demo pictures are drawn with text: Qt needs its application object, without a display.
+void GeraImagens(Conexao& banco, const std::string& pasta, char* programa) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argumentos = 1;
+    char* vetor[] = {programa, nullptr};
+    QGuiApplication qt(argumentos, vetor);
+    std::fputs(fmt::format("Gerando imagens de demonstração em {}...\n", pasta).c_str(), stdout);
+    std::fflush(stdout);
+    const ResumoImagensDemo resumo = GeraImagensDemo(banco, pasta);
+    std::fputs(fmt::format("{} imagens em {} pacotes, mais o pacote de propaganda.\n", resumo.imagens,
+                           resumo.pacotes)
+                   .c_str(),
+               stdout);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Opcoes opcoes;
-    OpcoesArquivos arquivos;
     try {
-        arquivos = ExtraiOpcoesArquivos(argc, argv);
         opcoes = LeOpcoes(argc, argv);
     } catch (const std::exception& erro) {
         std::fputs(fmt::format("Erro: {}\n{}", erro.what(), kUso).c_str(), stderr);
@@ -136,11 +205,10 @@ int main(int argc, char** argv) {
     }
     if (opcoes.ajuda) {
         std::fputs(TextoAjuda().c_str(), stdout);
-        std::fputs(AjudaArquivos().c_str(), stdout);
         return 0;
     }
-    if (arquivos.SoChaves())
-        return ExecutaChaves(arquivos);
+    if (!opcoes.gerarChaves.empty() || !opcoes.assinar.empty())
+        return ExecutaChaves(opcoes);
     // SIGTERM and SIGINT are taken by one thread that stops the server cleanly.
     sigset_t sinais;
     sigemptyset(&sinais);
@@ -160,19 +228,18 @@ int main(int argc, char** argv) {
                        stdout);
             std::fflush(stdout);
             GeradorDemo(banco, opcoes.demo).Gera();
-            arquivos.gerarImagens = true;
+            opcoes.gerarImagens = true;
         }
-        const std::string downloads = PastaDownloads(arquivos, opcoes.banco);
-        if (arquivos.gerarImagens)
-            GeraImagensServidor(banco, downloads, argv[0]);
+        if (opcoes.gerarImagens)
+            GeraImagens(banco, opcoes.downloads, argv[0]);
         if (!opcoes.versao.empty()) {
             auto versao = banco.Prepara("UPDATE EMPRESA SET VERSAO = ?");
             versao.Texto(1, opcoes.versao).Executa();
         }
         MetodosTSM metodos(banco);
         ServidorAplicacao servidor(metodos, opcoes.usuario, opcoes.senha);
-        ArquivosDownload arquivosDownload(downloads);
-        servidor.ServeArquivos(arquivosDownload);
+        ArquivosDownload arquivos(opcoes.downloads);
+        servidor.ServeArquivos(arquivos);
         for (const auto& [metodo, tipo] : opcoes.falhas)
             servidor.DefineFalha(metodo, tipo);
         const int porta = servidor.Liga(opcoes.host, opcoes.porta);

@@ -499,6 +499,7 @@ void TfrmPrincipal::showEvent(QShowEvent* evento) {
 void TfrmPrincipal::PrimeiraAtivacao() {
     if (m_carregaPropaganda)
         m_carregaPropaganda();
+    const bool iniciaAtualizacao = m_iniciaAtualizacao;
     const auto notas = LeNotasVersao(m_conexao, true);
     if (!notas.empty()) {
         TfrmAtualizacoes janela(notas, this);
@@ -506,11 +507,10 @@ void TfrmPrincipal::PrimeiraAtivacao() {
         MarcaNotasLidas(m_conexao);
         janela.exec();
     }
-    // In the background while the rest of the activation asks the user anything.
-    if (!m_iniciaAtualizacao && ConectadoInternet())
-        ExecutaAtualizaImagens(false);
     if (m_iniciaAtualizacao)
         Atualizar();
+    if (!iniciaAtualizacao && ConectadoInternet())
+        ExecutaAtualizaImagens(false);
 }
 
 } // namespace sisrep
