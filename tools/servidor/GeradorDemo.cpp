@@ -889,8 +889,8 @@ void GeradorDemo::Historico() {
                   "PD_DATADIG", "PD_CODVEN", "PD_CODCLI", "PD_VLRNF", "PD_VLROS", "PD_NUMNF", "PD_RECEBIDO"},
                  {pedido, I(0), DataIso(etapa.dias), ValorCampo(), total, Texto(etapa.status),
                   etapa.credito ? ValorCampo(DataIso(etapa.dias)) : ValorCampo(),
-                  etapa.processado ? ValorCampo(DataIso(etapa.dias)) : ValorCampo(), I(Representante(1)), I(1),
-                  parteNF, std::round((total - parteNF) * 100) / 100, ValorCampo(),
+                  etapa.processado ? ValorCampo(DataIso(etapa.dias)) : ValorCampo(), I(Representante(1)),
+                  I(1), parteNF, std::round((total - parteNF) * 100) / 100, ValorCampo(),
                   CarimboPassado(etapa.dias, "08:00:00.000")});
     }
     // The last purchase of each customer.
