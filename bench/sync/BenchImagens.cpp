@@ -14,7 +14,6 @@
 #include "MetodosTSM.h"
 #include "ServidorAplicacao.h"
 #include "common/Arquivos.h"
-#include "common/Sistema.h"
 #include "common/TCriptografa.h"
 #include "database/Conexao.h"
 #include "database/EsquemaBase.h"
@@ -23,6 +22,9 @@
 #include "sync/AtualizaImagens.h"
 
 #include <fmt/format.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -69,6 +71,20 @@ void CriaPacote(const std::string& caminho, int pacote, int fotos, std::mt19937&
         std::fputs("zip_close falhou\n", stderr);
         std::exit(1);
     }
+}
+
+/// `unzip -o -q ZIP -d PASTA`, waited for; posix_spawn, so that nothing but unzip itself is timed.
+bool Unzip(const std::string& zip, const std::string& pasta) {
+    std::vector<std::string> argumentos{"unzip", "-o", "-q", zip, "-d", pasta};
+    std::vector<char*> vetor;
+    for (auto& argumento : argumentos)
+        vetor.push_back(argumento.data());
+    vetor.push_back(nullptr);
+    pid_t filho = 0;
+    if (::posix_spawnp(&filho, "unzip", nullptr, nullptr, vetor.data(), environ) != 0)
+        return false;
+    int estado = 0;
+    return ::waitpid(filho, &estado, 0) == filho && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
 }
 
 void Recria(const fs::path& pasta) {
@@ -139,9 +155,7 @@ int main(int argc, char** argv) {
         Recria(destino);
         unzip.push_back(Segundos([&] {
             for (const auto& nome : nomes)
-                if (ExecutaPrograma(
-                        {"unzip", "-o", "-q", (downloads / nome).string(), "-d", destino.string()})
-                        .codigoSaida != 0)
+                if (!Unzip((downloads / nome).string(), destino.string()))
                     std::exit(1);
         }));
 

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -64,6 +66,58 @@ bool InstalaPropaganda(const std::string& endereco, const fs::path& pasta, const
     return instalado;
 }
 
+/// The installed packages, recorded in TB_ARQUIVO_IMAGENS a few at a time in one short transaction:
+/// a commit per package cost most of a refresh, and the write lock is never held over a download.
+/// Whatever is pending is recorded on every way out; a package lost by a crash is only fetched again.
+class RegistroPacotes {
+public:
+    static constexpr std::size_t kPorTransacao = 20;
+
+    explicit RegistroPacotes(Conexao& local)
+        : m_local(local), m_procura(local.Prepara("SELECT NOME FROM TB_ARQUIVO_IMAGENS WHERE NOME = :NOME")),
+          m_registra(local.Prepara("INSERT INTO TB_ARQUIVO_IMAGENS (NOME) VALUES (:NOME)")) {}
+    ~RegistroPacotes() {
+        try {
+            Grava();
+        } catch (const std::exception&) {
+            // Not recorded: the next refresh installs those packages again.
+        }
+    }
+    RegistroPacotes(const RegistroPacotes&) = delete;
+    RegistroPacotes& operator=(const RegistroPacotes&) = delete;
+
+    bool Instalado(const std::string& nome) {
+        if (m_desteRefresh.count(nome))
+            return true;
+        m_procura.Texto(":NOME", nome);
+        const bool achado = m_procura.Proxima();
+        m_procura.Reinicia();
+        return achado;
+    }
+    void Adiciona(const std::string& nome) {
+        m_desteRefresh.insert(nome);
+        m_pendentes.push_back(nome);
+        if (m_pendentes.size() >= kPorTransacao)
+            Grava();
+    }
+    void Grava() {
+        if (m_pendentes.empty())
+            return;
+        Transacao transacao(m_local);
+        for (const std::string& nome : m_pendentes)
+            m_registra.Texto(":NOME", nome).Executa();
+        transacao.Confirma();
+        m_pendentes.clear();
+    }
+
+private:
+    Conexao& m_local;
+    Comando m_procura;
+    Comando m_registra;
+    std::set<std::string> m_desteRefresh;
+    std::vector<std::string> m_pendentes;
+};
+
 } // namespace
 
 ResultadoAtualizaImagens AtualizaImagens(Conexao& local, ConexaoRest& rest,
@@ -96,16 +150,12 @@ ResultadoAtualizaImagens AtualizaImagens(Conexao& local, ConexaoRest& rest,
         progresso.Gauge(1, n + 1);
 
         const auto coluna = pacotes.IndiceCampo("NOME_ARQUIVO");
-        Comando procura = local.Prepara("SELECT NOME FROM TB_ARQUIVO_IMAGENS WHERE NOME = :NOME");
-        Comando registra = local.Prepara("INSERT INTO TB_ARQUIVO_IMAGENS (NOME) VALUES (:NOME)");
+        RegistroPacotes registro(local);
         for (std::size_t i = 0; i < pacotes.Linhas(); ++i) {
             if (progresso.Cancelado())
                 return r;
             const std::string nome = pacotes.Texto(i, coluna);
-            procura.Texto(":NOME", nome);
-            const bool instalado = procura.Proxima();
-            procura.Reinicia();
-            if (!instalado) {
+            if (!registro.Instalado(nome)) {
                 if (!NomePacoteValido(nome)) {
                     progresso.Log(fmt::format(
                         "O servidor indicou um pacote de imagens com nome inválido: \"{}\".", nome));
@@ -116,7 +166,7 @@ ResultadoAtualizaImagens AtualizaImagens(Conexao& local, ConexaoRest& rest,
                     std::string mensagem;
                     if (BaixaArquivo(endereco + nome, arquivo.string(), &progresso, p.tempos) &&
                         DescompactaZip(arquivo.string(), pasta.string(), &mensagem)) {
-                        registra.Texto(":NOME", nome).Executa();
+                        registro.Adiciona(nome);
                         ++r.pacotesInstalados;
                         progresso.Log(fmt::format("Pacote {} instalado.", nome));
                     } else {

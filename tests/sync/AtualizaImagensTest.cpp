@@ -142,6 +142,23 @@ TEST_F(AtualizaImagensTest, InstalaERegistraOsPacotesEDepoisNaoBaixaNadaDeNovo) 
     EXPECT_EQ(Registrados(), (std::vector<std::string>{"imagens_001.zip", "imagens_002.zip"}));
 }
 
+// More packages than one transaction records, one of them listed twice by the server.
+TEST_F(AtualizaImagensTest, MuitosPacotesRegistradosUmaVezCada) {
+    std::vector<std::string> esperados;
+    for (int i = 1; i <= 25; ++i) {
+        const std::string nome = "lote_" + std::to_string(100 + i) + ".zip";
+        Publica(nome, {{std::to_string(i) + ".jpg", "foto"}});
+        esperados.push_back(nome);
+    }
+    Lista("lote_103.zip");
+    const auto r = Atualiza();
+    EXPECT_EQ(r.mensagem, "");
+    EXPECT_EQ(r.pacotesListados, 26);
+    EXPECT_EQ(r.pacotesInstalados, 25);
+    EXPECT_EQ(arquivos.Pedidos("lote_103.zip"), 1);
+    EXPECT_EQ(Registrados(), esperados);
+}
+
 TEST_F(AtualizaImagensTest, PropagandaNovaTiraQuadrosAntigosEAPacoteRuimNaoMexe) {
     Publica(kPacotePropaganda,
             {{"fundo_principal.jpg", "velho 0"},
