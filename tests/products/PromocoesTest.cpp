@@ -1,7 +1,8 @@
+#include "products/Promocoes.h"
 #include "common/ArquivoIni.h"
-#include "common/SessaoSistema.h"
 #include "common/Erro.h"
 #include "common/Progresso.h"
+#include "common/SessaoSistema.h"
 #include "database/Conexao.h"
 #include "products/ArquivosPromocao.h"
 #include "products/BancoProdutos.h"
@@ -9,7 +10,6 @@
 #include "products/ItensPromocao.h"
 #include "products/OpcoesListaProdutos.h"
 #include "products/OpcoesPromocao.h"
-#include "products/Promocoes.h"
 #include "support/GeradorProdutos.h"
 #include "support/PastaTemporaria.h"
 
@@ -44,14 +44,17 @@ protected:
     void Insere(const Produto& p) {
         std::vector<double> d = p.descontos;
         d.resize(7, 0);
-        c().Executa(fmt::format(
-            "INSERT INTO TB_PRODUTO (CODIGO, ORIGINAL, DESCRICAO, APLICACAO, PRECO, PROMOCAO, ESTOQUE, LIBERADO, "
-            "GRUPO, FORNECEDOR, MONTADORA, DESCRICAO_BUSCA, IMAGEM, UNIDADE, EMBALAGEM, DESCONTO01, DESCONTO02, "
-            "DESCONTO03, DESCONTO04, DESCONTO05, DESCONTO06, DESCONTO07) VALUES ('{}', '{}', '{}', 'GOL', {}, {}, {}, "
-            "'{}', '{}', '{}', '{}', 'GOL 1.0', '{}.jpg', 'JG', 1, {}, {}, {}, {}, {}, {}, {})",
-            p.codigo, p.original.empty() ? "REF-" + p.codigo : p.original, p.descricao, p.preco, p.promocao,
-            p.estoque, p.liberado, p.grupo, p.fornecedor, p.montadora, p.codigo, d[0], d[1], d[2], d[3], d[4], d[5],
-            d[6]));
+        c().Executa(
+            fmt::format("INSERT INTO TB_PRODUTO (CODIGO, ORIGINAL, DESCRICAO, APLICACAO, PRECO, PROMOCAO, "
+                        "ESTOQUE, LIBERADO, "
+                        "GRUPO, FORNECEDOR, MONTADORA, DESCRICAO_BUSCA, IMAGEM, UNIDADE, EMBALAGEM, "
+                        "DESCONTO01, DESCONTO02, "
+                        "DESCONTO03, DESCONTO04, DESCONTO05, DESCONTO06, DESCONTO07) VALUES ('{}', '{}', "
+                        "'{}', 'GOL', {}, {}, {}, "
+                        "'{}', '{}', '{}', '{}', 'GOL 1.0', '{}.jpg', 'JG', 1, {}, {}, {}, {}, {}, {}, {})",
+                        p.codigo, p.original.empty() ? "REF-" + p.codigo : p.original, p.descricao, p.preco,
+                        p.promocao, p.estoque, p.liberado, p.grupo, p.fornecedor, p.montadora, p.codigo, d[0],
+                        d[1], d[2], d[3], d[4], d[5], d[6]));
     }
 
     std::vector<std::string> Codigos(std::int64_t promocao) {
@@ -61,7 +64,9 @@ protected:
         return codigos;
     }
 
-    std::int64_t Linhas(const std::string& tabela) { return c().ConsultaInteiro("SELECT COUNT(*) FROM " + tabela); }
+    std::int64_t Linhas(const std::string& tabela) {
+        return c().ConsultaInteiro("SELECT COUNT(*) FROM " + tabela);
+    }
 
     test::BancoProdutos m_banco;
     ConfiguracaoPrecos m_configuracao;
@@ -154,7 +159,8 @@ TEST_F(Promocoes, CandidatosPorOfertaGrupoFornecedorEMontadora) {
     Insere({.codigo = "A2", .grupo = "FREIOS", .fornecedor = "COBREQ", .montadora = "FIAT"});
     Insere({.codigo = "A3", .grupo = "EMBREAGEM", .fornecedor = "FRASLE", .montadora = "GM"});
     c().Executa("INSERT INTO TB_OFERTAS (ID, TITULO) VALUES (7, 'SEMANA')");
-    c().Executa("INSERT INTO TB_ITENS_OFERTAS (IDOFERTA, CODPRO) VALUES (7, 'A3'), (7, 'A2'), (7, 'A2'), (7, 'ZZ')");
+    c().Executa(
+        "INSERT INTO TB_ITENS_OFERTAS (IDOFERTA, CODPRO) VALUES (7, 'A3'), (7, 'A2'), (7, 'A2'), (7, 'ZZ')");
 
     using V = std::vector<std::string>;
     const auto filtro = [](std::optional<std::int64_t> oferta, const char* grupo, const char* fornecedor,
@@ -208,9 +214,9 @@ TEST_F(Promocoes, PrecoDeVendaEEstoqueDasRegrasDoCatalogo) {
 
     // The stock bands of setting "N".
     c().Executa("DELETE FROM TB_PRODUTO; DELETE FROM TB_ITENS_PROMOCAO");
-    const std::map<double, std::string> faixas = {{9, "Abaixo de 10"},  {10, "Acima de 10"}, {25, "Acima de 10"},
-                                                  {26, "Abaixo de 50"}, {50, "Abaixo de 50"}, {51, "Acima de 50"},
-                                                  {0, "Não disponível"}};
+    const std::map<double, std::string> faixas = {
+        {9, "Abaixo de 10"},  {10, "Acima de 10"}, {25, "Acima de 10"},  {26, "Abaixo de 50"},
+        {50, "Abaixo de 50"}, {51, "Acima de 50"}, {0, "Não disponível"}};
     std::vector<std::string> codigos;
     for (const auto& [estoque, texto] : faixas) {
         codigos.push_back(fmt::format("E{:03}", static_cast<int>(estoque)));
@@ -274,7 +280,8 @@ TEST_F(Promocoes, ReferenciaCompartilhadaTrazTodosOsProdutos) {
 }
 
 TEST_F(Promocoes, ColunasEOrdemDosItens) {
-    Insere({.codigo = "B2", .preco = 9, .estoque = 100, .montadora = " FIAT ", .descricao = "FREIO - PASTILHA"});
+    Insere(
+        {.codigo = "B2", .preco = 9, .estoque = 100, .montadora = " FIAT ", .descricao = "FREIO - PASTILHA"});
     Insere({.codigo = "A1", .preco = 10, .estoque = 5, .montadora = "VW", .descricao = "DISCO"});
     Insere({.codigo = "C3", .preco = 100, .estoque = 50, .montadora = "GM", .descricao = "A-B-C"});
     const std::int64_t id = CriaPromocao(c(), "ORDEM");
