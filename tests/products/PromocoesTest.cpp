@@ -10,6 +10,7 @@
 #include "products/ItensPromocao.h"
 #include "products/OpcoesListaProdutos.h"
 #include "products/OpcoesPromocao.h"
+#include "products/ProdutosPromocao.h"
 #include "support/GeradorProdutos.h"
 #include "support/PastaTemporaria.h"
 
@@ -23,39 +24,11 @@
 namespace sisrep {
 namespace {
 
-struct Produto {
-    std::string codigo{};
-    std::string original{};
-    double preco = 100;
-    double promocao = 0;
-    std::vector<double> descontos{};
-    double estoque = 10;
-    std::string liberado = "S";
-    std::string grupo = "FREIOS";
-    std::string fornecedor = "FRASLE";
-    std::string montadora = "VW";
-    std::string descricao = "PASTILHA FREIO";
-};
-
 class Promocoes : public ::testing::Test {
 protected:
     Conexao& c() { return m_banco.Banco(); }
 
-    void Insere(const Produto& p) {
-        std::vector<double> d = p.descontos;
-        d.resize(7, 0);
-        c().Executa(
-            fmt::format("INSERT INTO TB_PRODUTO (CODIGO, ORIGINAL, DESCRICAO, APLICACAO, PRECO, PROMOCAO, "
-                        "ESTOQUE, LIBERADO, "
-                        "GRUPO, FORNECEDOR, MONTADORA, DESCRICAO_BUSCA, IMAGEM, UNIDADE, EMBALAGEM, "
-                        "DESCONTO01, DESCONTO02, "
-                        "DESCONTO03, DESCONTO04, DESCONTO05, DESCONTO06, DESCONTO07) VALUES ('{}', '{}', "
-                        "'{}', 'GOL', {}, {}, {}, "
-                        "'{}', '{}', '{}', '{}', 'GOL 1.0', '{}.jpg', 'JG', 1, {}, {}, {}, {}, {}, {}, {})",
-                        p.codigo, p.original.empty() ? "REF-" + p.codigo : p.original, p.descricao, p.preco,
-                        p.promocao, p.estoque, p.liberado, p.grupo, p.fornecedor, p.montadora, p.codigo, d[0],
-                        d[1], d[2], d[3], d[4], d[5], d[6]));
-    }
+    void Insere(const test::ProdutoPromocao& p) { test::InsereProdutoPromocao(c(), p); }
 
     std::vector<std::string> Codigos(std::int64_t promocao) {
         std::vector<std::string> codigos;
@@ -188,7 +161,7 @@ TEST_F(Promocoes, CandidatosPorOfertaGrupoFornecedorEMontadora) {
 
 TEST_F(Promocoes, PrecoDeVendaEEstoqueDasRegrasDoCatalogo) {
     struct Caso {
-        Produto produto;
+        test::ProdutoPromocao produto;
         bool descontoPromocao;
         std::string tela;
     };
