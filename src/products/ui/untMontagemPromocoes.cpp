@@ -124,6 +124,8 @@ void TfrmMontagemPromocoes::MontaTela() {
     edCodProduto->setMaxLength(m_sessao.TamanhoCodigoProduto);
     edCodProduto->setFixedWidth(170);
     ui::Maiusculas(edCodProduto);
+    // Enter adds the reference typed and leaves the field ready for the next one.
+    ui::EnterProprio(edCodProduto);
     sbPesqProduto = new QToolButton(gbLancamento);
     sbPesqProduto->setObjectName(QStringLiteral("sbPesqProduto"));
     sbPesqProduto->setText(QStringLiteral("..."));
