@@ -1,12 +1,15 @@
 // A sample promotion flyer and its price list from a generated catalogue, for docs/img (not a test):
-//   folder-exemplo PASTA
-// writes folder.pdf (with a background and a picture per card) and lista-promocao.pdf into PASTA.
+//   folder-exemplo PASTA [TELA.png]
+// writes folder.pdf (with a background and a picture per card) and lista-promocao.pdf into PASTA and,
+// with TELA.png, a picture of the assembly window with the promotion.
 
+#include "common/SessaoSistema.h"
 #include "database/Conexao.h"
 #include "products/ItensPromocao.h"
 #include "products/ListaProdutos.h"
 #include "products/Promocoes.h"
 #include "products/ui/RelatoriosPromocao.h"
+#include "products/ui/untMontagemPromocoes.h"
 #include "reports/ExportacaoRelatorio.h"
 #include "support/BancoAtual.h"
 #include "support/GeradorProdutos.h"
@@ -16,6 +19,8 @@
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTableView>
+#include <QTest>
 
 #include <iostream>
 
@@ -65,7 +70,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication aplicacao(argc, argv);
     if (argc < 2) {
-        std::cerr << "uso: folder-exemplo PASTA\n";
+        std::cerr << "uso: folder-exemplo PASTA [TELA.png]\n";
         return 2;
     }
     const QString saida = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/";
@@ -103,6 +108,20 @@ int main(int argc, char** argv) {
     } catch (const std::exception& erro) {
         std::cerr << erro.what() << "\n";
         return 1;
+    }
+    if (argc > 2) {
+        conexao.Executa("INSERT INTO TB_PROMOCAO (DESCRICAO) VALUES ('QUEIMA DE ESTOQUE'), ('LANÇAMENTOS')");
+        TSessaoSistema sessao;
+        sessao.PastaSistema = pasta.Pasta();
+        sessao.PastaImagens = pasta.Pasta();
+        TfrmMontagemPromocoes tela(conexao, sessao);
+        tela.resize(1280, 700);
+        tela.show();
+        if (!QTest::qWaitForWindowExposed(&tela))
+            return 1;
+        tela.dbgPromocao->setCurrentIndex(tela.dbgPromocao->model()->index(2, 0));
+        QTest::qWait(100);
+        tela.grab().save(QString::fromLocal8Bit(argv[2]));
     }
     std::cout << saida.toStdString() << "folder.pdf\n";
     return 0;

@@ -95,8 +95,12 @@ void TfrmMontagemPromocoes::MontaTela() {
     dbgItensPromocao->setModel(m_modeloItens);
     dbgItensPromocao->installEventFilter(this);
     const std::vector<int> larguras = {120, 100, 100, 95, 120, 320, 300, 80, 300};
-    for (std::size_t i = 0; i < larguras.size(); ++i)
-        dbgItensPromocao->setColumnWidth(static_cast<int>(i), larguras[i]);
+    // Each column at least as wide as its title.
+    for (std::size_t i = 0; i < larguras.size(); ++i) {
+        const int coluna = static_cast<int>(i);
+        dbgItensPromocao->setColumnWidth(
+            coluna, std::max(larguras[i], dbgItensPromocao->horizontalHeader()->sectionSizeHint(coluna) + 8));
+    }
 
     auto* divisor = new QSplitter(Qt::Horizontal, this);
     divisor->addWidget(dbgPromocao);
