@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -85,6 +86,19 @@ TEST_F(FolderPromocao, TextoDeUmaPromocaoPequenaComESemPrecos) {
     EXPECT_EQ(comPreco.count(QStringLiteral("FIAT")), 4);
     EXPECT_EQ(comPreco.count(QStringLiteral("COBREQ")), 2);
     EXPECT_TRUE(comPreco.contains(QRegularExpression(QStringLiteral("\\b1 ?/ ?1\\b")))) << "page of pages";
+
+    // The preview's other exports list the cards' fields as a table.
+    const QString xlsx = QString::fromStdString(m_pasta.Arquivo("folder.xlsx"));
+    ContextoFolderPromocao contexto;
+    contexto.titulo = QStringLiteral("OFERTAS");
+    ExportaXlsxRelatorio(RelFolderPromocao(itens, contexto), xlsx);
+    const auto linhas = test::LinhasXlsx(xlsx);
+    const auto achada = std::find_if(linhas.begin(), linhas.end(), [](const QStringList& l) {
+        return l.contains(QStringLiteral("R0004"));
+    });
+    ASSERT_NE(achada, linhas.end());
+    EXPECT_TRUE(achada->contains(QStringLiteral("R$ 342,00"))) << achada->join('|').toStdString();
+    EXPECT_TRUE(achada->contains(QStringLiteral("COBREQ")));
 
     const QString semPreco = test::TextoPdf(Folder(itens, false));
     EXPECT_FALSE(semPreco.contains(QStringLiteral("R$")));
@@ -163,6 +177,11 @@ TEST_F(FolderPromocao, ListaDePrecosComCabecalhoDaPromocao) {
     EXPECT_TRUE(texto.contains(QStringLiteral("OFERTAS DE MARÇO")));
     EXPECT_TRUE(texto.contains(QStringLiteral("R$ 9,41"))) << texto.toStdString(); // 11 -> 9,90 -> 9,405
     EXPECT_TRUE(texto.contains(QStringLiteral("Ana (19) 99999-0000")));
+
+    // A promotion whose products are all out of stock prints an empty list.
+    GeraPdfRelatorio(RelListaPromocao({}, contexto), pdf);
+    EXPECT_EQ(test::PaginasPdf(pdf), 1);
+    EXPECT_TRUE(test::TextoPdf(pdf).contains(QStringLiteral("OFERTAS DE MARÇO")));
 
     contexto.cabecalho = QImage(400, 60, QImage::Format_RGB32);
     contexto.cabecalho.fill(Qt::darkGreen);
