@@ -73,7 +73,6 @@ DefinicaoRelatorio RelListaPromocao(const std::vector<ItemPromocao>& itens,
     lista.logo = contexto.logo;
     lista.pastaImagens = contexto.pastaImagens;
     lista.extensaoImagem = contexto.extensaoImagem;
-    lista.dataHora = contexto.dataHora;
     OpcoesCatalogoFotos opcoes;
     opcoes.modelo = contexto.modelo;
     opcoes.imprimirPreco = contexto.imprimirPreco;

@@ -5,7 +5,6 @@
 #include "reports/DefinicaoRelatorio.h"
 #include "reports/ModeloFolder.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -28,7 +27,6 @@ struct ContextoListaPromocao {
     QString linhaContato; ///< the contact line (LinhaContatoCatalogo)
     QString pastaImagens;
     QString extensaoImagem = QStringLiteral(".jpg");
-    QDateTime dataHora;
 };
 
 /// The price list: 4 × 5 or 5 × 7 cards of picture, reference, price ("R$ 85,50") and description.
