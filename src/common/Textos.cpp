@@ -93,6 +93,14 @@ std::string Maiusculas(std::string_view texto) {
     return saida;
 }
 
+std::string MaiusculasAcentuadas(std::string_view texto) {
+    std::u16string unidades = ParaUtf16(texto);
+    for (char16_t& c : unidades)
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            c = static_cast<char16_t>(c - 0x20);
+    return ParaUtf8(unidades);
+}
+
 std::string LimpaTexto(std::string_view texto, bool removeAcentos) {
     const std::string base = Apara(removeAcentos ? RemoveAcentos(texto) : std::string(texto));
     std::u16string unidades = ParaUtf16(base);

@@ -19,5 +19,8 @@ std::string Apara(std::string_view texto);
 bool IguaisSemCaixa(std::string_view a, std::string_view b);
 /// ASCII upper case; other bytes unchanged.
 std::string Maiusculas(std::string_view texto);
+/// Upper case of a UTF-8 text, accented letters included ("promoção" -> "PROMOÇÃO"): the letters of
+/// ASCII and of Latin-1 (U+00E0..U+00FE but "÷"); everything else unchanged.
+std::string MaiusculasAcentuadas(std::string_view texto);
 
 } // namespace sisrep

@@ -47,4 +47,12 @@ struct BandaDesenho {
 
 using BandaRelatorio = std::variant<BandaTexto, BandaDesenho>;
 
+/// @brief A page header or footer of the report's own, in place of the shared one: a strip of fixed
+/// height at the top or bottom of every page, painted knowing the page number and the page count. A
+/// band without `desenha` only reserves its strip (a flyer whose background carries the heading).
+struct BandaPagina {
+    double alturaMm = 0;
+    std::function<void(QPainter&, const QRectF& area, int pagina, int total)> desenha;
+};
+
 } // namespace sisrep

@@ -17,6 +17,13 @@ struct CartaoRelatorio {
     int linhasPorPagina = 5;
     double espacoMm = 1.5;
     bool moldura = true;
+    /// Room between a cell's edge and the area `desenha` receives.
+    double folgaMm = 1;
+    /// A card of fixed size (a template's grid): the width and height of a cell, instead of the
+    /// printable width shared by `colunas` and the body shared by `linhasPorPagina`. With a fixed
+    /// height, a page holds as many lines as fit in its body. 0 keeps the shared measure.
+    double larguraMm = 0;
+    double alturaMm = 0;
     std::function<void(QPainter&, const QRectF&, const RegistroRelatorio&)> desenha;
 };
 

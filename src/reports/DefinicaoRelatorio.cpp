@@ -19,7 +19,8 @@ void DefinicaoRelatorio::Valida() const {
     for (const GrupoRelatorio& grupo : grupos)
         if (dados.IndiceCampo(grupo.campo) < 0)
             throw ErroSisrep("Campo do relatório não encontrado: " + grupo.campo.toStdString());
-    if (registrosPorLinha < 1 || (cartao && (cartao->colunas < 1 || cartao->linhasPorPagina < 1)))
+    if (registrosPorLinha < 1 || (cartao && (cartao->colunas < 1 || cartao->linhasPorPagina < 1 ||
+                                             cartao->larguraMm < 0 || cartao->alturaMm < 0)))
         throw ErroSisrep("Disposição inválida das linhas do relatório.");
     if (cartao && !cartao->desenha)
         throw ErroSisrep("Relatório em cartões sem desenho do cartão.");

@@ -65,6 +65,13 @@ struct DefinicaoRelatorio {
     std::vector<BandaRelatorio> bandasResumo;
     std::optional<CartaoRelatorio> cartao;
 
+    /// The report's own page header and footer, in place of the shared ones (a flyer, a banner).
+    std::optional<BandaPagina> cabecalhoPagina;
+    std::optional<BandaPagina> rodapePagina;
+    /// A picture stretched over the printable area of every page, under everything else: with no
+    /// margins, the whole sheet. The exports leave it out.
+    QImage fundoPagina;
+
     DadosRelatorio dados;
 
     /// Creator field of the PDF.

@@ -1,6 +1,9 @@
 #include "reports/DesenhoRelatorio.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -33,6 +36,52 @@ double DesenhaTextoQuebrado(QPainter& painter, const QRectF& area, const QString
     painter.drawText(area, static_cast<int>(alinhamento) | Qt::TextWordWrap, texto, &usado);
     painter.restore();
     return std::min(usado.height(), area.height());
+}
+
+void DesenhaTextoLimitado(QPainter& painter, const QRectF& area, const QString& texto, const QFont& fonte,
+                          Qt::Alignment alinhamento, int linhas) {
+    if (area.isEmpty() || texto.isEmpty())
+        return;
+    QString corrido = texto;
+    corrido.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    const QFontMetricsF medidas(fonte, painter.device());
+    const double alturaLinha = medidas.height();
+    const int cabem = std::max(1, std::min(linhas, static_cast<int>(area.height() / alturaLinha)));
+
+    QTextLayout layout(corrido, fonte, painter.device());
+    QTextOption opcao;
+    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opcao);
+    QStringList partes;
+    layout.beginLayout();
+    for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
+        linha.setLineWidth(area.width());
+        if (static_cast<int>(partes.size()) == cabem - 1) {
+            // The last line that fits takes the rest of the text, cut with an ellipsis.
+            partes << medidas.elidedText(corrido.mid(linha.textStart()).trimmed(), Qt::ElideRight,
+                                         area.width());
+            break;
+        }
+        partes << corrido.mid(linha.textStart(), linha.textLength()).trimmed();
+    }
+    layout.endLayout();
+
+    const double altura = static_cast<double>(partes.size()) * alturaLinha;
+    double y = area.top();
+    if (alinhamento & Qt::AlignVCenter)
+        y += (area.height() - altura) / 2;
+    else if (alinhamento & Qt::AlignBottom)
+        y += area.height() - altura;
+    const int horizontal = static_cast<int>(alinhamento & Qt::AlignHorizontal_Mask);
+    painter.save();
+    painter.setFont(fonte);
+    painter.setClipRect(area, Qt::IntersectClip);
+    for (const QString& parte : partes) {
+        painter.drawText(QRectF(area.left(), y, area.width(), alturaLinha), horizontal | Qt::AlignVCenter,
+                         parte);
+        y += alturaLinha;
+    }
+    painter.restore();
 }
 
 } // namespace sisrep

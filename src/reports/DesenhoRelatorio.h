@@ -18,5 +18,10 @@ void DesenhaImagemAjustada(QPainter& painter, const QRectF& area, const QImage& 
 /// Text wrapped at word boundaries inside the area (clipped to it); returns the height used.
 double DesenhaTextoQuebrado(QPainter& painter, const QRectF& area, const QString& texto, const QFont& fonte,
                             Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop);
+/// Text wrapped at word boundaries into at most `linhas` lines that fit the area's height, the last
+/// one ending in "…" when the text goes on: a long text is cut inside its area, never clipped mid-line.
+/// The block of lines takes the vertical alignment inside the area.
+void DesenhaTextoLimitado(QPainter& painter, const QRectF& area, const QString& texto, const QFont& fonte,
+                          Qt::Alignment alinhamento, int linhas);
 
 } // namespace sisrep

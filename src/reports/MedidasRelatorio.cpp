@@ -22,8 +22,10 @@ MedidasRelatorio::MedidasRelatorio(const DefinicaoRelatorio& definicao, QPaintDe
     const double titulo = static_cast<double>(LinhasTitulo().size()) * AlturaLinha(kTamanhoTitulo) +
                           static_cast<double>(definicao.subtitulo.size()) * AlturaLinha(kTamanhoSubtitulo);
     const double linha1 = std::max({AlturaLogo(), titulo, 2 * AlturaLinha(kTamanhoPagina)});
-    m_alturaCabecalho = linha1 + Mm(4);
-    if (!definicao.rodape.isEmpty())
+    m_alturaCabecalho = definicao.cabecalhoPagina ? Mm(definicao.cabecalhoPagina->alturaMm) : linha1 + Mm(4);
+    if (definicao.rodapePagina)
+        m_alturaRodape = Mm(definicao.rodapePagina->alturaMm);
+    else if (!definicao.rodape.isEmpty())
         m_alturaRodape = Mm(2.5) + static_cast<double>(definicao.rodape.size()) * AlturaLinha(kTamanhoRodape);
 
     double soma = 0;
@@ -102,6 +104,8 @@ QStringList MedidasRelatorio::LinhasTitulo() const {
 }
 
 double MedidasRelatorio::LarguraRegistro() const {
+    if (m_definicao.cartao && m_definicao.cartao->larguraMm > 0)
+        return Mm(m_definicao.cartao->larguraMm);
     const int n = m_definicao.RegistrosPorLinhaImpressa();
     return m_largura / std::max(1, n);
 }
@@ -120,6 +124,8 @@ double MedidasRelatorio::AlturaCabecalhoColunas() const {
 }
 
 double MedidasRelatorio::AlturaCartao() const {
+    if (m_definicao.cartao && m_definicao.cartao->alturaMm > 0)
+        return Mm(m_definicao.cartao->alturaMm);
     const int linhas = m_definicao.cartao ? m_definicao.cartao->linhasPorPagina : 1;
     return (FimCorpo() - InicioCorpo()) / std::max(1, linhas);
 }

@@ -25,14 +25,26 @@ public:
           m_dataHora(definicao.TextoDataHora()) {}
 
     void Pagina(const PaginaRelatorio& pagina, int numero, int total) {
-        Cabecalho(numero, total);
+        if (!m_def.fundoPagina.isNull()) {
+            m_p.save();
+            m_p.setRenderHint(QPainter::SmoothPixmapTransform);
+            m_p.drawImage(QRectF(0, 0, m_med.Largura(), m_med.Altura()), m_def.fundoPagina);
+            m_p.restore();
+        }
+        if (m_def.cabecalhoPagina)
+            BandaDaPagina(*m_def.cabecalhoPagina, 0, m_med.AlturaCabecalhoPagina(), numero, total);
+        else
+            Cabecalho(numero, total);
         for (const ItemPagina& item : pagina.itens) {
             if (item.indice < 0)
                 CabecalhoColunas(item.y, item.altura);
             else
                 Item(m_seq[static_cast<std::size_t>(item.indice)], item.y, item.altura, item.continuacao);
         }
-        Rodape();
+        if (m_def.rodapePagina)
+            BandaDaPagina(*m_def.rodapePagina, m_med.FimCorpo(), m_med.AlturaRodapePagina(), numero, total);
+        else
+            Rodape();
     }
 
 private:
@@ -42,6 +54,16 @@ private:
         for (int i = 0; i < linhas.size(); ++i)
             m_p.drawText(QRectF(area.x(), area.y() + i * alturaLinha, area.width(), alturaLinha),
                          horizontal | Qt::AlignVCenter, linhas[i]);
+    }
+
+    void BandaDaPagina(const BandaPagina& banda, double y, double altura, int numero, int total) {
+        if (!banda.desenha)
+            return;
+        const QRectF area(0, y, m_med.Largura(), altura);
+        m_p.save();
+        m_p.setClipRect(area);
+        banda.desenha(m_p, area, numero, total);
+        m_p.restore();
     }
 
     void Regua(double y, double espessuraMm) {
@@ -160,7 +182,8 @@ private:
         }
         m_p.save();
         m_p.setClipRect(celula);
-        cartao.desenha(m_p, celula.adjusted(m_med.Mm(1), m_med.Mm(1), -m_med.Mm(1), -m_med.Mm(1)), registro);
+        const double folga = m_med.Mm(cartao.folgaMm);
+        cartao.desenha(m_p, celula.adjusted(folga, folga, -folga, -folga), registro);
         m_p.restore();
     }
 

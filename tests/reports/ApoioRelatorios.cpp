@@ -55,6 +55,31 @@ QString TextoPdf(const QString& pdf) {
     return QString::fromUtf8(Executa(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", pdf, "-"}));
 }
 
+std::vector<PalavraPdf> PalavrasPdf(const QString& pdf) {
+    QXmlStreamReader leitor(Executa(QStringLiteral("pdftotext"), {"-bbox", "-enc", "UTF-8", pdf, "-"}));
+    constexpr double kMmPorPonto = 25.4 / 72;
+    std::vector<PalavraPdf> palavras;
+    int pagina = 0;
+    while (!leitor.atEnd()) {
+        if (leitor.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (leitor.name() == QLatin1String("page")) {
+            ++pagina;
+        } else if (leitor.name() == QLatin1String("word")) {
+            const QXmlStreamAttributes a = leitor.attributes();
+            PalavraPdf p;
+            p.pagina = pagina;
+            p.x = a.value(QLatin1String("xMin")).toDouble() * kMmPorPonto;
+            p.y = a.value(QLatin1String("yMin")).toDouble() * kMmPorPonto;
+            p.direita = a.value(QLatin1String("xMax")).toDouble() * kMmPorPonto;
+            p.base = a.value(QLatin1String("yMax")).toDouble() * kMmPorPonto;
+            p.texto = leitor.readElementText();
+            palavras.push_back(p);
+        }
+    }
+    return palavras;
+}
+
 QString InfoPdf(const QString& pdf) {
     return QString::fromUtf8(Executa(QStringLiteral("pdfinfo"), {pdf}));
 }

@@ -15,6 +15,18 @@ QString InfoPdf(const QString& pdf);
 int PaginasPdf(const QString& pdf);
 /// Whole text of a PDF (pdftotext -layout).
 QString TextoPdf(const QString& pdf);
+/// A word of a PDF and where it is printed: its page (from 1) and its box in millimetres from the
+/// page's top left.
+struct PalavraPdf {
+    int pagina = 0;
+    double x = 0;
+    double y = 0;
+    double direita = 0;
+    double base = 0;
+    QString texto;
+};
+/// Every word of a PDF with its box (pdftotext -bbox).
+std::vector<PalavraPdf> PalavrasPdf(const QString& pdf);
 /// One member of a zip file (unzip -p).
 QByteArray MembroZip(const QString& zip, const QString& membro);
 /// Rows of cells of an XLSX sheet, shared strings resolved; numbers in the C form ("12.5").

@@ -41,6 +41,7 @@
 #include "orders/ui/untPrecoProduto.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "products/ui/untConsultaProdutos.h"
+#include "products/ui/untMontagemPromocoes.h"
 #include "products/ui/untPropaganda.h"
 #include "server/DadosConexao.h"
 #include "server/EnderecosDownload.h"
@@ -177,6 +178,14 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     });
     principal.RegistraTela("btLancamentos", "TfrmConsultaLancamentos", [&conexao, &sessao](QWidget* pai) {
         return ComEmail(new TfrmConsultaLancamentos(conexao, sessao, pai), conexao, sessao);
+    });
+    // The promotion lists: "Promocao.PDF" goes to the e-mail window as the catalogue's list does.
+    principal.RegistraTela("btMontagemPromocao", kTelaMontagemPromocoes, [&conexao, &sessao](QWidget* pai) {
+        auto* tela = new TfrmMontagemPromocoes(conexao, sessao, pai);
+        tela->DefineEnvioEmail([tela, &conexao, &sessao](const QString& arquivo) {
+            AbreEnvioEmail(tela, conexao, sessao, {}, arquivo.toStdString(), {}, 0, sessao.NomeVendedor, 0);
+        });
+        return tela;
     });
     // Every change of an order's state or payment starts the background open-order upload.
     principal.RegistraTela("btIncPed", "TfrmCadastroPedidos", [&principal, &conexao, &sessao](QWidget* pai) {

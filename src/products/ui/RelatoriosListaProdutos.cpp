@@ -116,8 +116,8 @@ DefinicaoRelatorio RelListaDePrecoDescricao(const std::vector<LinhaProduto>& lin
 }
 
 DefinicaoRelatorio RelProdutosFotos(const std::vector<LinhaProduto>& linhas,
-                                    const ContextoListaProdutos& contexto,
-                                    const OpcoesCatalogoFotos& opcoes) {
+                                    const ContextoListaProdutos& contexto, const OpcoesCatalogoFotos& opcoes,
+                                    const std::function<std::string(double)>& textoPreco) {
     DefinicaoRelatorio r = Base(linhas, contexto);
     r.nomeArquivo = QStringLiteral("Lista");
     r.rodape = QStringList{opcoes.razao, opcoes.linhaContato};
@@ -134,8 +134,9 @@ DefinicaoRelatorio RelProdutosFotos(const std::vector<LinhaProduto>& linhas,
     CartaoRelatorio cartao;
     cartao.colunas = grade.colunas;
     cartao.linhasPorPagina = grade.linhas;
-    cartao.desenha = [contexto, grande, preco](QPainter& p, const QRectF& celula,
-                                               const RegistroRelatorio& registro) {
+    const std::function<std::string(double)> formata = textoPreco ? textoPreco : PrecoCatalogo;
+    cartao.desenha = [contexto, grande, preco, formata](QPainter& p, const QRectF& celula,
+                                                        const RegistroRelatorio& registro) {
         const double margem = MmNoDispositivo(p, 1.2);
         const QRectF area = celula.adjusted(margem, margem, -margem, -margem);
         const QFont negrito = Fonte(grande ? 8 : 7, true);
@@ -144,8 +145,7 @@ DefinicaoRelatorio RelProdutosFotos(const std::vector<LinhaProduto>& linhas,
         // Without a price line the description takes its place.
         const double memo = MmNoDispositivo(p, grande ? (preco ? 8.5 : 12.7) : 7);
         const QString original = registro.Texto(QStringLiteral("ORIGINAL"));
-        const QString valor =
-            preco ? Q(PrecoCatalogo(registro.Numero(QStringLiteral("LiquidoST")))) : QString();
+        const QString valor = preco ? Q(formata(registro.Numero(QStringLiteral("LiquidoST")))) : QString();
         p.save();
         p.setPen(Qt::black);
         QRectF topo(area.left(), area.top(), area.width(), linha);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace sisrep {
@@ -41,8 +43,10 @@ DefinicaoRelatorio RelListaDePrecoResumo(const std::vector<LinhaProduto>& linhas
 /// One product per line with its description and application.
 DefinicaoRelatorio RelListaDePrecoDescricao(const std::vector<LinhaProduto>& linhas,
                                             const ContextoListaProdutos& contexto);
-/// Photo catalogue in cards of 4 × 5 or 5 × 7 per page; `contexto.titulo` is the title memo.
+/// Photo catalogue in cards of 4 × 5 or 5 × 7 per page; `contexto.titulo` is the title memo. A card
+/// prints `LiquidoST` as `textoPreco` writes it (PrecoCatalogo when empty).
 DefinicaoRelatorio RelProdutosFotos(const std::vector<LinhaProduto>& linhas,
-                                    const ContextoListaProdutos& contexto, const OpcoesCatalogoFotos& opcoes);
+                                    const ContextoListaProdutos& contexto, const OpcoesCatalogoFotos& opcoes,
+                                    const std::function<std::string(double)>& textoPreco = {});
 
 } // namespace sisrep
