@@ -2,6 +2,7 @@
 
 #include "agenda/ui/untNovoAgendamento.h"
 #include "common/Sistema.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
@@ -263,9 +264,10 @@ void TfrmConsultaAgendamento::Fim(ResultadoConsultaAgenda r) {
     MostraAgendamentos();
     const DesfechoAgenda d = InterpretaConsultaAgenda(r);
     if (!IsEmulando) {
-        if (d.AtualizacaoDisponivel)
+        if (d.AtualizacaoDisponivel) {
             ui::MensagemInformacao(this, Q(d.Mensagem));
-        else if (d.Erro)
+            ui::AbreAtualizacaoSistema();
+        } else if (d.Erro)
             ui::MensagemErro(this, Q(d.Mensagem));
     }
     IsEmulando = false;

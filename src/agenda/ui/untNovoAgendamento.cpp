@@ -2,6 +2,7 @@
 
 #include "common/Relogio.h"
 #include "common/Sistema.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
@@ -262,9 +263,10 @@ void TfrmNovoAgendamento::Fim(ResultadoGravacaoAgenda r) {
         return;
     }
     const DesfechoAgenda d = InterpretaGravacaoAgenda(r);
-    if (d.AtualizacaoDisponivel)
+    if (d.AtualizacaoDisponivel) {
         ui::MensagemInformacao(this, Q(d.Mensagem));
-    else
+        ui::AbreAtualizacaoSistema();
+    } else
         ui::MensagemErro(this, Q(d.Mensagem));
 }
 

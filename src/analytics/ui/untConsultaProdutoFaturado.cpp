@@ -4,6 +4,7 @@
 #include "common/Formatacao.h"
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
 #include "customers/BuscaCadastro.h"
@@ -227,9 +228,10 @@ void TfrmConsultaProdutoFaturado::Fim(ResultadoProdutosFaturados r) {
     Trabalhando(false);
     MostraSaidas();
     const DesfechoConsultaAnalise d = InterpretaConsultaAnalise(r);
-    if (d.AtualizacaoDisponivel)
+    if (d.AtualizacaoDisponivel) {
         ui::MensagemInformacao(this, Q(d.Mensagem));
-    else if (d.Erro)
+        ui::AbreAtualizacaoSistema();
+    } else if (d.Erro)
         ui::MensagemErro(this, Q(d.Mensagem));
     dbgSaidas->setFocus();
 }

@@ -5,6 +5,7 @@
 #include "common/Formatacao.h"
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
 #include "customers/BuscaCadastro.h"
@@ -244,10 +245,10 @@ void TfrmRankingProduto::Fim(ResultadoRankingProdutos r) {
     lbTotal->setText(
         Q(LinhaTotalRankingProdutos(m_produtos.size(), cbTipo->currentText().toStdString(), r.TotalPecas)));
     const DesfechoConsultaAnalise d = InterpretaConsultaAnalise(r);
-    if (d.AtualizacaoDisponivel)
-        // The self-update window is not part of this version: the offer is the login's, the message.
+    if (d.AtualizacaoDisponivel) {
         ui::MensagemInformacao(this, Q(d.Mensagem));
-    else if (d.Erro)
+        ui::AbreAtualizacaoSistema();
+    } else if (d.Erro)
         ui::MensagemErro(this, Q(d.Mensagem));
     btListagem->setEnabled(!m_produtos.empty());
     dbgProdutos->setFocus();
