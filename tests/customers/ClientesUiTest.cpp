@@ -133,6 +133,19 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         RegistroTelas::Instancia().Remove("TfrmRelGraficoCliente");
         QTest::mouseClick(tela.btGrafico, Qt::LeftButton);
         QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Disponível em breve")});
+
+        // The customer's own product codes: asked of the registry for the current customer.
+        std::vector<PedidoTela> pedidos;
+        RegistroTelas::Instancia().Registra("TfrmConsultaTabConvProdutoCliente",
+                                            [&pedidos](const PedidoTela& pedido) -> TelaEmbutida* {
+                                                pedidos.push_back(pedido);
+                                                return nullptr;
+                                            });
+        QTest::mouseClick(tela.btConversoes, Qt::LeftButton);
+        RegistroTelas::Instancia().Remove("TfrmConsultaTabConvProdutoCliente");
+        QCOMPARE(pedidos.size(), std::size_t{1});
+        QCOMPARE(pedidos[0].parametros.at("cliente"), std::string("000003"));
+        QVERIFY(!pedidos[0].parametros.at("nome").empty());
     }
 
     // The new customer's window: the checks' first failure, the question on closing with changes.

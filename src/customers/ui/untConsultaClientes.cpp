@@ -40,6 +40,7 @@ constexpr const char* kEmBreve = "Disponível em breve";
 constexpr const char* kTelaGrafico = "TfrmRelGraficoCliente";
 constexpr const char* kTelaAgendar = "TfrmNovoAgendamento";
 constexpr const char* kTelaAgendamentos = "TfrmConsultaAgendamento";
+constexpr const char* kTelaConversoes = "TfrmConsultaTabConvProdutoCliente";
 
 QString Q(const std::string& texto) {
     return QString::fromStdString(texto);
@@ -141,6 +142,8 @@ void TfrmConsultaClientes::MontaTela() {
     btGrafico = botao("btGrafico", "&Gráfico");
     btAgendar = botao("btAgendar", "&Agendar");
     btAgendamentos = botao("btAgendamentos", "A&gendamentos");
+    // The customer's own product codes (the catalogue's customer block opens them too).
+    btConversoes = botao("btConversoes", "&Códigos do Cliente");
     botoes->addStretch(1);
     btFechar = botao("btFechar", "&Fechar");
 
@@ -154,6 +157,7 @@ void TfrmConsultaClientes::MontaTela() {
     connect(btDocumentos, &QPushButton::clicked, this, &TfrmConsultaClientes::AbreDocumentos);
     connect(btGrafico, &QPushButton::clicked, this, [this] { AbreTelaDoCliente(kTelaGrafico); });
     connect(btAgendar, &QPushButton::clicked, this, [this] { AbreTelaDoCliente(kTelaAgendar); });
+    connect(btConversoes, &QPushButton::clicked, this, [this] { AbreTelaDoCliente(kTelaConversoes, true); });
     connect(btAgendamentos, &QPushButton::clicked, this, [this] {
         if (!RegistroTelas::Instancia().Registrada(kTelaAgendamentos)) {
             ui::MensagemInformacao(this, QString::fromUtf8(kEmBreve));
@@ -417,7 +421,8 @@ void TfrmConsultaClientes::MudouLinha() {
 void TfrmConsultaClientes::AtualizaBotoes() {
     const bool comLinhas = m_modelo->rowCount() > 0;
     const auto cliente = ClienteAtual();
-    for (QPushButton* b : {btListaClientes, btStatusPedidos, btAdicionarPedido, btGrafico, btAgendar})
+    for (QPushButton* b :
+         {btListaClientes, btStatusPedidos, btAdicionarPedido, btGrafico, btAgendar, btConversoes})
         b->setEnabled(comLinhas);
     btDocumentos->setEnabled(cliente && cliente->DOCUMENTOS > 0);
     sbInfoCliente->setEnabled(cliente.has_value());

@@ -62,6 +62,7 @@ public:
     QPushButton* btGrafico = nullptr;
     QPushButton* btAgendar = nullptr;
     QPushButton* btAgendamentos = nullptr;
+    QPushButton* btConversoes = nullptr;
     QPushButton* btFechar = nullptr;
     /// The current row's registration data, by column name ("RAZAO", "CIDADE", ...).
     std::map<std::string, QLabel*> Detalhes;
