@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SessaoSistema.h"
+#include "common/ui/TrabalhoUnico.h"
 #include "server/DadosConexao.h"
 #include "sync/AtualizaPedidosAberto.h"
 
@@ -8,7 +9,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace sisrep {
@@ -38,15 +38,13 @@ public:
 
     /// Starts a run; false (nothing started) while the previous one is still working.
     bool Inicia(QObject* contexto, ParametrosEnvioPedidosAberto parametros, AoGauge aoGauge, AoFim aoFim);
-    bool Rodando() const;
+    bool Rodando() const { return m_trabalho.Rodando(); }
     /// Asks the run to stop between statements (no row is left half written) and waits at most
     /// `limite` for it; true when no run is working any more.
-    bool Encerra(std::chrono::milliseconds limite);
-
-    struct Estado;
+    bool Encerra(std::chrono::milliseconds limite) { return m_trabalho.Encerra(limite); }
 
 private:
-    std::shared_ptr<Estado> m_estado; ///< the last run started
+    ui::TrabalhoUnico m_trabalho;
 };
 
 } // namespace sisrep

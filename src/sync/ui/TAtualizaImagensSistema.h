@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/ui/TrabalhoUnico.h"
 #include "sync/AtualizaImagens.h"
 
 #include <QObject>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace sisrep {
@@ -31,14 +31,12 @@ public:
     /// the previous one is still working.
     bool Inicia(QObject* contexto, std::string caminhoBanco, ParametrosAtualizaImagens parametros,
                 AoGauge aoGauge, AoFim aoFim);
-    bool Rodando() const;
+    bool Rodando() const { return m_trabalho.Rodando(); }
     /// Asks the run to stop between packages and waits at most `limite`; true when none works any more.
-    bool Encerra(std::chrono::milliseconds limite);
-
-    struct Estado;
+    bool Encerra(std::chrono::milliseconds limite) { return m_trabalho.Encerra(limite); }
 
 private:
-    std::shared_ptr<Estado> m_estado; ///< the last run started
+    ui::TrabalhoUnico m_trabalho;
 };
 
 } // namespace sisrep
