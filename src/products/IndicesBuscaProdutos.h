@@ -42,6 +42,29 @@ void RemoveIndicesBuscaProdutos(Conexao& conexao);
 /// True when every table, trigger and index of the search indexes exists.
 bool IndicesBuscaProdutosAtivos(Conexao& conexao);
 
+/// @brief A bulk rewrite of one catalogue table with its search triggers taken off: DELETE FROM the
+/// table truncates it instead of visiting each row, and only the rows whose indexed texts the index
+/// does not already hold are queued, not the whole table.
+///
+/// Works inside the caller's transaction, whose rollback puts the triggers back. Without Conclui the
+/// triggers stay off until that rollback. Nothing happens for a table without search texts or while
+/// the indexes are not active (CriaIndicesBuscaProdutos then rebuilds them from the tables).
+class RecargaIndicesBusca {
+public:
+    /// Notes a fingerprint of the indexed texts of every row under its key, then drops the triggers.
+    RecargaIndicesBusca(Conexao& conexao, std::string_view tabela);
+    RecargaIndicesBusca(const RecargaIndicesBusca&) = delete;
+    RecargaIndicesBusca& operator=(const RecargaIndicesBusca&) = delete;
+
+    /// Queues the key of every row whose key and texts were not there before, and puts the triggers
+    /// back.
+    void Conclui();
+
+private:
+    Conexao& m_conexao;
+    const void* m_origem = nullptr;
+};
+
 /// A sub-select giving a superset of the rows whose text matches every LIKE pattern of `padroes`:
 /// product ids (`IDPRODUTO`) for the TB_PRODUTO texts, product codes for the other three. Nothing
 /// when no pattern has a run of three characters without wildcards (the index cannot help then).
