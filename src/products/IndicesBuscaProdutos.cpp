@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -304,26 +305,24 @@ private:
     bool m_ativo = true;
 };
 
-// A 128-bit fingerprint of its arguments (kinds and bytes): two different 64-bit hashes side by side,
-// so that a changed text is taken for an unchanged one with a chance of 2^-128.
+// BUSCA_IMPRESSAO(...): ImpressaoTextos of its arguments, as a 16-byte blob.
 void Impressao(sqlite3_context* contexto, int quantos, sqlite3_value** valores) {
-    std::string bytes;
-    for (int i = 0; i < quantos; ++i) {
-        const int tipo = sqlite3_value_type(valores[i]);
-        bytes += static_cast<char>(tipo);
-        if (tipo == SQLITE_NULL)
-            continue;
-        const auto* dados = static_cast<const char*>(sqlite3_value_blob(valores[i]));
-        const int tamanho = sqlite3_value_bytes(valores[i]);
-        bytes.append(reinterpret_cast<const char*>(&tamanho), sizeof tamanho);
-        if (dados)
-            bytes.append(dados, static_cast<std::size_t>(tamanho));
-    }
-    std::uint64_t fnv = 0xcbf29ce484222325ULL;
-    for (const char c : bytes)
-        fnv = (fnv ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    const std::uint64_t impressao[2] = {fnv, std::hash<std::string>{}(bytes)};
-    sqlite3_result_blob(contexto, impressao, sizeof impressao, SQLITE_TRANSIENT);
+    std::vector<std::optional<std::string_view>> textos(static_cast<std::size_t>(quantos));
+    for (int i = 0; i < quantos; ++i)
+        if (sqlite3_value_type(valores[i]) != SQLITE_NULL)
+            textos[static_cast<std::size_t>(i)] =
+                std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(valores[i])),
+                                 static_cast<std::size_t>(sqlite3_value_bytes(valores[i])));
+    const ImpressaoBusca impressao = ImpressaoTextos(textos);
+    const std::uint64_t bytes[2] = {impressao.a, impressao.b};
+    sqlite3_result_blob(contexto, bytes, sizeof bytes, SQLITE_TRANSIENT);
+}
+
+const Origem* ProcuraOrigem(std::string_view tabela) {
+    for (const Origem& o : Origens())
+        if (tabela == o.tabela)
+            return &o;
+    return nullptr;
 }
 
 // The fingerprints of the rows before a reload, in the temporary database.
@@ -337,34 +336,95 @@ std::string ImpressaoDaLinha(const Origem& o) {
 
 } // namespace
 
-RecargaIndicesBusca::RecargaIndicesBusca(Conexao& conexao, std::string_view tabela) : m_conexao(conexao) {
-    const auto origem =
-        std::find_if(Origens().begin(), Origens().end(), [&](const Origem& o) { return tabela == o.tabela; });
+std::vector<std::string> ColunasTextoBusca(std::string_view tabela) {
+    std::vector<std::string> colunas;
+    if (const Origem* o = ProcuraOrigem(tabela)) {
+        std::string_view lista = o->colunasTexto;
+        while (!lista.empty()) {
+            const auto virgula = lista.find(',');
+            std::string_view coluna = lista.substr(0, virgula);
+            while (!coluna.empty() && coluna.front() == ' ')
+                coluna.remove_prefix(1);
+            colunas.emplace_back(coluna);
+            lista = virgula == std::string_view::npos ? std::string_view() : lista.substr(virgula + 1);
+        }
+    }
+    return colunas;
+}
+
+ImpressaoBusca ImpressaoTextos(const std::vector<std::optional<std::string_view>>& textos) {
+    // Two unrelated 64-bit hashes side by side (FNV-1a by byte, a multiply-rotate mix by 8 bytes), so
+    // that a changed text passes for an unchanged one with a chance of about 2^-128.
+    std::uint64_t a = 0xcbf29ce484222325ULL;
+    std::uint64_t b = 0x9e3779b97f4a7c15ULL;
+    const auto mistura = [&b](std::uint64_t palavra) {
+        b = (b ^ palavra) * 0xbf58476d1ce4e5b9ULL;
+        b = (b << 31) | (b >> 33);
+    };
+    const auto byte = [&a](unsigned char c) { a = (a ^ c) * 0x100000001b3ULL; };
+    for (const auto& texto : textos) {
+        const std::uint64_t marca = texto ? texto->size() + 1 : 0;
+        for (int i = 0; i < 8; ++i)
+            byte(static_cast<unsigned char>(marca >> (8 * i)));
+        mistura(marca);
+        if (!texto)
+            continue;
+        std::size_t i = 0;
+        for (; i + 8 <= texto->size(); i += 8) {
+            std::uint64_t palavra = 0;
+            std::memcpy(&palavra, texto->data() + i, 8);
+            mistura(palavra);
+        }
+        std::uint64_t resto = 0;
+        if (i < texto->size())
+            std::memcpy(&resto, texto->data() + i, texto->size() - i);
+        mistura(resto);
+        for (const char c : *texto)
+            byte(static_cast<unsigned char>(c));
+    }
+    b ^= b >> 33;
+    b *= 0xff51afd7ed558ccdULL;
+    b ^= b >> 33;
+    return {a, b};
+}
+
+RecargaIndicesBusca::RecargaIndicesBusca(Conexao& conexao, std::string_view tabela, Comparacao comparacao)
+    : m_conexao(conexao), m_comparacao(comparacao) {
+    const Origem* origem = ProcuraOrigem(tabela);
     // Only this table's objects: another table may be in the middle of its own reload.
-    if (origem == Origens().end() || !Existem(conexao, Objetos(&*origem)))
+    if (!origem || !Existem(conexao, Objetos(origem)))
         return;
-    const int rc =
-        sqlite3_create_function(conexao.Handle(), "BUSCA_IMPRESSAO", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                nullptr, Impressao, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errstr(rc));
-    conexao.Executa("DROP TABLE IF EXISTS " + TabelaAntes(*origem));
-    conexao.Executa("CREATE TABLE " + TabelaAntes(*origem) + " AS SELECT " + origem->chave + " AS CHAVE, " +
-                    ImpressaoDaLinha(*origem) + " AS H FROM " + origem->tabela);
+    if (comparacao == Comparacao::Impressoes) {
+        const int rc =
+            sqlite3_create_function(conexao.Handle(), "BUSCA_IMPRESSAO", -1,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Impressao, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errstr(rc));
+        conexao.Executa("DROP TABLE IF EXISTS " + TabelaAntes(*origem));
+        conexao.Executa("CREATE TABLE " + TabelaAntes(*origem) + " AS SELECT " + origem->chave +
+                        " AS CHAVE, " + ImpressaoDaLinha(*origem) + " AS H FROM " + origem->tabela);
+    }
     for (const char* sufixo : {"_INS", "_UPD", "_DEL"})
         conexao.Executa("DROP TRIGGER " + NomeGatilho(*origem, sufixo));
-    m_origem = &*origem;
+    m_origem = origem;
 }
 
 void RecargaIndicesBusca::Conclui() {
     if (!m_origem)
         return;
     const Origem& o = *static_cast<const Origem*>(m_origem);
-    m_conexao.Executa(std::string("INSERT INTO ") + o.pendente + " (CHAVE) SELECT CHAVE FROM (SELECT " +
-                      o.chave + " AS CHAVE, " + ImpressaoDaLinha(o) + " AS H FROM " + o.tabela +
-                      " EXCEPT SELECT CHAVE, H FROM " + TabelaAntes(o) + ")");
+    if (m_comparacao == Comparacao::Impressoes) {
+        m_conexao.Executa(std::string("INSERT INTO ") + o.pendente + " (CHAVE) SELECT CHAVE FROM (SELECT " +
+                          o.chave + " AS CHAVE, " + ImpressaoDaLinha(o) + " AS H FROM " + o.tabela +
+                          " EXCEPT SELECT CHAVE, H FROM " + TabelaAntes(o) + ")");
+        m_conexao.Executa("DROP TABLE " + TabelaAntes(o));
+    } else {
+        auto enfileira = m_conexao.Prepara(std::string("INSERT INTO ") + o.pendente + " (CHAVE) VALUES (?)");
+        for (const std::int64_t chave : m_chaves)
+            enfileira.Inteiro(1, chave).Executa();
+        m_chaves.clear();
+    }
     CriaGatilhos(m_conexao, o);
-    m_conexao.Executa("DROP TABLE " + TabelaAntes(o));
     m_origem = nullptr;
 }
 

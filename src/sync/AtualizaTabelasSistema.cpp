@@ -192,7 +192,9 @@ void AtualizaProdutoJSON(ContextoSincronizacao& c) {
                 c.Log(textos.nenhum);
             gravacao.Inicio(colunas, linhas);
         };
-        recepcao.bloco = [&](const Tabela& bloco, std::size_t primeira) { gravacao.Bloco(bloco, primeira); };
+        recepcao.bloco = [&](Tabela&& bloco, std::size_t primeira) {
+            gravacao.Bloco(std::move(bloco), primeira);
+        };
         recepcao.fim = [&] { gravacao.Fim(); };
         std::string inicio;
         servidor.AtualizaProdutoJSON(data, c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, hora,
@@ -232,6 +234,9 @@ ResultadoSincronizacao AtualizaTabelasSistema(const ParametrosSincronizacao& par
     try {
         Conexao local(parametros.caminhoBanco.empty() ? parametros.pastaSistema + "DADOS.FRM"
                                                       : parametros.caminhoBanco);
+        // The old rows of every reload need not be overwritten with zeros as they go (the Debian build's
+        // default): that doubled the cost of each DELETE, and the file is compacted at every start.
+        local.Executa("PRAGMA secure_delete = FAST");
         ConexaoRest rest;
         ContextoSincronizacao c{local, rest, parametros.dadosConexao, sessao, progresso, false, false,
                                 {},    false};
@@ -270,7 +275,7 @@ ResultadoSincronizacao AtualizaTabelasSistema(const ParametrosSincronizacao& par
             resultado.ordemApagar = true;
             resultado.dadosApagados = DeletarDadosDeTodasTabelas(local, progresso);
             resultado.falhaAtualizacao = !resultado.dadosApagados;
-            sessao.ApagaInfNotebook = "T";
+            sessao.ApagaInfNotebook.assign(1, 'T');
             return resultado;
         }
         if (sessao.VersaoAtual != kVersaoSistema) {

@@ -12,8 +12,14 @@
 
 #include <fmt/format.h>
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace sisrep {
 
@@ -177,8 +183,63 @@ constexpr const char* kZeraEstoque =
 
 } // namespace
 
+namespace {
+
+// One block of received rows converted for the insert, in the order they came.
+struct Lote {
+    std::size_t primeira = 0;
+    std::size_t linhas = 0;
+    std::vector<std::int64_t> ids;   // 0: an "EXCLUIR" row, not written
+    std::vector<ValorCampo> valores; // row-major, one per mapped column
+    std::vector<char> mudou;         // the searched texts are not those of the old row with that id
+};
+
+// A bounded queue between the thread that converts and the one that writes.
+template <typename T> class Fila {
+public:
+    static constexpr std::size_t kEmEspera = 4;
+
+    /// False once the queue is closed (the other side gave up).
+    bool Poe(T item) {
+        std::unique_lock trava(m_mutex);
+        m_espaco.wait(trava, [&] { return m_itens.size() < kEmEspera || m_fechada; });
+        if (m_fechada)
+            return false;
+        m_itens.push_back(std::move(item));
+        m_ha.notify_all();
+        return true;
+    }
+    /// Waits for an item; nothing once the queue is closed and empty.
+    std::optional<T> Tira(bool espera = true) {
+        std::unique_lock trava(m_mutex);
+        if (espera)
+            m_ha.wait(trava, [&] { return !m_itens.empty() || m_fechada; });
+        if (m_itens.empty())
+            return std::nullopt;
+        T item = std::move(m_itens.front());
+        m_itens.pop_front();
+        m_espaco.notify_all();
+        return item;
+    }
+    void Fecha() {
+        std::lock_guard trava(m_mutex);
+        m_fechada = true;
+        m_ha.notify_all();
+        m_espaco.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ha, m_espaco;
+    std::deque<T> m_itens;
+    bool m_fechada = false;
+};
+
+} // namespace
+
 struct GravacaoProdutos::Estado {
     Estado(Conexao& c, CargaProdutos k, Progresso* p) : conexao(c), carga(k), progresso(p) {}
+    ~Estado() { Para(); }
 
     Conexao& conexao;
     CargaProdutos carga;
@@ -194,31 +255,66 @@ struct GravacaoProdutos::Estado {
     std::optional<GravadorTabela> gravador;
     Coluna codigoRecebido{"PR_CODPRO"};
 
-    // The full load in one pass.
+    // The full load in one pass: a second thread converts the blocks while this one writes them.
     std::vector<MapeamentoCampo> mapeamento;
     std::vector<std::size_t> largura;
     std::vector<std::size_t> origem; // the received column of a mapping without conversion
+    std::vector<std::size_t> colunasBusca;
     std::size_t colunaCodigo = 0, colunaAplicacao = 0, colunaEstoque = 0;
     std::optional<RecargaIndicesBusca> busca;
+    std::unordered_map<std::int64_t, ImpressaoBusca> impressoes; // of the old rows, by id
     std::optional<IndicesSuspensos> indices;
     std::optional<Comando> insere;
     std::optional<Comando> apagaRepetido;
     std::unordered_map<std::string, std::int64_t> idDoCodigo;
+    std::unordered_set<std::int64_t> alterados; // written rows whose searched texts are new under their id
     std::int64_t id = 0;
-    std::vector<ValorCampo> valores;
     Coluna descricao{"PR_DESCRI"};
+    Fila<std::pair<Tabela, std::size_t>> blocos;
+    Fila<Lote> lotes;
+    std::thread conversor;
+    std::exception_ptr erroConversor;
 
     void Gauge(std::size_t linha) const {
         if (progresso)
             progresso->Gauge(static_cast<long long>(linha + 1), static_cast<long long>(linhas));
     }
 
+    void NotaImpressoes();
     void IniciaCompleta(const Tabela& colunas);
-    void BlocoCompleta(const Tabela& bloco, std::size_t primeira);
+    Lote Converte(const Tabela& bloco, std::size_t primeira);
+    void Grava(const Lote& lote);
+    void Para() {
+        blocos.Fecha();
+        lotes.Fecha();
+        if (conversor.joinable())
+            conversor.join();
+    }
 };
 
+void GravacaoProdutos::Estado::NotaImpressoes() {
+    const auto colunas = ColunasTextoBusca("TB_PRODUTO");
+    std::string lista;
+    for (const auto& coluna : colunas)
+        lista += ", " + coluna;
+    impressoes.reserve(static_cast<std::size_t>(conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO")));
+    auto consulta = conexao.Prepara("SELECT IDPRODUTO" + lista + " FROM TB_PRODUTO");
+    std::vector<std::optional<std::string_view>> textos(colunas.size());
+    while (consulta.Proxima()) {
+        for (std::size_t i = 0; i < colunas.size(); ++i) {
+            const int c = static_cast<int>(i) + 1;
+            textos[i].reset();
+            if (!consulta.Nula(c))
+                textos[i] =
+                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(consulta.Handle(), c)),
+                                     static_cast<std::size_t>(sqlite3_column_bytes(consulta.Handle(), c)));
+        }
+        impressoes.emplace(consulta.InteiroColuna(0), ImpressaoTextos(textos));
+    }
+}
+
 void GravacaoProdutos::Estado::IniciaCompleta(const Tabela& colunas) {
-    // Without its two indexes and its search triggers the old catalogue is truncated instead of deleted
+    // Without its two indexes and its search triggers the old catalogue is cleared instead of deleted
     // row by row and the new one written without a B-tree update per row; each index is then built once
     // from sorted keys.
     indices.emplace(conexao, "TB_PRODUTO", linhas);
@@ -245,22 +341,42 @@ void GravacaoProdutos::Estado::IniciaCompleta(const Tabela& colunas) {
         nomes += ", " + campo.local;
         marcas += ", ?";
     }
+    for (const auto& coluna : ColunasTextoBusca("TB_PRODUTO"))
+        for (std::size_t i = 0; i < mapeamento.size(); ++i)
+            if (mapeamento[i].local == coluna)
+                colunasBusca.push_back(i);
     insere.emplace(conexao.Prepara(
         fmt::format("INSERT INTO TB_PRODUTO ({}, TEM_ESTOQUE_PADRAO) VALUES ({}, ?)", nomes, marcas)));
     apagaRepetido.emplace(conexao.Prepara("DELETE FROM TB_PRODUTO WHERE IDPRODUTO = ?"));
-    valores.resize(mapeamento.size());
+    conversor = std::thread([this] {
+        try {
+            while (auto bloco = blocos.Tira())
+                if (!lotes.Poe(Converte(bloco->first, bloco->second)))
+                    break;
+        } catch (...) {
+            erroConversor = std::current_exception();
+            blocos.Fecha();
+        }
+        lotes.Fecha();
+    });
 }
 
-void GravacaoProdutos::Estado::BlocoCompleta(const Tabela& bloco, std::size_t primeira) {
-    sqlite3_stmt* comando = insere->Handle();
+// On the converting thread: nothing here touches the database.
+Lote GravacaoProdutos::Estado::Converte(const Tabela& bloco, std::size_t primeira) {
     const std::size_t colunas = mapeamento.size();
-    for (std::size_t l = 0; l < bloco.Linhas(); ++l) {
-        if (Apara(descricao.Texto(bloco, l)) == "EXCLUIR") {
-            Gauge(primeira + l);
+    Lote lote;
+    lote.primeira = primeira;
+    lote.linhas = bloco.Linhas();
+    lote.ids.assign(lote.linhas, 0);
+    lote.valores.resize(lote.linhas * colunas);
+    lote.mudou.assign(lote.linhas, 0);
+    std::vector<std::optional<std::string_view>> textos(colunasBusca.size());
+    for (std::size_t l = 0; l < lote.linhas; ++l) {
+        if (Apara(descricao.Texto(bloco, l)) == "EXCLUIR")
             continue;
-        }
         // The id the literal inserts would give: the position among the rows that are not "EXCLUIR".
-        ++id;
+        lote.ids[l] = ++id;
+        ValorCampo* valores = &lote.valores[l * colunas];
         for (std::size_t i = 0; i < colunas; ++i) {
             const auto& campo = mapeamento[i];
             valores[i] = campo.converte ? campo.converte(bloco, l) : bloco.Valor(l, origem[i]);
@@ -268,28 +384,57 @@ void GravacaoProdutos::Estado::BlocoCompleta(const Tabela& bloco, std::size_t pr
                 texto && largura[i] > 0 && texto->size() > largura[i])
                 *texto = CortaCaracteres(*texto, largura[i]);
         }
-        // Of a repeated code only the last row stays, as the removal of repeated codes leaves it.
-        if (const auto* codigo = std::get_if<std::string>(&valores[colunaCodigo]);
-            codigo && !codigo->empty()) {
-            const auto [posicao, novo] = idDoCodigo.try_emplace(*codigo, id);
-            if (!novo) {
-                apagaRepetido->Inteiro(1, posicao->second).Executa();
-                posicao->second = id;
+        if (busca && busca->Ativa()) {
+            // The texts as they are stored: empty text is NULL, but the application is ''.
+            for (std::size_t t = 0; t < colunasBusca.size(); ++t) {
+                const std::size_t i = colunasBusca[t];
+                const auto* texto = std::get_if<std::string>(&valores[i]);
+                textos[t].reset();
+                if (i == colunaAplicacao)
+                    textos[t] = texto ? std::string_view(*texto) : std::string_view();
+                else if (texto && !texto->empty())
+                    textos[t] = *texto;
             }
+            const auto antiga = impressoes.find(lote.ids[l]);
+            lote.mudou[l] = antiga == impressoes.end() || !(antiga->second == ImpressaoTextos(textos));
         }
-        sqlite3_bind_int64(comando, 1, id);
-        for (std::size_t i = 0; i < colunas; ++i)
-            Liga(comando, static_cast<int>(i) + 2, valores[i], i == colunaAplicacao);
-        const auto* estoque = std::get_if<double>(&valores[colunaEstoque]);
-        if (estoque && *estoque > 0)
-            sqlite3_bind_text(comando, static_cast<int>(colunas) + 2, "S", 1, SQLITE_STATIC);
-        else
-            sqlite3_bind_null(comando, static_cast<int>(colunas) + 2);
-        const int rc = sqlite3_step(comando);
-        sqlite3_reset(comando);
-        if (rc != SQLITE_DONE)
-            throw ErroBanco(sqlite3_errmsg(conexao.Handle()), "INSERT INTO TB_PRODUTO", rc);
-        Gauge(primeira + l);
+    }
+    return lote;
+}
+
+void GravacaoProdutos::Estado::Grava(const Lote& lote) {
+    sqlite3_stmt* comando = insere->Handle();
+    const std::size_t colunas = mapeamento.size();
+    for (std::size_t l = 0; l < lote.linhas; ++l) {
+        const std::int64_t idLinha = lote.ids[l];
+        if (idLinha > 0) {
+            const ValorCampo* valores = &lote.valores[l * colunas];
+            // Of a repeated code only the last row stays, as the removal of repeated codes leaves it.
+            if (const auto* codigo = std::get_if<std::string>(&valores[colunaCodigo]);
+                codigo && !codigo->empty()) {
+                const auto [posicao, novo] = idDoCodigo.try_emplace(*codigo, idLinha);
+                if (!novo) {
+                    apagaRepetido->Inteiro(1, posicao->second).Executa();
+                    alterados.erase(posicao->second);
+                    posicao->second = idLinha;
+                }
+            }
+            sqlite3_bind_int64(comando, 1, idLinha);
+            for (std::size_t i = 0; i < colunas; ++i)
+                Liga(comando, static_cast<int>(i) + 2, valores[i], i == colunaAplicacao);
+            const auto* estoque = std::get_if<double>(&valores[colunaEstoque]);
+            if (estoque && *estoque > 0)
+                sqlite3_bind_text(comando, static_cast<int>(colunas) + 2, "S", 1, SQLITE_STATIC);
+            else
+                sqlite3_bind_null(comando, static_cast<int>(colunas) + 2);
+            const int rc = sqlite3_step(comando);
+            sqlite3_reset(comando);
+            if (rc != SQLITE_DONE)
+                throw ErroBanco(sqlite3_errmsg(conexao.Handle()), "INSERT INTO TB_PRODUTO", rc);
+            if (lote.mudou[l])
+                alterados.insert(idLinha);
+        }
+        Gauge(lote.primeira + l);
     }
 }
 
@@ -302,7 +447,9 @@ void GravacaoProdutos::Prepara() {
     auto& e = *m_estado;
     switch (e.carga) {
     case CargaProdutos::Completa:
-        e.busca.emplace(e.conexao, "TB_PRODUTO");
+        e.busca.emplace(e.conexao, "TB_PRODUTO", RecargaIndicesBusca::Comparacao::PeloChamador);
+        if (e.busca->Ativa())
+            e.NotaImpressoes();
         break;
     case CargaProdutos::Incremental:
         // The flags as the reset and the final UPDATE leave the rows already there, written only
@@ -341,11 +488,16 @@ void GravacaoProdutos::Inicio(const Tabela& colunas, std::size_t linhas) {
     }
 }
 
-void GravacaoProdutos::Bloco(const Tabela& bloco, std::size_t primeira) {
+void GravacaoProdutos::Bloco(Tabela bloco, std::size_t primeira) {
     auto& e = *m_estado;
     switch (e.carga) {
     case CargaProdutos::Completa:
-        e.BlocoCompleta(bloco, primeira);
+        if (!e.blocos.Poe({std::move(bloco), primeira})) {
+            e.Para(); // the converter failed and closed the queues
+            std::rethrow_exception(e.erroConversor);
+        }
+        while (auto lote = e.lotes.Tira(false))
+            e.Grava(*lote);
         break;
     case CargaProdutos::Incremental:
         for (std::size_t l = 0; l < bloco.Linhas(); ++l)
@@ -362,7 +514,15 @@ void GravacaoProdutos::Fim() {
     auto& e = *m_estado;
     switch (e.carga) {
     case CargaProdutos::Completa:
+        e.blocos.Fecha();
+        while (auto lote = e.lotes.Tira())
+            e.Grava(*lote);
+        e.Para();
+        if (e.erroConversor)
+            std::rethrow_exception(e.erroConversor);
         e.indices->Recria();
+        for (const std::int64_t alterado : e.alterados)
+            e.busca->Enfileira(alterado);
         e.busca->Conclui();
         break;
     case CargaProdutos::Incremental:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/GravaTabelaRecebida.h"
+#include "server/Tabela.h"
 
 #include <cstddef>
 #include <memory>
@@ -11,7 +12,6 @@ namespace sisrep {
 
 class Conexao;
 class Progresso;
-class Tabela;
 
 /// The mapping of a received product row to `TB_PRODUTO`.
 std::vector<MapeamentoCampo> MapeamentoProdutos();
@@ -52,7 +52,7 @@ public:
     /// The received table's columns and declared rows.
     void Inicio(const Tabela& colunas, std::size_t linhas);
     /// The next rows; `primeira` is the position of the block's first row.
-    void Bloco(const Tabela& bloco, std::size_t primeira);
+    void Bloco(Tabela bloco, std::size_t primeira);
     /// After the last block (also for a table without rows).
     void Fim();
 

@@ -340,7 +340,7 @@ void PassoAtualizaProdutos(ContextoSincronizacao& c, const TextosPasso& textos,
             ColunaRecebida(colunas, colunaValor);
             ColunaRecebida(colunas, colunaCodigo);
         };
-        recepcao.bloco = [&](const Tabela& bloco, std::size_t primeira) {
+        recepcao.bloco = [&](Tabela&& bloco, std::size_t primeira) {
             for (std::size_t i = 0; i < bloco.Linhas(); ++i) {
                 if (valor.Nulo(bloco, i))
                     insere.Nulo(2);

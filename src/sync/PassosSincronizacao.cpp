@@ -127,7 +127,7 @@ void RecepcaoTabelaZero::InicioTabela(std::size_t posicao, const Tabela& colunas
 
 void RecepcaoTabelaZero::Bloco(std::size_t posicao, Tabela&& linhas, std::size_t primeira) {
     if (posicao == 0 && bloco)
-        bloco(linhas, primeira);
+        bloco(std::move(linhas), primeira);
 }
 
 void RecepcaoTabelaZero::FimTabela(std::size_t posicao) {
@@ -161,7 +161,7 @@ std::size_t RecebeTabela(ContextoSincronizacao& contexto, const TextosPasso& tex
         indices.emplace(contexto.local, tabelaLocal, linhas);
         gravador.Inicio(colunas, linhas);
     };
-    recepcao.bloco = [&](const Tabela& bloco, std::size_t primeira) { gravador.Grava(bloco, primeira); };
+    recepcao.bloco = [&](Tabela&& bloco, std::size_t primeira) { gravador.Grava(bloco, primeira); };
     recepcao.fim = [&] {
         if (indices)
             indices->Recria();

@@ -59,7 +59,7 @@ void ExecutaPasso(ContextoSincronizacao& contexto, const TextosPasso& textos,
 class RecepcaoTabelaZero : public ReceptorLista {
 public:
     std::function<void(const Tabela& colunas, std::size_t linhas)> inicio;
-    std::function<void(const Tabela& bloco, std::size_t primeira)> bloco;
+    std::function<void(Tabela&& bloco, std::size_t primeira)> bloco;
     std::function<void()> fim;
 
     void InicioLista() override { m_lista = true; }

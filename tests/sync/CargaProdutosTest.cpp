@@ -1,4 +1,6 @@
 #include "SincronizacaoDeTeste.h"
+#include "products/ConsultaProdutos.h"
+#include "products/IndicesBuscaProdutos.h"
 #include "server/ConexaoRest.h"
 #include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
@@ -76,7 +78,7 @@ void Carga(Conexao& banco, const Tabela& produtos, CargaProdutos carga) {
                 valores.push_back(produtos.Valor(l, c));
             bloco.AdicionaLinha(valores);
         }
-        gravacao.Bloco(bloco, inicio);
+        gravacao.Bloco(std::move(bloco), inicio);
     }
     gravacao.Fim();
     transacao.Confirma();
@@ -161,6 +163,45 @@ TEST(CargaProdutosTest, IncrementalDeixaAMesmaTabelaQueOsComandosLiterais) {
     EXPECT_EQ(literal.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO WHERE DESCRICAO = 'NOVO REPETIDO'"),
               1);
     EXPECT_EQ(literal.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO WHERE DESCRICAO = 'ALTERADO'"), 30);
+}
+
+// With the catalogue's search indexes in place, a full load in one pass queues only the products whose
+// searched texts changed under their id, and the searches find the new texts.
+TEST(CargaProdutosTest, CargaCompletaEnfileiraSoOsProdutosAlterados) {
+    test::ServidorDeTeste servidor(300);
+    const Tabela produtos = CatalogoComCasosDificeis(servidor);
+    test::PastaTemporaria pasta;
+    Conexao banco(test::CopiaBancoAtual(pasta.Pasta()));
+    CriaIndicesBuscaProdutos(banco);
+    const auto pendentes = [&] {
+        return banco.ConsultaInteiro("SELECT COUNT(*) FROM BUSCA_PRODUTO_PENDENTE");
+    };
+    CargaCompleta(banco, produtos, false);
+    EXPECT_EQ(pendentes(), banco.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO")) << "todos são novos";
+    CriaIndicesBuscaProdutos(banco);
+    CargaCompleta(banco, produtos, false);
+    EXPECT_EQ(pendentes(), 0) << "nada mudou";
+    EXPECT_TRUE(IndicesBuscaProdutosAtivos(banco));
+
+    Tabela alterada = produtos.MesmasColunas();
+    for (std::size_t l = 0; l < produtos.Linhas(); ++l) {
+        std::vector<ValorCampo> valores;
+        for (std::size_t c = 0; c < produtos.Campos(); ++c)
+            valores.push_back(produtos.Valor(l, c));
+        if (l % 40 == 5)
+            valores[produtos.IndiceCampo("PR_DESCRI2")] = std::string("SENSOR XYZWK ALTERADO");
+        alterada.AdicionaLinha(valores);
+    }
+    CriaIndicesBuscaProdutos(banco);
+    CargaCompleta(banco, alterada, false);
+    EXPECT_EQ(pendentes(), 8);
+    CriaIndicesBuscaProdutos(banco);
+    ConsultaProdutos consulta(banco, ConfiguracaoPrecos{});
+    FiltroProdutos filtro;
+    filtro.Descricao = "XYZWK";
+    const auto encontrados = consulta.Pesquisa(filtro);
+    EXPECT_TRUE(encontrados.UsouIndices);
+    EXPECT_EQ(encontrados.Linhas.size(), 8u);
 }
 
 TEST(CargaProdutosTest, ErroNoMeioDaCargaRapidaDesfazTudo) {
