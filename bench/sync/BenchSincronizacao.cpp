@@ -1,24 +1,38 @@
 // bench_sincronizacao: the synchronisation run against a separate sisrep-servidor process over
-// loopback, on a large demo store. A timing program: prints a table, asserts nothing.
+// loopback, on a large demo store, and the product reply taken apart: the reference server's own work,
+// the transfer, the client's decoding and writes, each against the machine's own limits measured in
+// the same run. A timing program: prints tables, asserts nothing.
 //
 //   bench_sincronizacao SERVIDOR_BIN BANCO_SERVIDOR [VEZES]
 //
 // BANCO_SERVIDOR is a store made once with
 //   sisrep-servidor --banco ARQUIVO --gerar-demo --produtos 100000 --clientes 20000
+// The local folder of the runs stays in TMPDIR/bench_sincronizacao/ (bench_inicio starts from it).
+#include "MetodosTSM.h"
+#include "ServidorMemoria.h"
 #include "common/Progresso.h"
 #include "common/TCriptografa.h"
 #include "common/Utf8.h"
 #include "database/Conexao.h"
 #include "database/EsquemaBase.h"
 #include "database/TdmDataModule.h"
+#include "products/IndicesBuscaProdutos.h"
+#include "server/Base64.h"
+#include "server/CatalogoTSM.h"
+#include "server/Compressao.h"
 #include "server/ConexaoRest.h"
+#include "server/FormatoTabela.h"
 #include "server/GravaTabelaRecebida.h"
+#include "server/JsonAscii.h"
+#include "server/LeitorResposta.h"
+#include "server/ProtocoloRest.h"
 #include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
 #include "sync/AtualizaTabelasSistema.h"
 #include "sync/ImportaProdutos.h"
 #include "sync/PassosSincronizacao.h"
 
+#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <signal.h>
@@ -30,6 +44,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -39,8 +54,6 @@ using namespace sisrep;
 using Relogio = std::chrono::steady_clock;
 
 namespace {
-
-constexpr int kPorta = 53871;
 
 double Segundos(const std::function<void()>& trabalho) {
     const auto inicio = Relogio::now();
@@ -53,10 +66,33 @@ double Mediana(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+double MiB(std::size_t bytes) {
+    return static_cast<double>(bytes) / 1048576.0;
+}
+
 long PicoMemoriaKb() {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss;
+}
+
+std::string Carga() {
+    std::ifstream arquivo("/proc/loadavg");
+    std::string um, cinco, quinze;
+    arquivo >> um >> cinco >> quinze;
+    return um + " " + cinco + " " + quinze;
+}
+
+int PortaLivre() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco);
+    socklen_t tamanho = sizeof endereco;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+    ::close(s);
+    return ntohs(endereco.sin_port);
 }
 
 // Bytes of the values of a decoded table: text bytes, 8 per number, 1 per null marker.
@@ -68,10 +104,10 @@ std::size_t TamanhoDecodificado(const Tabela& t) {
     return bytes;
 }
 
-DadosConexao Dados() {
+DadosConexao Dados(int porta) {
     DadosConexao d;
     d.hostA = d.hostB = CriptografaTexto("127.0.0.1");
-    d.portaA = d.portaB = CriptografaTexto(std::to_string(kPorta));
+    d.portaA = d.portaB = CriptografaTexto(std::to_string(porta));
     d.usuario = CriptografaTexto(std::string(kUsuarioPadraoServidor));
     d.senha = CriptografaTexto(std::string(kSenhaPadraoServidor));
     return d;
@@ -94,35 +130,82 @@ public:
     void Log(const std::string& linha) override { m_linhas.emplace_back(Relogio::now(), linha); }
     // The start lines of the steps ("Atualizando ...", "Recebendo ...", "Enviando ...") and the time
     // until the next start line (or the end).
-    void Imprime(Relogio::time_point fim) const {
+    std::vector<std::pair<std::string, double>> Passos(Relogio::time_point fim) const {
         std::vector<std::pair<Relogio::time_point, std::string>> inicios;
         for (const auto& [momento, linha] : m_linhas)
             if (linha.starts_with("Atualizando") || linha.starts_with("Recebendo") ||
                 linha.starts_with("Enviando"))
                 inicios.emplace_back(momento, linha);
-        std::printf("| step (start line) | s |\n|---|---:|\n");
+        std::vector<std::pair<std::string, double>> passos;
         for (std::size_t i = 0; i < inicios.size(); ++i) {
             const auto ate = i + 1 < inicios.size() ? inicios[i + 1].first : fim;
-            std::printf("| %s | %.2f |\n", inicios[i].second.c_str(),
-                        std::chrono::duration<double>(ate - inicios[i].first).count());
+            passos.emplace_back(inicios[i].second,
+                                std::chrono::duration<double>(ate - inicios[i].first).count());
         }
+        return passos;
     }
 
 private:
     std::vector<std::pair<Relogio::time_point, std::string>> m_linhas;
 };
 
-// The product step alone, as the run calls it, with "Atualização Geral".
-double PassoProdutos(Conexao& local, bool literal) {
+// The body of one call, as it comes over HTTP (libcurl, basic authentication).
+std::size_t Guarda(char* dados, std::size_t tamanho, std::size_t quantos, void* destino) {
+    if (destino)
+        static_cast<std::string*>(destino)->append(dados, tamanho * quantos);
+    return tamanho * quantos;
+}
+
+std::string Corpo(int porta, const MetodoServidor& metodo, const std::vector<ValorServidor>& argumentos,
+                  bool guarda = true) {
+    const auto requisicao = MontaRequisicao("127.0.0.1", porta, metodo, argumentos);
+    std::string corpo;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, requisicao.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERPWD,
+                     (std::string(kUsuarioPadraoServidor) + ":" + std::string(kSenhaPadraoServidor)).c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Guarda);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, guarda ? &corpo : nullptr);
+    const CURLcode resultado = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (resultado != CURLE_OK)
+        throw std::runtime_error(curl_easy_strerror(resultado));
+    return corpo;
+}
+
+// Drops every row: the decoding alone.
+class Descarta : public ReceptorLista {
+public:
+    void InicioTabela(std::size_t, const Tabela&, std::size_t) override {}
+    void Bloco(std::size_t, Tabela&&, std::size_t) override {}
+    void FimTabela(std::size_t) override {}
+};
+
+struct Passo {
+    double total = 0;         // the step, connection test and request included
+    double desdePrimeiro = 0; // from the first byte of the reply going out to the commit
+};
+
+// The product step as the run calls it, with "Atualização Geral".
+Passo PassoProdutos(Conexao& local, int porta, bool literal, const bench::ServidorMemoria* memoria) {
     ConexaoRest rest;
-    auto dados = Dados();
+    auto dados = Dados(porta);
     auto sessao = Sessao();
     ProgressoMudo progresso;
     ContextoSincronizacao c{local, rest, dados, sessao, progresso, true, false, {}, literal};
-    const double s = Segundos([&] { AtualizaProdutoJSON(c); });
+    Passo passo;
+    passo.total = Segundos([&] { AtualizaProdutoJSON(c); });
     if (c.FalhaAtualizacao)
-        throw std::runtime_error("o passo de produtos falhou");
-    return s;
+        throw std::runtime_error("o passo de produtos falhou: " + c.MensagemErro);
+    if (memoria)
+        passo.desdePrimeiro = std::chrono::duration<double>(Relogio::now() - memoria->InicioEnvio()).count();
+    return passo;
+}
+
+void ImprimePassos(const char* titulo, const std::vector<std::pair<std::string, double>>& passos) {
+    std::printf("\n%s\n\n| step (start line) | s |\n|---|---:|\n", titulo);
+    for (const auto& [passo, segundos] : passos)
+        std::printf("| %s | %.2f |\n", passo.c_str(), segundos);
 }
 
 } // namespace
@@ -133,15 +216,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int vezes = argc > 3 ? std::atoi(argv[3]) : 3;
+    const std::string cargaInicio = Carga();
+    const int porta = PortaLivre();
     const pid_t servidor = fork();
     if (servidor == 0) {
-        execl(argv[1], argv[1], "--banco", argv[2], "--porta", std::to_string(kPorta).c_str(), nullptr);
+        execl(argv[1], argv[1], "--banco", argv[2], "--porta", std::to_string(porta).c_str(), nullptr);
         _exit(127);
     }
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 300; ++i) {
         try {
             ConexaoRest teste;
-            teste.DefineServidor("127.0.0.1", kPorta);
+            teste.DefineServidor("127.0.0.1", porta);
             teste.DefineCredenciais(std::string(kUsuarioPadraoServidor), std::string(kSenhaPadraoServidor));
             teste.DefineTempos(1000, 5000);
             teste.TestaConexao();
@@ -160,114 +245,177 @@ int main(int argc, char** argv) {
             TdmDataModule modulo(pasta); // migrations and the catalogue's search indexes, as at start-up
             if (modulo.Cria().situacao != SituacaoModulo::Pronto)
                 throw std::runtime_error("a base não ficou pronta");
+            CriaIndicesBuscaProdutos(modulo.FDConnection());
         }
         Conexao local(pasta + "DADOS.FRM");
+        local.Executa("PRAGMA secure_delete = FAST"); // as the run sets its own connection
         local.Executa("DELETE FROM TB_USUARIO");
         local.Executa(
             fmt::format("INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SENHA, ATUALIZACAO, ACESSOS) VALUES "
                         "(123, 'DEMO', 'DEMO', '{}', '', 0)",
                         CriptografaTexto("12345")));
 
-        // (b) The whole first run, and the client's peak memory.
+        // The whole first run, the client's peak memory, and the second run with nothing changed.
         ParametrosSincronizacao parametros;
         parametros.pastaSistema = pasta;
-        parametros.dadosConexao = Dados();
+        parametros.dadosConexao = Dados(porta);
         parametros.sessao = Sessao();
         parametros.obtemIpExterno = false;
-        ProgressoMudo mudo;
-        ProgressoCronometrado cronometro;
+        ProgressoCronometrado primeira, segunda;
         const long memoriaAntes = PicoMemoriaKb();
         ResultadoSincronizacao resultado;
-        const double execucao = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, cronometro); });
-        const auto fimExecucao = Relogio::now();
+        const double execucao = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, primeira); });
+        const auto fimPrimeira = Relogio::now();
         const long memoriaPico = PicoMemoriaKb();
         if (!resultado.sucesso)
-            throw std::runtime_error("a execução completa falhou");
-        const double incremental = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, mudo); });
+            throw std::runtime_error("a primeira execução falhou");
+        const double incremental = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, segunda); });
+        const auto fimSegunda = Relogio::now();
+        if (!resultado.sucesso)
+            throw std::runtime_error("a segunda execução falhou");
 
-        // The largest replies, decoded.
+        // The product reply from the reference server: request to last byte, then the same body
+        // decoded whole (the list kept in memory).
+        const MetodoServidor& produtos = *ProcuraMetodoTSM("AtualizaProdutoJSON");
+        const std::vector<ValorServidor> argumentos{
+            std::string("INICIAL"), 123.0,           std::string("VENDEDOR"), std::int64_t{0},
+            std::int64_t{0},        std::int64_t{0}, std::int64_t{0}};
+        std::string corpo;
+        std::vector<double> respostaServidor;
+        for (int i = 0; i < vezes; ++i)
+            respostaServidor.push_back(Segundos([&] { corpo = Corpo(porta, produtos, argumentos); }));
+        std::vector<ValorServidor> valores;
+        const double decodificaInteira = Segundos([&] {
+            LeitorResposta leitor(produtos);
+            leitor.Acrescenta(corpo);
+            valores = leitor.Termina();
+        });
+        const Tabela tabelaProdutos = std::get<TFDJSONDataSets>(valores.at(1)).TabelaNaPosicao(0);
+        valores.clear();
+        const std::size_t bytesProdutos = TamanhoDecodificado(tabelaProdutos);
         ConexaoRest rest;
-        rest.DefineServidor("127.0.0.1", kPorta);
+        rest.DefineServidor("127.0.0.1", porta);
         rest.DefineCredenciais(std::string(kUsuarioPadraoServidor), std::string(kSenhaPadraoServidor));
         TSMClient cliente(rest);
-        std::string inicio;
-        std::vector<double> transferencias;
-        TSMClient::Lista lista;
-        for (int i = 0; i < vezes; ++i)
-            transferencias.push_back(Segundos([&] {
-                lista = cliente.AtualizaProdutoJSON("INICIAL", 123, "VENDEDOR", 0, 0, 0, 0, inicio);
-            }));
-        const Tabela& produtos = ListaRecebida(lista, 1).TabelaNaPosicao(0);
-        const auto historico = cliente.AtualizaHistoricoPedidosJSON(123, "V");
-        const auto ultimas = cliente.AtualizaUltimasVendasJSON(123, "VENDEDOR");
-        const std::size_t bytesProdutos = TamanhoDecodificado(produtos);
-        const std::size_t bytesHistorico =
-            TamanhoDecodificado(ListaRecebida(historico, 1).TabelaNaPosicao(0));
-        const std::size_t bytesUltimas = TamanhoDecodificado(ListaRecebida(ultimas, 1).TabelaNaPosicao(0));
+        const std::size_t bytesHistorico = TamanhoDecodificado(
+            ListaRecebida(cliente.AtualizaHistoricoPedidosJSON(123, "V"), 1).TabelaNaPosicao(0));
+        const std::size_t bytesUltimas = TamanhoDecodificado(
+            ListaRecebida(cliente.AtualizaUltimasVendasJSON(123, "VENDEDOR"), 1).TabelaNaPosicao(0));
 
-        // (a) The product step end to end, fast and literal, on a database holding the catalogue.
-        std::vector<double> rapido, literal;
-        for (int i = 0; i < vezes; ++i) {
-            rapido.push_back(PassoProdutos(local, false));
-            literal.push_back(PassoProdutos(local, true));
+        // The reference server's own work for that reply, on a copy of its store: the query into a
+        // table, the table format, deflate, Base64, the JSON text.
+        double consulta = 0, formato = 0, deflate = 0, base64 = 0, json = 0;
+        std::string bruto, compactado, payload;
+        {
+            const std::string copia = pasta + "servidor-copia.db";
+            std::filesystem::copy_file(argv[2], copia, std::filesystem::copy_options::overwrite_existing);
+            Conexao banco(copia);
+            servidor::MetodosTSM metodos(banco);
+            std::vector<ValorServidor> saida;
+            consulta = Segundos([&] { saida = metodos.Executa(produtos, argumentos); });
+            const Tabela& tabela = std::get<TFDJSONDataSets>(saida.at(1)).TabelaNaPosicao(0);
+            formato = Segundos([&] { bruto = SerializaTabela(tabela); });
+            deflate = Segundos([&] { compactado = Comprime(bruto); });
+            base64 = Segundos([&] { payload = CodificaBase64(compactado, true); });
+            std::string texto;
+            json = Segundos([&] {
+                nlohmann::ordered_json envelope{{"type", TFDJSONDataSets::kTipo},
+                                                {"id", 1},
+                                                {"fields", {{"FDataSets", {{"qrProdutos", payload}}}}}};
+                texto = EscreveJsonAscii(nlohmann::ordered_json{
+                    {"result",
+                     nlohmann::ordered_json::array({std::get<std::string>(saida[0]), std::move(envelope)})}});
+            });
+            std::filesystem::remove(copia);
         }
+        // Each decoding layer alone on the same data: the machine's limits for this payload.
+        const double limiteBase64 = Segundos([&] { (void)DecodificaBase64(payload); });
+        const double limiteInflate = Segundos([&] { (void)Descomprime(compactado); });
+        const double limiteTabela = Segundos([&] { (void)DesserializaTabela(bruto); });
+        const double decodificaFluxo = Segundos([&] {
+            Descarta descarta;
+            LeitorResposta leitor(produtos, &descarta);
+            leitor.Acrescenta(corpo);
+            (void)leitor.Termina();
+        });
+
+        // The same body served from memory by a minimal loopback server: the transfer alone, then the
+        // product step against it, fast and literal; the search indexes caught up after each fast one.
+        bench::ServidorMemoria memoria(corpo);
+        std::vector<double> transferencia;
+        for (int i = 0; i < vezes; ++i)
+            transferencia.push_back(
+                Segundos([&] { (void)Corpo(memoria.Porta(), produtos, argumentos, false); }));
+        std::vector<double> rapidoTotal, rapidoCliente, literalTotal, literalCliente, indices;
+        for (int i = 0; i < vezes; ++i) {
+            const Passo rapido = PassoProdutos(local, memoria.Porta(), false, &memoria);
+            rapidoTotal.push_back(rapido.total);
+            rapidoCliente.push_back(rapido.desdePrimeiro);
+            indices.push_back(Segundos([&] { CriaIndicesBuscaProdutos(local); }));
+            const Passo literal = PassoProdutos(local, memoria.Porta(), true, &memoria);
+            literalTotal.push_back(literal.total);
+            literalCliente.push_back(literal.desdePrimeiro);
+            CriaIndicesBuscaProdutos(local);
+        }
+        // And against the reference server itself.
+        std::vector<double> rapidoServidor;
+        for (int i = 0; i < vezes; ++i)
+            rapidoServidor.push_back(PassoProdutos(local, porta, false, nullptr).total);
+        CriaIndicesBuscaProdutos(local);
 
         // The step's writes alone, on the reply already decoded, over the catalogue already there.
         std::vector<double> escritaRapida, escritaLiteral;
         for (int i = 0; i < vezes; ++i)
-            for (bool modo : {false, true}) {
+            for (const auto carga : {CargaProdutos::Completa, CargaProdutos::CompletaLiteral}) {
                 const double s = Segundos([&] {
                     Transacao transacao(local);
-                    if (modo)
-                        local.Executa(
-                            "UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = 'N';");
-                    GravaCargaCompletaProdutos(local, produtos, modo, nullptr);
+                    GravaProdutos(local, tabelaProdutos, carga, nullptr);
                     transacao.Confirma();
                 });
-                (modo ? escritaLiteral : escritaRapida).push_back(s);
+                (carga == CargaProdutos::Completa ? escritaRapida : escritaLiteral).push_back(s);
+                CriaIndicesBuscaProdutos(local);
             }
 
-        // The raw insert of the same converted rows into the emptied table with its two indexes.
+        // The raw insert of the same converted rows into the emptied table with its two indexes and
+        // its triggers: the machine's limit for the step's writes.
         const auto mapeamento = MapeamentoProdutos();
         std::vector<std::vector<ValorCampo>> linhas;
         const auto larguras = LarguraColunas(local, "TB_PRODUTO");
-        for (std::size_t l = 0; l < produtos.Linhas(); ++l) {
-            std::vector<ValorCampo> valores;
+        for (std::size_t l = 0; l < tabelaProdutos.Linhas(); ++l) {
+            std::vector<ValorCampo> linha;
             for (const auto& campo : mapeamento) {
                 ValorCampo v = campo.converte
-                                   ? campo.converte(produtos, l)
-                                   : (produtos.ProcuraCampo(campo.servidor)
-                                          ? produtos.Valor(l, *produtos.ProcuraCampo(campo.servidor))
-                                          : ValorCampo());
+                                   ? campo.converte(tabelaProdutos, l)
+                                   : tabelaProdutos.Valor(l, *tabelaProdutos.ProcuraCampo(campo.servidor));
                 if (auto* texto = std::get_if<std::string>(&v))
                     for (const auto& [nome, largura] : larguras)
                         if (nome == campo.local && largura > 0)
                             *texto = CortaCaracteres(*texto, largura);
-                valores.push_back(std::move(v));
+                linha.push_back(std::move(v));
             }
-            linhas.push_back(std::move(valores));
+            linhas.push_back(std::move(linha));
         }
         std::string nomes, marcas;
         for (const auto& campo : mapeamento) {
             nomes += (nomes.empty() ? "" : ", ") + campo.local;
             marcas += marcas.empty() ? "?" : ", ?";
         }
-        std::vector<double> bruto;
+        std::vector<double> bruta;
         for (int i = 0; i < vezes; ++i) {
             local.Executa("DELETE FROM TB_PRODUTO");
-            bruto.push_back(Segundos([&] {
+            bruta.push_back(Segundos([&] {
                 Transacao transacao(local);
                 auto insere =
                     local.Prepara(fmt::format("INSERT INTO TB_PRODUTO ({}) VALUES ({})", nomes, marcas));
-                for (const auto& valores : linhas) {
-                    for (std::size_t c = 0; c < valores.size(); ++c) {
+                for (const auto& valoresLinha : linhas) {
+                    for (std::size_t c = 0; c < valoresLinha.size(); ++c) {
                         const int indice = static_cast<int>(c) + 1;
-                        if (const auto* t = std::get_if<std::string>(&valores[c]))
+                        if (const auto* t = std::get_if<std::string>(&valoresLinha[c]))
                             sqlite3_bind_text(insere.Handle(), indice, t->data(), static_cast<int>(t->size()),
                                               SQLITE_STATIC);
-                        else if (const auto* n = std::get_if<std::int64_t>(&valores[c]))
+                        else if (const auto* n = std::get_if<std::int64_t>(&valoresLinha[c]))
                             sqlite3_bind_int64(insere.Handle(), indice, *n);
-                        else if (const auto* r = std::get_if<double>(&valores[c]))
+                        else if (const auto* r = std::get_if<double>(&valoresLinha[c]))
                             sqlite3_bind_double(insere.Handle(), indice, *r);
                         else
                             sqlite3_bind_null(insere.Handle(), indice);
@@ -278,39 +426,77 @@ int main(int argc, char** argv) {
                 transacao.Confirma();
             }));
         }
+        // Leave the folder as a finished run does, for bench_inicio.
+        linhas.clear();
+        PassoProdutos(local, porta, false, nullptr);
+        CriaIndicesBuscaProdutos(local);
 
-        const double base = Mediana(bruto);
+        const double base = Mediana(bruta);
+        const double mb = static_cast<double>(corpo.size()) / 1e6;
+        std::printf("Load average at the start: %s; at the end: %s\n\n", cargaInicio.c_str(),
+                    Carga().c_str());
         std::printf("| measure | value |\n|---|---:|\n");
-        std::printf("| products in the reply | %zu |\n", produtos.Linhas());
+        std::printf("| products in the reply | %zu |\n", tabelaProdutos.Linhas());
+        std::printf("| reply body (JSON), MB | %.1f |\n", mb);
+        std::printf("| table payload: format / zlib / Base64, MB | %.1f / %.1f / %.1f |\n",
+                    static_cast<double>(bruto.size()) / 1e6, static_cast<double>(compactado.size()) / 1e6,
+                    static_cast<double>(payload.size()) / 1e6);
         std::printf("| whole first run (empty stamp), s | %.2f |\n", execucao);
         std::printf("| whole second run (incremental, nothing changed), s | %.2f |\n", incremental);
         std::printf("| client peak RSS before the run, MiB | %.1f |\n", memoriaAntes / 1024.0);
-        std::printf("| client peak RSS after the run, MiB | %.1f |\n", memoriaPico / 1024.0);
-        std::printf("| decoded products table, MiB | %.1f |\n",
-                    static_cast<double>(bytesProdutos) / 1048576.0);
-        std::printf("| decoded order history table, MiB | %.1f |\n",
-                    static_cast<double>(bytesHistorico) / 1048576.0);
-        std::printf("| decoded last-purchases table, MiB | %.1f |\n",
-                    static_cast<double>(bytesUltimas) / 1048576.0);
-        std::printf("| product reply alone (HTTP, Base64, inflate, decode), median s | %.2f |\n",
-                    Mediana(transferencias));
-        std::printf("| product step, fast path, median s | %.2f |\n", Mediana(rapido));
-        std::printf("| product step, literal statements, median s | %.2f |\n", Mediana(literal));
+        std::printf("| client peak RSS after the first run, MiB | %.1f |\n", memoriaPico / 1024.0);
+        std::printf("| decoded products table, MiB | %.1f |\n", MiB(bytesProdutos));
+        std::printf("| decoded order history table, MiB | %.1f |\n", MiB(bytesHistorico));
+        std::printf("| decoded last-purchases table, MiB | %.1f |\n", MiB(bytesUltimas));
+        std::printf("| client peak RSS / decoded products table | %.2f |\n",
+                    (memoriaPico / 1024.0) / MiB(bytesProdutos));
+        std::printf("| reference server: query into a table, s | %.2f |\n", consulta);
+        std::printf("| reference server: table format, s | %.2f |\n", formato);
+        std::printf("| reference server: deflate, s | %.2f |\n", deflate);
+        std::printf("| reference server: Base64, s | %.2f |\n", base64);
+        std::printf("| reference server: JSON text, s | %.2f |\n", json);
+        std::printf("| reply from the reference server, request to last byte, median s | %.2f |\n",
+                    Mediana(respostaServidor));
+        std::printf("| transfer alone from memory (loopback), median s | %.3f |\n", Mediana(transferencia));
+        std::printf("| Base64 alone, s (MB/s of text) | %.3f (%.0f) |\n", limiteBase64,
+                    static_cast<double>(payload.size()) / 1e6 / limiteBase64);
+        std::printf("| inflate alone, s (MB/s inflated) | %.3f (%.0f) |\n", limiteInflate,
+                    static_cast<double>(bruto.size()) / 1e6 / limiteInflate);
+        std::printf("| table reader alone, s (MB/s) | %.3f (%.0f) |\n", limiteTabela,
+                    static_cast<double>(bruto.size()) / 1e6 / limiteTabela);
+        std::printf("| sum of the three layers alone, s | %.3f |\n",
+                    limiteBase64 + limiteInflate + limiteTabela);
+        std::printf("| client decode of the body in memory, streamed (rows dropped), s | %.3f |\n",
+                    decodificaFluxo);
+        std::printf("| client decode of the body in memory, table kept whole, s | %.3f |\n",
+                    decodificaInteira);
         std::printf("| raw insert of the same rows, median s | %.2f |\n", base);
-        std::printf("| product step without the reply (fast path minus reply alone), s | %.2f |\n",
-                    Mediana(rapido) - Mediana(transferencias));
-        std::printf("| product step without the reply (literal minus reply alone), s | %.2f |\n",
-                    Mediana(literal) - Mediana(transferencias));
+        std::printf("| product step (fast), memory server, first byte to commit, median s | %.2f |\n",
+                    Mediana(rapidoCliente));
+        std::printf("| product step (fast), memory server, whole step, median s | %.2f |\n",
+                    Mediana(rapidoTotal));
+        std::printf("| product step (literal), memory server, first byte to commit, median s | %.2f |\n",
+                    Mediana(literalCliente));
+        std::printf("| product step (fast), reference server, whole step, median s | %.2f |\n",
+                    Mediana(rapidoServidor));
+        std::printf(
+            "| search indexes caught up after a full product reload (fast, nothing changed), median s | "
+            "%.2f |\n",
+            Mediana(indices));
         std::printf("| the step's writes alone (decoded reply in memory), fast path, median s | %.2f |\n",
                     Mediana(escritaRapida));
         std::printf("| the step's writes alone, literal statements, median s | %.2f |\n",
                     Mediana(escritaLiteral));
         std::printf("| writes alone, fast path / raw insert | %.2f |\n", Mediana(escritaRapida) / base);
         std::printf("| writes alone, literal / raw insert | %.2f |\n", Mediana(escritaLiteral) / base);
-        std::printf("| fast path / raw insert | %.2f |\n", Mediana(rapido) / base);
-        std::printf("| literal / raw insert | %.2f |\n\nFirst run, step by step:\n\n",
-                    Mediana(literal) / base);
-        cronometro.Imprime(fimExecucao);
+        std::printf("| product step fast, first byte to commit / raw insert | %.2f |\n",
+                    Mediana(rapidoCliente) / base);
+        std::printf("| product step fast, whole step against the memory server / raw insert | %.2f |\n",
+                    Mediana(rapidoTotal) / base);
+        std::printf("| product step literal, first byte to commit / raw insert | %.2f |\n",
+                    Mediana(literalCliente) / base);
+        ImprimePassos("First run, step by step:", primeira.Passos(fimPrimeira));
+        ImprimePassos("Second run (nothing changed), step by step:", segunda.Passos(fimSegunda));
     } catch (const std::exception& erro) {
         std::fprintf(stderr, "Erro: %s\n", erro.what());
         codigo = 1;

@@ -4,6 +4,8 @@
 #include "common/Utf8.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -34,6 +36,7 @@ struct Origem {
     const char* colunasAlteracao; // UPDATE OF list; empty = any update
     const char* indiceChave;      // an index of ours on the key column, or nullptr
     std::vector<TextoIndexado> textos;
+    const char* colunasTexto; // every column the texts are made of
 };
 
 std::string SemCaracteres(const std::string& coluna, std::string_view ignorar) {
@@ -66,7 +69,9 @@ const std::vector<Origem>& Origens() {
           {IndiceBusca::Original, "BUSCA_ORIGINAL",
            [](const std::string& p) { return SemCaracteres(p + "ORIGINAL", kIgnoradosCodigo); }},
           {IndiceBusca::IdFornecedor, "BUSCA_IDFORNECEDOR",
-           [](const std::string& p) { return SemCaracteres(p + "IDFORNECEDOR", kIgnoradosCodigo); }}}},
+           [](const std::string& p) { return SemCaracteres(p + "IDFORNECEDOR", kIgnoradosCodigo); }}},
+         "CODIGO, DESCRICAO, APLICACAO, DESCRICAO_RESUMIDA, DESCRICAO_BUSCA, MONTADORA, ORIGINAL, "
+         "IDFORNECEDOR"},
         {"TB_CODIGO_ORIGINAL",
          "CODIGO",
          "BUSCA_CODIGO_ORIGINAL_LINHA",
@@ -74,7 +79,8 @@ const std::vector<Origem>& Origens() {
          "",
          "IDX_BUSCA_CODIGO_ORIGINAL_CODIGO",
          {{IndiceBusca::CodigoOriginal, "BUSCA_CODIGO_ORIGINAL",
-           [](const std::string& p) { return SemCaracteres(p + "ORIGINAL", kIgnoradosCodigo); }}}},
+           [](const std::string& p) { return SemCaracteres(p + "ORIGINAL", kIgnoradosCodigo); }}},
+         "ORIGINAL"},
         {"TB_FORNECEDOR_PRODUTO",
          "CODIGOPRODUTO",
          "BUSCA_FORNECEDOR_PRODUTO_LINHA",
@@ -82,7 +88,8 @@ const std::vector<Origem>& Origens() {
          "",
          "IDX_BUSCA_FORNECEDOR_PRODUTO_CODIGO",
          {{IndiceBusca::FornecedorProduto, "BUSCA_FORNECEDOR_PRODUTO",
-           [](const std::string& p) { return SemCaracteres(p + "CODIGOFORNECEDOR", kIgnoradosCodigo); }}}},
+           [](const std::string& p) { return SemCaracteres(p + "CODIGOFORNECEDOR", kIgnoradosCodigo); }}},
+         "CODIGOFORNECEDOR"},
         {"TB_ITENS_CONCORRENTES",
          "CODIGOPRODUTO",
          "BUSCA_ITENS_CONCORRENTES_LINHA",
@@ -92,7 +99,8 @@ const std::vector<Origem>& Origens() {
          {{IndiceBusca::ItensConcorrentes, "BUSCA_ITENS_CONCORRENTES",
            [](const std::string& p) {
                return SemCaracteres(p + "CODIGO_PRO_CONCORRENTE", kIgnoradosCodigo);
-           }}}},
+           }}},
+         "CODIGO_PRO_CONCORRENTE"},
     };
     return origens;
 }
@@ -102,9 +110,12 @@ std::string NomeGatilho(const Origem& o, const char* sufixo) {
 }
 
 // Every object name with its kind, for the existence check.
-std::vector<std::pair<std::string, std::string>> Objetos() {
+// Every object name with its kind, for the existence check; only those of `origem` when given.
+std::vector<std::pair<std::string, std::string>> Objetos(const Origem* origem = nullptr) {
     std::vector<std::pair<std::string, std::string>> objetos;
     for (const Origem& o : Origens()) {
+        if (origem && origem != &o)
+            continue;
         objetos.emplace_back("table", o.linha);
         objetos.emplace_back("table", o.pendente);
         for (const TextoIndexado& t : o.textos)
@@ -115,6 +126,16 @@ std::vector<std::pair<std::string, std::string>> Objetos() {
             objetos.emplace_back("index", o.indiceChave);
     }
     return objetos;
+}
+
+bool Existem(Conexao& conexao, const std::vector<std::pair<std::string, std::string>>& objetos) {
+    Comando consulta = conexao.Prepara("SELECT type, name FROM sqlite_master WHERE name LIKE 'BUSCA%' OR "
+                                       "name LIKE 'IDX_BUSCA%'");
+    std::set<std::pair<std::string, std::string>> existentes;
+    while (consulta.Proxima())
+        existentes.emplace(consulta.TextoColuna(0), consulta.TextoColuna(1));
+    return std::all_of(objetos.begin(), objetos.end(),
+                       [&](const auto& objeto) { return existentes.count(objeto) > 0; });
 }
 
 // A written row only queues its key: FTS5 flushes its pending terms at every statement that writes it
@@ -143,6 +164,17 @@ void RemoveObjetos(Conexao& conexao) {
     }
 }
 
+void CriaGatilhos(Conexao& conexao, const Origem& o) {
+    const std::string inclusao = ComandosInclusao(o);
+    conexao.Executa("CREATE TRIGGER " + NomeGatilho(o, "_INS") + " AFTER INSERT ON " + o.tabela + " BEGIN\n" +
+                    inclusao + "END");
+    const std::string alteracao = *o.colunasAlteracao ? std::string(" OF ") + o.colunasAlteracao : "";
+    conexao.Executa("CREATE TRIGGER " + NomeGatilho(o, "_UPD") + " AFTER UPDATE" + alteracao + " ON " +
+                    o.tabela + " BEGIN\n" + inclusao + "END");
+    conexao.Executa("CREATE TRIGGER " + NomeGatilho(o, "_DEL") + " AFTER DELETE ON " + o.tabela +
+                    " WHEN NOT EXISTS (SELECT 1 FROM " + o.tabela + ") BEGIN\n" + ComandosLimpeza(o) + "END");
+}
+
 void CriaObjetos(Conexao& conexao) {
     for (const Origem& o : Origens()) {
         conexao.Executa(std::string("CREATE TABLE ") + o.linha + " (ID INTEGER PRIMARY KEY, CHAVE)");
@@ -155,35 +187,38 @@ void CriaObjetos(Conexao& conexao) {
         if (o.indiceChave)
             conexao.Executa(std::string("CREATE INDEX ") + o.indiceChave + " ON " + o.tabela + " (" +
                             o.chave + ")");
-        const std::string inclusao = ComandosInclusao(o);
-        conexao.Executa("CREATE TRIGGER " + NomeGatilho(o, "_INS") + " AFTER INSERT ON " + o.tabela +
-                        " BEGIN\n" + inclusao + "END");
-        const std::string alteracao = *o.colunasAlteracao ? std::string(" OF ") + o.colunasAlteracao : "";
-        conexao.Executa("CREATE TRIGGER " + NomeGatilho(o, "_UPD") + " AFTER UPDATE" + alteracao + " ON " +
-                        o.tabela + " BEGIN\n" + inclusao + "END");
-        conexao.Executa("CREATE TRIGGER " + NomeGatilho(o, "_DEL") + " AFTER DELETE ON " + o.tabela +
-                        " WHEN NOT EXISTS (SELECT 1 FROM " + o.tabela + ") BEGIN\n" + ComandosLimpeza(o) +
-                        "END");
+        CriaGatilhos(conexao, o);
     }
+}
+
+void PreencheOrigem(Conexao& conexao, const Origem& o) {
+    conexao.Executa(ComandosLimpeza(o));
+    // The source rowids are unique right now, which is all the side ids need to be.
+    conexao.Executa(std::string("INSERT INTO ") + o.linha + " (ID, CHAVE) SELECT rowid, " + o.chave +
+                    " FROM " + o.tabela);
+    for (const TextoIndexado& t : o.textos)
+        conexao.Executa(std::string("INSERT INTO ") + t.tabelaFts + " (rowid, TEXTO) SELECT rowid, " +
+                        t.expressao("") + " FROM " + o.tabela);
 }
 
 void PreencheObjetos(Conexao& conexao) {
-    for (const Origem& o : Origens()) {
-        conexao.Executa(ComandosLimpeza(o));
-        // The source rowids are unique right now, which is all the side ids need to be.
-        conexao.Executa(std::string("INSERT INTO ") + o.linha + " (ID, CHAVE) SELECT rowid, " + o.chave +
-                        " FROM " + o.tabela);
-        for (const TextoIndexado& t : o.textos)
-            conexao.Executa(std::string("INSERT INTO ") + t.tabelaFts + " (rowid, TEXTO) SELECT rowid, " +
-                            t.expressao("") + " FROM " + o.tabela);
-    }
+    for (const Origem& o : Origens())
+        PreencheOrigem(conexao, o);
 }
 
 // Moves the queued rows into the index: every current row of a queued key gets a side row and its texts.
+// Texts of replaced rows stay behind; once they outnumber the table's rows the index is filled anew.
 void IndexaPendentes(Conexao& conexao) {
     for (const Origem& o : Origens()) {
         if (conexao.ConsultaInteiro(std::string("SELECT EXISTS (SELECT 1 FROM ") + o.pendente + ")") == 0)
             continue;
+        const auto indexadas = conexao.ConsultaInteiro(std::string("SELECT COUNT(*) FROM ") + o.linha);
+        const auto pendentes = conexao.ConsultaInteiro(std::string("SELECT COUNT(*) FROM ") + o.pendente);
+        const auto atuais = conexao.ConsultaInteiro(std::string("SELECT COUNT(*) FROM ") + o.tabela);
+        if (indexadas + pendentes > 2 * atuais + 10000) {
+            PreencheOrigem(conexao, o);
+            continue;
+        }
         conexao.Executa("DROP TABLE IF EXISTS temp.BUSCA_NOVAS");
         conexao.Executa(std::string("CREATE TEMP TABLE BUSCA_NOVAS AS SELECT rowid AS R, ") + o.chave +
                         " AS CHAVE_NOVA FROM " + o.tabela + " WHERE " + o.chave + " IN (SELECT CHAVE FROM " +
@@ -270,7 +305,128 @@ private:
     bool m_ativo = true;
 };
 
+// BUSCA_IMPRESSAO(...): ImpressaoTextos of its arguments, as a 16-byte blob.
+void Impressao(sqlite3_context* contexto, int quantos, sqlite3_value** valores) {
+    std::vector<std::optional<std::string_view>> textos(static_cast<std::size_t>(quantos));
+    for (int i = 0; i < quantos; ++i)
+        if (sqlite3_value_type(valores[i]) != SQLITE_NULL)
+            textos[static_cast<std::size_t>(i)] =
+                std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(valores[i])),
+                                 static_cast<std::size_t>(sqlite3_value_bytes(valores[i])));
+    const ImpressaoBusca impressao = ImpressaoTextos(textos);
+    const std::uint64_t bytes[2] = {impressao.a, impressao.b};
+    sqlite3_result_blob(contexto, bytes, sizeof bytes, SQLITE_TRANSIENT);
+}
+
+const Origem* ProcuraOrigem(std::string_view tabela) {
+    for (const Origem& o : Origens())
+        if (tabela == o.tabela)
+            return &o;
+    return nullptr;
+}
+
+// The fingerprints of the rows before a reload, in the temporary database.
+std::string TabelaAntes(const Origem& o) {
+    return std::string("temp.BUSCA_ANTES_") + o.tabela;
+}
+
+std::string ImpressaoDaLinha(const Origem& o) {
+    return std::string("BUSCA_IMPRESSAO(") + o.colunasTexto + ")";
+}
+
 } // namespace
+
+std::vector<std::string> ColunasTextoBusca(std::string_view tabela) {
+    std::vector<std::string> colunas;
+    if (const Origem* o = ProcuraOrigem(tabela)) {
+        std::string_view lista = o->colunasTexto;
+        while (!lista.empty()) {
+            const auto virgula = lista.find(',');
+            std::string_view coluna = lista.substr(0, virgula);
+            while (!coluna.empty() && coluna.front() == ' ')
+                coluna.remove_prefix(1);
+            colunas.emplace_back(coluna);
+            lista = virgula == std::string_view::npos ? std::string_view() : lista.substr(virgula + 1);
+        }
+    }
+    return colunas;
+}
+
+ImpressaoBusca ImpressaoTextos(const std::vector<std::optional<std::string_view>>& textos) {
+    // Two unrelated 64-bit hashes side by side (FNV-1a by byte, a multiply-rotate mix by 8 bytes), so
+    // that a changed text passes for an unchanged one with a chance of about 2^-128.
+    std::uint64_t a = 0xcbf29ce484222325ULL;
+    std::uint64_t b = 0x9e3779b97f4a7c15ULL;
+    const auto mistura = [&b](std::uint64_t palavra) {
+        b = (b ^ palavra) * 0xbf58476d1ce4e5b9ULL;
+        b = (b << 31) | (b >> 33);
+    };
+    const auto byte = [&a](unsigned char c) { a = (a ^ c) * 0x100000001b3ULL; };
+    for (const auto& texto : textos) {
+        const std::uint64_t marca = texto ? texto->size() + 1 : 0;
+        for (int i = 0; i < 8; ++i)
+            byte(static_cast<unsigned char>(marca >> (8 * i)));
+        mistura(marca);
+        if (!texto)
+            continue;
+        std::size_t i = 0;
+        for (; i + 8 <= texto->size(); i += 8) {
+            std::uint64_t palavra = 0;
+            std::memcpy(&palavra, texto->data() + i, 8);
+            mistura(palavra);
+        }
+        std::uint64_t resto = 0;
+        if (i < texto->size())
+            std::memcpy(&resto, texto->data() + i, texto->size() - i);
+        mistura(resto);
+        for (const char c : *texto)
+            byte(static_cast<unsigned char>(c));
+    }
+    b ^= b >> 33;
+    b *= 0xff51afd7ed558ccdULL;
+    b ^= b >> 33;
+    return {a, b};
+}
+
+RecargaIndicesBusca::RecargaIndicesBusca(Conexao& conexao, std::string_view tabela, Comparacao comparacao)
+    : m_conexao(conexao), m_comparacao(comparacao) {
+    const Origem* origem = ProcuraOrigem(tabela);
+    // Only this table's objects: another table may be in the middle of its own reload.
+    if (!origem || !Existem(conexao, Objetos(origem)))
+        return;
+    if (comparacao == Comparacao::Impressoes) {
+        const int rc =
+            sqlite3_create_function(conexao.Handle(), "BUSCA_IMPRESSAO", -1,
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, Impressao, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errstr(rc));
+        conexao.Executa("DROP TABLE IF EXISTS " + TabelaAntes(*origem));
+        conexao.Executa("CREATE TABLE " + TabelaAntes(*origem) + " AS SELECT " + origem->chave +
+                        " AS CHAVE, " + ImpressaoDaLinha(*origem) + " AS H FROM " + origem->tabela);
+    }
+    for (const char* sufixo : {"_INS", "_UPD", "_DEL"})
+        conexao.Executa("DROP TRIGGER " + NomeGatilho(*origem, sufixo));
+    m_origem = origem;
+}
+
+void RecargaIndicesBusca::Conclui() {
+    if (!m_origem)
+        return;
+    const Origem& o = *static_cast<const Origem*>(m_origem);
+    if (m_comparacao == Comparacao::Impressoes) {
+        m_conexao.Executa(std::string("INSERT INTO ") + o.pendente + " (CHAVE) SELECT CHAVE FROM (SELECT " +
+                          o.chave + " AS CHAVE, " + ImpressaoDaLinha(o) + " AS H FROM " + o.tabela +
+                          " EXCEPT SELECT CHAVE, H FROM " + TabelaAntes(o) + ")");
+        m_conexao.Executa("DROP TABLE " + TabelaAntes(o));
+    } else {
+        auto enfileira = m_conexao.Prepara(std::string("INSERT INTO ") + o.pendente + " (CHAVE) VALUES (?)");
+        for (const std::int64_t chave : m_chaves)
+            enfileira.Inteiro(1, chave).Executa();
+        m_chaves.clear();
+    }
+    CriaGatilhos(m_conexao, o);
+    m_origem = nullptr;
+}
 
 void CriaIndicesBuscaProdutos(Conexao& conexao) {
     const bool ativos = IndicesBuscaProdutosAtivos(conexao);
@@ -302,14 +458,7 @@ void RemoveIndicesBuscaProdutos(Conexao& conexao) {
 }
 
 bool IndicesBuscaProdutosAtivos(Conexao& conexao) {
-    const auto objetos = Objetos();
-    Comando consulta = conexao.Prepara("SELECT type, name FROM sqlite_master WHERE name LIKE 'BUSCA%' OR "
-                                       "name LIKE 'IDX_BUSCA%'");
-    std::set<std::pair<std::string, std::string>> existentes;
-    while (consulta.Proxima())
-        existentes.emplace(consulta.TextoColuna(0), consulta.TextoColuna(1));
-    return std::all_of(objetos.begin(), objetos.end(),
-                       [&](const auto& objeto) { return existentes.count(objeto) > 0; });
+    return Existem(conexao, Objetos());
 }
 
 std::string ConsultaTrigramas(const std::vector<std::string>& padroes) {

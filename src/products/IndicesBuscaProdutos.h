@@ -2,6 +2,7 @@
 
 #include "database/Conexao.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,55 @@ void ReconstroiIndicesBuscaProdutos(Conexao& conexao);
 void RemoveIndicesBuscaProdutos(Conexao& conexao);
 /// True when every table, trigger and index of the search indexes exists.
 bool IndicesBuscaProdutosAtivos(Conexao& conexao);
+
+/// A 128-bit fingerprint of a row's searched texts.
+struct ImpressaoBusca {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    bool operator==(const ImpressaoBusca&) const = default;
+};
+
+/// The columns a catalogue table's search texts are made of, in fingerprint order (none for a table
+/// without search texts).
+std::vector<std::string> ColunasTextoBusca(std::string_view tabela);
+
+/// The fingerprint of one row from its values of ColunasTextoBusca, each null or text as stored.
+ImpressaoBusca ImpressaoTextos(const std::vector<std::optional<std::string_view>>& textos);
+
+/// @brief A bulk rewrite of one catalogue table with its search triggers taken off: DELETE FROM the
+/// table no longer visits each row, and only the rows whose searched texts the index does not already
+/// hold under their key are queued, not the whole table.
+///
+/// Works inside the caller's transaction, whose rollback puts the triggers back. Without Conclui the
+/// triggers stay off until that rollback. Nothing happens for a table without search texts or while
+/// its index objects are missing (CriaIndicesBuscaProdutos then rebuilds them from the tables).
+class RecargaIndicesBusca {
+public:
+    enum class Comparacao {
+        /// The constructor notes every row's key and fingerprint; Conclui queues the pairs that are new.
+        Impressoes,
+        /// The caller compares its rows itself (ImpressaoTextos) and names the keys to queue.
+        PeloChamador,
+    };
+
+    RecargaIndicesBusca(Conexao& conexao, std::string_view tabela,
+                        Comparacao comparacao = Comparacao::Impressoes);
+    RecargaIndicesBusca(const RecargaIndicesBusca&) = delete;
+    RecargaIndicesBusca& operator=(const RecargaIndicesBusca&) = delete;
+
+    /// False when nothing is kept (no search texts, or the index objects are missing).
+    bool Ativa() const { return m_origem != nullptr; }
+    /// With Comparacao::PeloChamador: a key whose row is new or changed.
+    void Enfileira(std::int64_t chave) { m_chaves.push_back(chave); }
+    /// Queues the keys of the new and changed rows, and puts the triggers back.
+    void Conclui();
+
+private:
+    Conexao& m_conexao;
+    const void* m_origem = nullptr;
+    Comparacao m_comparacao;
+    std::vector<std::int64_t> m_chaves;
+};
 
 /// A sub-select giving a superset of the rows whose text matches every LIKE pattern of `padroes`:
 /// product ids (`IDPRODUTO`) for the TB_PRODUTO texts, product codes for the other three. Nothing

@@ -65,45 +65,73 @@ std::string CodificaBase64(std::string_view dados, bool quebraLinhas) {
 
 std::string DecodificaBase64(std::string_view texto) {
     std::string saida;
-    saida.reserve(texto.size() / 4 * 3);
-    std::uint32_t grupo = 0;
-    int noGrupo = 0;
-    int enchimento = 0;
-    for (const char c : texto) {
+    DecodificadorBase64 decodificador;
+    decodificador.Acrescenta(texto, saida);
+    decodificador.Termina();
+    return saida;
+}
+
+void DecodificadorBase64::Acrescenta(std::string_view texto, std::string& saida) {
+    const std::size_t inicio = saida.size();
+    // Up to three carried characters complete a group with this piece's first ones.
+    saida.resize(inicio + (texto.size() + 3) / 4 * 3 + 3);
+    char* destino = saida.data() + inicio;
+    const auto* p = reinterpret_cast<const unsigned char*>(texto.data());
+    const auto* const fim = p + texto.size();
+    while (p < fim) {
+        if (m_noGrupo == 0 && m_enchimento == 0) {
+            // Whole groups of four alphabet characters, the bulk of a payload line.
+            while (fim - p >= 4) {
+                const int a = kInversa[p[0]], b = kInversa[p[1]], c = kInversa[p[2]], d = kInversa[p[3]];
+                if ((a | b | c | d) < 0)
+                    break;
+                const auto grupo = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
+                *destino++ = static_cast<char>((grupo >> 16) & 0xFF);
+                *destino++ = static_cast<char>((grupo >> 8) & 0xFF);
+                *destino++ = static_cast<char>(grupo & 0xFF);
+                p += 4;
+            }
+            if (p == fim)
+                break;
+        }
+        const char c = static_cast<char>(*p++);
         if (c == '\r' || c == '\n')
             continue;
         if (c == '=') {
             // Padding only in the last two places of the final group.
-            if (noGrupo < 2)
+            if (m_noGrupo < 2)
                 Invalido("'=' fora do lugar");
-            ++enchimento;
-            grupo <<= 6;
-            if (++noGrupo == 4) {
-                saida += static_cast<char>((grupo >> 16) & 0xFF);
-                if (enchimento == 1)
-                    saida += static_cast<char>((grupo >> 8) & 0xFF);
-                grupo = 0;
-                noGrupo = 0;
+            ++m_enchimento;
+            m_grupo <<= 6;
+            if (++m_noGrupo == 4) {
+                *destino++ = static_cast<char>((m_grupo >> 16) & 0xFF);
+                if (m_enchimento == 1)
+                    *destino++ = static_cast<char>((m_grupo >> 8) & 0xFF);
+                m_grupo = 0;
+                m_noGrupo = 0;
             }
             continue;
         }
-        if (enchimento > 0)
+        if (m_enchimento > 0)
             Invalido("dados depois do '='");
         const int valor = kInversa[static_cast<unsigned char>(c)];
         if (valor < 0)
             Invalido("caractere fora do alfabeto");
-        grupo = (grupo << 6) | static_cast<std::uint32_t>(valor);
-        if (++noGrupo == 4) {
-            saida += static_cast<char>((grupo >> 16) & 0xFF);
-            saida += static_cast<char>((grupo >> 8) & 0xFF);
-            saida += static_cast<char>(grupo & 0xFF);
-            grupo = 0;
-            noGrupo = 0;
+        m_grupo = (m_grupo << 6) | static_cast<std::uint32_t>(valor);
+        if (++m_noGrupo == 4) {
+            *destino++ = static_cast<char>((m_grupo >> 16) & 0xFF);
+            *destino++ = static_cast<char>((m_grupo >> 8) & 0xFF);
+            *destino++ = static_cast<char>(m_grupo & 0xFF);
+            m_grupo = 0;
+            m_noGrupo = 0;
         }
     }
-    if (noGrupo != 0)
+    saida.resize(static_cast<std::size_t>(destino - saida.data()));
+}
+
+void DecodificadorBase64::Termina() const {
+    if (m_noGrupo != 0)
         Invalido("tamanho não é múltiplo de 4");
-    return saida;
 }
 
 } // namespace sisrep

@@ -36,47 +36,70 @@ std::string Comprime(std::string_view dados) {
 }
 
 std::string Descomprime(std::string_view dados, std::size_t limite) {
-    if (dados.size() > 0xFFFFFFFFu)
-        Invalido("dados compactados grandes demais");
-    z_stream fluxo{};
-    if (inflateInit(&fluxo) != Z_OK)
-        throw ErroSisrep("Falha ao descompactar os dados.", "inflateInit");
     std::string saida;
-    saida.resize(std::min<std::size_t>(std::max<std::size_t>(dados.size() * 4, 1024), limite + 1));
-    fluxo.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
-    fluxo.avail_in = static_cast<uInt>(dados.size());
-    int resultado = Z_OK;
-    while (true) {
-        if (fluxo.total_out == saida.size()) {
-            if (saida.size() > limite) {
-                inflateEnd(&fluxo);
-                Invalido("tamanho descompactado acima do limite");
-            }
-            saida.resize(std::min(saida.size() * 2, limite + 1));
-        }
-        fluxo.next_out = reinterpret_cast<Bytef*>(saida.data() + fluxo.total_out);
-        fluxo.avail_out = static_cast<uInt>(std::min<std::size_t>(saida.size() - fluxo.total_out, 1u << 30));
-        resultado = inflate(&fluxo, Z_NO_FLUSH);
-        if (resultado == Z_STREAM_END)
-            break;
-        if (resultado == Z_BUF_ERROR && fluxo.avail_in == 0) {
-            inflateEnd(&fluxo);
-            Invalido("fluxo compactado truncado");
-        }
-        if (resultado != Z_OK && resultado != Z_BUF_ERROR) {
-            const std::string motivo = fluxo.msg ? fluxo.msg : "inflate";
-            inflateEnd(&fluxo);
-            Invalido(motivo);
-        }
-    }
-    const bool sobra = fluxo.avail_in != 0;
-    saida.resize(fluxo.total_out);
-    inflateEnd(&fluxo);
-    if (saida.size() > limite)
-        Invalido("tamanho descompactado acima do limite");
-    if (sobra)
-        Invalido("dados depois do fim do fluxo compactado");
+    Descompressor descompressor(limite);
+    descompressor.Acrescenta(dados, [&saida](std::string_view pedaco) { saida += pedaco; });
+    descompressor.Termina();
     return saida;
+}
+
+struct Descompressor::Estado {
+    z_stream fluxo{};
+    std::size_t limite = 0;
+    bool fim = false;
+    std::string saida = std::string(std::size_t{64} << 10, '\0');
+
+    ~Estado() { inflateEnd(&fluxo); }
+};
+
+Descompressor::Descompressor(std::size_t limite) : m_estado(std::make_unique<Estado>()) {
+    m_estado->limite = limite;
+    if (inflateInit(&m_estado->fluxo) != Z_OK)
+        throw ErroSisrep("Falha ao descompactar os dados.", "inflateInit");
+}
+
+Descompressor::~Descompressor() = default;
+
+void Descompressor::Acrescenta(std::string_view dados, const std::function<void(std::string_view)>& saida) {
+    auto& e = *m_estado;
+    while (!dados.empty()) {
+        if (e.fim)
+            Invalido("dados depois do fim do fluxo compactado");
+        const std::size_t parte = std::min<std::size_t>(dados.size(), std::size_t{1} << 30);
+        e.fluxo.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
+        e.fluxo.avail_in = static_cast<uInt>(parte);
+        do {
+            e.fluxo.next_out = reinterpret_cast<Bytef*>(e.saida.data());
+            e.fluxo.avail_out = static_cast<uInt>(e.saida.size());
+            const int resultado = inflate(&e.fluxo, Z_NO_FLUSH);
+            if (resultado != Z_OK && resultado != Z_STREAM_END && resultado != Z_BUF_ERROR)
+                Invalido(e.fluxo.msg ? e.fluxo.msg : "inflate");
+            if (e.fluxo.total_out > e.limite)
+                Invalido("tamanho descompactado acima do limite");
+            const std::size_t produzidos = e.saida.size() - e.fluxo.avail_out;
+            if (produzidos > 0)
+                saida(std::string_view(e.saida.data(), produzidos));
+            if (resultado == Z_STREAM_END) {
+                e.fim = true;
+                if (e.fluxo.avail_in != 0)
+                    Invalido("dados depois do fim do fluxo compactado");
+                break;
+            }
+            if (resultado == Z_BUF_ERROR) {
+                // No progress possible: all input taken and nothing more to give out.
+                if (e.fluxo.avail_in == 0)
+                    break;
+                if (produzidos == 0)
+                    Invalido("inflate");
+            }
+        } while (e.fluxo.avail_in > 0 || e.fluxo.avail_out == 0);
+        dados.remove_prefix(parte);
+    }
+}
+
+void Descompressor::Termina() const {
+    if (!m_estado->fim)
+        Invalido("fluxo compactado truncado");
 }
 
 } // namespace sisrep

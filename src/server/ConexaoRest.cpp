@@ -2,12 +2,18 @@
 
 #include "server/Base64.h"
 #include "server/ErroServidor.h"
+#include "server/FilaLista.h"
+#include "server/LeitorResposta.h"
 #include "server/ProtocoloRest.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <exception>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace sisrep {
 
@@ -18,9 +24,45 @@ void IniciaCurl() {
     std::call_once(feito, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The body as it arrives: a success answer goes straight into the reader, any other is kept as text
+// for the error message. An error of the reader stops the transfer (0 bytes taken).
+struct Recepcao {
+    CURL* curl = nullptr;
+    const MetodoServidor* metodo = nullptr;
+    ReceptorLista* receptor = nullptr;
+    bool temSaidas = false;
+    bool decidido = false;
+    bool sucesso = false;
+    std::optional<LeitorResposta> leitor;
+    std::string corpo;
+    std::exception_ptr erro;
+
+    void Decide() {
+        if (decidido)
+            return;
+        decidido = true;
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        sucesso = status >= 200 && status <= 202;
+        if (sucesso && temSaidas)
+            leitor.emplace(*metodo, receptor);
+    }
+};
+
 std::size_t RecebeCorpo(char* dados, std::size_t tamanho, std::size_t quantos, void* destino) {
-    static_cast<std::string*>(destino)->append(dados, tamanho * quantos);
-    return tamanho * quantos;
+    auto* recepcao = static_cast<Recepcao*>(destino);
+    const std::size_t bytes = tamanho * quantos;
+    try {
+        recepcao->Decide();
+        if (!recepcao->sucesso)
+            recepcao->corpo.append(dados, bytes);
+        else if (recepcao->leitor)
+            recepcao->leitor->Acrescenta(std::string_view(dados, bytes));
+        return bytes;
+    } catch (...) {
+        recepcao->erro = std::current_exception();
+        return 0;
+    }
 }
 
 struct Cabecalhos {
@@ -115,7 +157,36 @@ void ConexaoRest::Fecha() {
 
 std::vector<ValorServidor> ConexaoRest::Executa(const MetodoServidor& metodo,
                                                 const std::vector<ValorServidor>& entradas,
-                                                std::string_view filtro) {
+                                                std::string_view filtro, ReceptorLista* receptor) {
+    if (!receptor)
+        return Transfere(metodo, entradas, filtro, nullptr);
+    // The answer is received and decoded on a second thread while this one uses its rows.
+    FilaLista fila;
+    std::vector<ValorServidor> valores;
+    std::exception_ptr erro;
+    std::thread transferencia([&] {
+        try {
+            valores = Transfere(metodo, entradas, filtro, &fila);
+        } catch (...) {
+            erro = std::current_exception();
+        }
+        fila.Encerra();
+    });
+    try {
+        fila.Entrega(*receptor);
+    } catch (...) {
+        transferencia.join();
+        throw;
+    }
+    transferencia.join();
+    if (erro)
+        std::rethrow_exception(erro);
+    return valores;
+}
+
+std::vector<ValorServidor> ConexaoRest::Transfere(const MetodoServidor& metodo,
+                                                  const std::vector<ValorServidor>& entradas,
+                                                  std::string_view filtro, ReceptorLista* receptor) {
     const auto requisicao = MontaRequisicao(m_estado->host, m_estado->porta, metodo, entradas, filtro);
     // The session id is not kept between calls.
     m_estado->sessao.clear();
@@ -144,7 +215,12 @@ std::vector<ValorServidor> ConexaoRest::Executa(const MetodoServidor& metodo,
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> guardaCabecalhos(cabecalhos,
                                                                                  curl_slist_free_all);
 
-    std::string corpo;
+    Recepcao recepcao;
+    recepcao.curl = curl;
+    recepcao.metodo = &metodo;
+    recepcao.receptor = receptor;
+    recepcao.temSaidas = std::any_of(metodo.parametros.begin(), metodo.parametros.end(),
+                                     [](const auto& p) { return p.direcao != DirecaoParametro::Entrada; });
     Cabecalhos recebidos;
     char erro[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, requisicao.url.c_str());
@@ -156,7 +232,7 @@ std::vector<ValorServidor> ConexaoRest::Executa(const MetodoServidor& metodo,
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (m_estado->tempoLeituraMs + 999) / 1000));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, RecebeCorpo);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &corpo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &recepcao);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, RecebeCabecalho);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &recebidos);
     if (metodo.verbo == "POST") {
@@ -168,6 +244,10 @@ std::vector<ValorServidor> ConexaoRest::Executa(const MetodoServidor& metodo,
     }
 
     const CURLcode resultado = curl_easy_perform(curl);
+    if (recepcao.erro) {
+        Fecha(); // the answer was cut off: the connection holds the rest of it
+        std::rethrow_exception(recepcao.erro);
+    }
     if (resultado != CURLE_OK) {
         Fecha();
         const std::string mensagem = erro[0] ? erro : curl_easy_strerror(resultado);
@@ -180,12 +260,15 @@ std::vector<ValorServidor> ConexaoRest::Executa(const MetodoServidor& metodo,
         const std::string textoStatus =
             recebidos.textoStatus.empty() ? fmt::format("HTTP {}", status) : recebidos.textoStatus;
         bool expirada = false;
-        const auto mensagem = MensagemErroHttp(textoStatus, corpo, &expirada);
+        const auto mensagem = MensagemErroHttp(textoStatus, recepcao.corpo, &expirada);
         if (status == 403 && expirada)
             m_estado->sessaoExpirada = true;
         throw ErroServidor(mensagem, static_cast<int>(status), requisicao.url);
     }
-    return InterpretaResultado(metodo, corpo);
+    if (!recepcao.temSaidas)
+        return {};     // nothing to read: a 2xx status is all the call needs
+    recepcao.Decide(); // an empty body never called RecebeCorpo
+    return recepcao.leitor->Termina();
 }
 
 void ConexaoRest::TestaConexao() {

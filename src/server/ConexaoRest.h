@@ -9,6 +9,8 @@
 
 namespace sisrep {
 
+class ReceptorLista;
+
 /// @brief The HTTP connection to the application server: endpoint, account, time-outs, and one
 /// keep-alive connection reused by every call.
 ///
@@ -32,10 +34,13 @@ public:
     void DefineTempos(long conexaoMs, long leituraMs);
 
     /// Calls `metodo` with its in-arguments in parameter order; returns the out-parameters and the
-    /// result in parameter order (std::monostate for JSON null).
+    /// result in parameter order (std::monostate for JSON null). The answer is decoded while it
+    /// arrives (LeitorResposta). With `receptor`, every data-set list of the answer goes to it on
+    /// this thread while a second thread receives and decodes the rest, and its place in the result
+    /// stays empty; an error of `receptor` stops the transfer and is rethrown.
     std::vector<ValorServidor> Executa(const MetodoServidor& metodo,
                                        const std::vector<ValorServidor>& entradas,
-                                       std::string_view filtro = {});
+                                       std::string_view filtro = {}, ReceptorLista* receptor = nullptr);
 
     /// The connection test: "DSAdmin.GetPlatformName" must answer a non-empty text; the HTTP
     /// connection is closed afterwards.
@@ -46,6 +51,10 @@ public:
     bool SessaoExpirada() const;
 
 private:
+    std::vector<ValorServidor> Transfere(const MetodoServidor& metodo,
+                                         const std::vector<ValorServidor>& entradas, std::string_view filtro,
+                                         ReceptorLista* receptor);
+
     struct Estado;
     std::unique_ptr<Estado> m_estado;
 };

@@ -66,61 +66,86 @@ std::size_t ColunaRecebida(const Tabela& recebida, std::string_view nome) {
         fmt::format("A coluna {} não veio na tabela {} recebida do servidor.", nome, recebida.Nome()));
 }
 
-std::size_t GravaTabelaRecebida(Conexao& conexao, const Tabela& recebida, std::string_view tabelaLocal,
-                                const std::vector<MapeamentoCampo>& mapeamento, const OpcoesGravacao& opcoes,
-                                Progresso* progresso) {
-    const auto colunas = LarguraColunas(conexao, tabelaLocal);
-    struct Destino {
-        std::size_t largura = 0;
-        std::optional<std::size_t> origem;
-        const MapeamentoCampo* campo = nullptr;
-    };
-    std::vector<Destino> destinos;
+struct GravadorTabela::Destino {
+    std::size_t largura = 0;
+    std::optional<std::size_t> origem;
+    const MapeamentoCampo* campo = nullptr;
+};
+
+GravadorTabela::GravadorTabela(Conexao& conexao, std::string tabelaLocal,
+                               std::vector<MapeamentoCampo> mapeamento, OpcoesGravacao opcoes,
+                               Progresso* progresso)
+    : m_conexao(conexao), m_tabela(std::move(tabelaLocal)), m_mapeamento(std::move(mapeamento)),
+      m_opcoes(std::move(opcoes)), m_progresso(progresso) {}
+
+GravadorTabela::~GravadorTabela() = default;
+
+void GravadorTabela::Inicio(const Tabela& colunas, std::size_t linhas) {
+    const auto larguras = LarguraColunas(m_conexao, m_tabela);
     std::string nomes, parametros;
-    for (const auto& campo : mapeamento) {
-        const auto coluna = std::find_if(colunas.begin(), colunas.end(), [&](const auto& c) {
+    m_destinos.clear();
+    for (const auto& campo : m_mapeamento) {
+        const auto coluna = std::find_if(larguras.begin(), larguras.end(), [&](const auto& c) {
             return Maiusculo(c.first) == Maiusculo(campo.local);
         });
-        if (coluna == colunas.end())
-            throw ErroSisrep(
-                fmt::format("Coluna {} não existe na tabela local {}.", campo.local, tabelaLocal));
+        if (coluna == larguras.end())
+            throw ErroSisrep(fmt::format("Coluna {} não existe na tabela local {}.", campo.local, m_tabela));
         Destino destino{coluna->second, std::nullopt, &campo};
-        if (!campo.converte)
-            destino.origem = ColunaRecebida(recebida, campo.servidor);
-        destinos.push_back(destino);
+        if (!campo.converte && !campo.posicao)
+            destino.origem = ColunaRecebida(colunas, campo.servidor);
+        m_destinos.push_back(destino);
         nomes += (nomes.empty() ? "" : ", ") + Identificador(campo.local);
         parametros += (parametros.empty() ? "?" : ", ?");
     }
-    if (destinos.empty())
-        throw ErroSisrep(fmt::format("Nenhuma coluna para gravar na tabela local {}.", tabelaLocal));
+    if (m_destinos.empty())
+        throw ErroSisrep(fmt::format("Nenhuma coluna para gravar na tabela local {}.", m_tabela));
 
-    if (opcoes.limpeza != LimpezaTabela::Nenhuma)
-        conexao.Executa(fmt::format("DELETE FROM {};", tabelaLocal));
-    if (opcoes.limpeza == LimpezaTabela::ApagarZerandoSequencia &&
-        conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_sequence'") > 0) {
-        auto zera = conexao.Prepara("update sqlite_sequence set SEQ=0 where NAME=?;");
-        zera.Texto(1, tabelaLocal).Executa();
+    if (m_opcoes.limpeza != LimpezaTabela::Nenhuma)
+        m_conexao.Executa(fmt::format("DELETE FROM {};", m_tabela));
+    if (m_opcoes.limpeza == LimpezaTabela::ApagarZerandoSequencia &&
+        m_conexao.ConsultaInteiro("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_sequence'") > 0) {
+        auto zera = m_conexao.Prepara("update sqlite_sequence set SEQ=0 where NAME=?;");
+        zera.Texto(1, m_tabela).Executa();
     }
+    m_linhas = linhas;
+    m_gravadas = 0;
+    m_insercao = std::make_unique<Comando>(
+        m_conexao.Prepara(fmt::format("INSERT INTO {} ({}) VALUES ({})", m_tabela, nomes, parametros)));
+}
 
-    const std::size_t linhas = recebida.Linhas();
-    if (linhas == 0)
-        return 0;
-    auto insercao =
-        conexao.Prepara(fmt::format("INSERT INTO {} ({}) VALUES ({})", tabelaLocal, nomes, parametros));
-    std::size_t gravadas = 0;
-    for (std::size_t linha = 0; linha < linhas; ++linha) {
-        if (!opcoes.filtro || opcoes.filtro(recebida, linha)) {
-            for (std::size_t i = 0; i < destinos.size(); ++i) {
-                const auto& destino = destinos[i];
+void GravadorTabela::Grava(const Tabela& bloco, std::size_t primeira) {
+    Comando& insercao = *m_insercao;
+    const auto texto = [&](int indice, std::string_view valor, std::size_t largura) {
+        // A text of no more bytes than the width has no more characters either: nothing to cut.
+        if (largura > 0 && valor.size() > largura)
+            insercao.Texto(indice, CortaCaracteres(valor, largura));
+        else
+            insercao.Texto(indice, valor);
+    };
+    for (std::size_t linha = 0; linha < bloco.Linhas(); ++linha) {
+        if (!m_opcoes.filtro || m_opcoes.filtro(bloco, linha)) {
+            for (std::size_t i = 0; i < m_destinos.size(); ++i) {
+                const auto& destino = m_destinos[i];
                 const int indice = static_cast<int>(i) + 1;
-                ValorCampo valor;
-                if (destino.campo->converte)
-                    valor = destino.campo->converte(recebida, linha);
-                else if (destino.origem)
-                    valor = recebida.Valor(linha, *destino.origem);
-                if (const auto* texto = std::get_if<std::string>(&valor))
-                    insercao.Texto(indice,
-                                   destino.largura > 0 ? CortaCaracteres(*texto, destino.largura) : *texto);
+                if (destino.campo->posicao) {
+                    insercao.Inteiro(indice, static_cast<std::int64_t>(primeira + linha + 1));
+                    continue;
+                }
+                if (destino.origem) {
+                    const std::size_t c = *destino.origem;
+                    if (bloco.Nulo(linha, c))
+                        insercao.Nulo(indice);
+                    else if (TipoGuardadoComoTexto(bloco.Campo(c).tipo))
+                        texto(indice, bloco.TextoVista(linha, c), destino.largura);
+                    else if (bloco.Campo(c).tipo == TipoCampo::Real)
+                        insercao.Real(indice, bloco.Real(linha, c));
+                    else
+                        insercao.Inteiro(indice, bloco.Inteiro(linha, c));
+                    continue;
+                }
+                const ValorCampo valor = destino.campo->converte(bloco, linha);
+                if (const auto* t = std::get_if<std::string>(&valor))
+                    texto(indice, *t, destino.largura);
                 else if (const auto* inteiro = std::get_if<std::int64_t>(&valor))
                     insercao.Inteiro(indice, *inteiro);
                 else if (const auto* real = std::get_if<double>(&valor))
@@ -131,12 +156,22 @@ std::size_t GravaTabelaRecebida(Conexao& conexao, const Tabela& recebida, std::s
                     insercao.Nulo(indice);
             }
             insercao.Executa();
-            ++gravadas;
+            ++m_gravadas;
         }
-        if (progresso)
-            progresso->Gauge(static_cast<long long>(linha + 1), static_cast<long long>(linhas));
+        if (m_progresso)
+            m_progresso->Gauge(static_cast<long long>(primeira + linha + 1),
+                               static_cast<long long>(m_linhas));
     }
-    return gravadas;
+}
+
+std::size_t GravaTabelaRecebida(Conexao& conexao, const Tabela& recebida, std::string_view tabelaLocal,
+                                const std::vector<MapeamentoCampo>& mapeamento, const OpcoesGravacao& opcoes,
+                                Progresso* progresso) {
+    GravadorTabela gravador(conexao, std::string(tabelaLocal), mapeamento, opcoes, progresso);
+    gravador.Inicio(recebida, recebida.Linhas());
+    if (recebida.Linhas() > 0)
+        gravador.Grava(recebida, 0);
+    return gravador.Gravadas();
 }
 
 } // namespace sisrep

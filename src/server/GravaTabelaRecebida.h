@@ -4,22 +4,28 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sisrep {
 
+class Comando;
 class Conexao;
 class Progresso;
 
-/// Where one local column takes its value from: the server column `servidor` copied as it is, or
-/// what `converte` computes from the received row. A null value is written as NULL; a server column
-/// missing from the received table fails the write (ColunaRecebida).
+/// Where one local column takes its value from: the server column `servidor` copied as it is, what
+/// `converte` computes from the received row, or (`posicao`) the row's position in the received
+/// table counting from 1. A null value is written as NULL; a server column missing from the
+/// received table fails the write (ColunaRecebida). The rows come in blocks: `converte` gets the
+/// block and the row's place in it.
 struct MapeamentoCampo {
     std::string local;
     std::string servidor;
     std::function<ValorCampo(const Tabela&, std::size_t linha)> converte;
+    bool posicao = false;
 };
 
 /// The position of column `nome` in a received table. A reply without a column the client maps is
@@ -40,12 +46,42 @@ struct OpcoesGravacao {
     std::function<bool(const Tabela&, std::size_t linha)> filtro;
 };
 
-/// @brief Writes a received table into a local table, the routine every synchronisation step uses.
+/// @brief Writes a received table into a local table block by block while it arrives, the routine
+/// every synchronisation step uses.
 ///
 /// Runs inside the caller's transaction: clears the table as asked, prepares one INSERT with the
 /// mapped columns and executes it for every row; text is cut to the local column's declared width
-/// in characters, empty text is stored as NULL; the gauge advances by one per row. Returns the
-/// number of rows written.
+/// in characters, empty text is stored as NULL; the gauge advances by one per row.
+class GravadorTabela {
+public:
+    GravadorTabela(Conexao& conexao, std::string tabelaLocal, std::vector<MapeamentoCampo> mapeamento,
+                   OpcoesGravacao opcoes = {}, Progresso* progresso = nullptr);
+    GravadorTabela(const GravadorTabela&) = delete;
+    GravadorTabela& operator=(const GravadorTabela&) = delete;
+    ~GravadorTabela();
+
+    /// Before the rows: the received columns are checked, the table cleared as asked and the INSERT
+    /// prepared. `linhas` is the row count the table declares (for the gauge).
+    void Inicio(const Tabela& colunas, std::size_t linhas);
+    /// Writes the rows of a block whose first row is at `primeira` in the received table.
+    void Grava(const Tabela& bloco, std::size_t primeira);
+    std::size_t Gravadas() const { return m_gravadas; }
+
+private:
+    struct Destino;
+
+    Conexao& m_conexao;
+    std::string m_tabela;
+    std::vector<MapeamentoCampo> m_mapeamento;
+    OpcoesGravacao m_opcoes;
+    Progresso* m_progresso;
+    std::vector<Destino> m_destinos;
+    std::unique_ptr<Comando> m_insercao;
+    std::size_t m_linhas = 0;
+    std::size_t m_gravadas = 0;
+};
+
+/// A whole received table through GravadorTabela. Returns the number of rows written.
 std::size_t GravaTabelaRecebida(Conexao& conexao, const Tabela& recebida, std::string_view tabelaLocal,
                                 const std::vector<MapeamentoCampo>& mapeamento,
                                 const OpcoesGravacao& opcoes = {}, Progresso* progresso = nullptr);

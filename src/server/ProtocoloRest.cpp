@@ -2,11 +2,13 @@
 
 #include "common/Erro.h"
 #include "server/JsonAscii.h"
+#include "server/LeitorResposta.h"
 #include "server/NumeroTexto.h"
 
 #include <fmt/format.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -208,30 +210,22 @@ RequisicaoRest MontaRequisicao(std::string_view host, int porta, const MetodoSer
     return requisicao;
 }
 
-std::vector<ValorServidor> InterpretaResultado(const MetodoServidor& metodo, std::string_view corpo) {
-    std::vector<const ParametroMetodo*> saidas;
-    for (const auto& parametro : metodo.parametros)
-        if (parametro.direcao != DirecaoParametro::Entrada)
-            saidas.push_back(&parametro);
-    std::vector<ValorServidor> valores(saidas.size());
-    if (saidas.empty())
-        return valores; // nothing to read: a 2xx status is all the call needs
-
+ValorServidor ConverteResultado(const ParametroMetodo& parametro, std::string_view json) {
     simdjson::dom::parser leitor;
-    simdjson::dom::element documento;
-    if (leitor.parse(simdjson::padded_string(corpo)).get(documento) != simdjson::SUCCESS)
+    simdjson::dom::element elemento;
+    if (leitor.parse(simdjson::padded_string(json)).get(elemento) != simdjson::SUCCESS)
         RespostaInvalida("o corpo não é JSON");
-    simdjson::dom::array resultado;
-    if (!documento.is_object() || documento["result"].get(resultado) != simdjson::SUCCESS)
-        return valores;
-    const std::size_t elementos = resultado.size();
-    for (std::size_t i = 0; i < saidas.size(); ++i) {
-        // A single element serves every out-parameter and the result.
-        const std::size_t posicao = elementos == 1 ? 0 : i;
-        if (posicao < elementos)
-            valores[i] = Converte(*saidas[i], resultado.at(posicao).value());
-    }
-    return valores;
+    return Converte(parametro, elemento);
+}
+
+std::vector<ValorServidor> InterpretaResultado(const MetodoServidor& metodo, std::string_view corpo) {
+    const bool semSaidas = std::none_of(metodo.parametros.begin(), metodo.parametros.end(),
+                                        [](const auto& p) { return p.direcao != DirecaoParametro::Entrada; });
+    if (semSaidas)
+        return {}; // nothing to read: a 2xx status is all the call needs
+    LeitorResposta leitor(metodo);
+    leitor.Acrescenta(corpo);
+    return leitor.Termina();
 }
 
 std::string MensagemErroHttp(std::string_view textoStatus, std::string_view corpo, bool* sessaoExpirada) {

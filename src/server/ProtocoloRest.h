@@ -31,7 +31,11 @@ nlohmann::ordered_json JsonDoValor(const ValorServidor& valor);
 RequisicaoRest MontaRequisicao(std::string_view host, int porta, const MetodoServidor& metodo,
                                const std::vector<ValorServidor>& entradas, std::string_view filtro = {});
 
-/// The out-parameters and the result, in parameter order, taken from a success body.
+/// The value of one out-parameter or result from its JSON text (a data-set list from its envelope).
+ValorServidor ConverteResultado(const ParametroMetodo& parametro, std::string_view json);
+
+/// The out-parameters and the result, in parameter order, taken from a whole success body
+/// (LeitorResposta).
 std::vector<ValorServidor> InterpretaResultado(const MetodoServidor& metodo, std::string_view corpo);
 
 /// Message of a failed call: the status text, then ":" and a line break and the "error" (or

@@ -3,6 +3,7 @@
 #include "common/Erro.h"
 #include "server/Base64.h"
 #include "server/Compressao.h"
+#include "server/DecodificadorPayload.h"
 #include "server/FormatoTabela.h"
 
 #include <fmt/format.h>
@@ -70,8 +71,32 @@ std::string TFDJSONDataSets::CodificaPayload(const Tabela& tabela) {
 }
 
 void TFDJSONDataSets::AdicionaPayload(std::string nome, std::string_view base64) {
-    Tabela tabela = DesserializaTabela(Descomprime(DecodificaBase64(base64)), nome);
+    ColetorTabela coletor;
+    DecodificadorPayload decodificador(nome, coletor);
+    decodificador.Acrescenta(base64);
+    decodificador.Termina();
+    AdicionaRecebida(std::move(nome), std::move(coletor.Recebida()));
+}
+
+void TFDJSONDataSets::AdicionaRecebida(std::string nome, Tabela tabela) {
     m_tabelas.emplace_back(std::move(nome), std::move(tabela));
+}
+
+void ColetorLista::InicioTabela(std::size_t, const Tabela& colunas, std::size_t) {
+    m_tabela = colunas.MesmasColunas();
+}
+
+void ColetorLista::Bloco(std::size_t, Tabela&& bloco, std::size_t) {
+    if (m_tabela.Linhas() == 0)
+        m_tabela = std::move(bloco);
+    else
+        m_tabela.AcrescentaLinhas(bloco);
+}
+
+void ColetorLista::FimTabela(std::size_t) {
+    std::string nome = m_tabela.Nome();
+    m_lista->AdicionaRecebida(std::move(nome), std::move(m_tabela));
+    m_tabela = Tabela();
 }
 
 nlohmann::ordered_json TFDJSONDataSets::ParaJson() const {

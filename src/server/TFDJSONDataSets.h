@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/ReceptorLista.h"
 #include "server/Tabela.h"
 
 #include <nlohmann/json.hpp>
@@ -40,10 +41,28 @@ public:
     static TFDJSONDataSets DeJson(const nlohmann::ordered_json& envelope);
     /// Decodes one payload (Base64, then inflate, then the table) and appends it under `nome`.
     void AdicionaPayload(std::string nome, std::string_view base64);
+    /// Appends a table decoded elsewhere under `nome`, as AdicionaPayload does.
+    void AdicionaRecebida(std::string nome, Tabela tabela);
     static std::string CodificaPayload(const Tabela& tabela);
 
 private:
     std::vector<std::pair<std::string, Tabela>> m_tabelas;
+};
+
+/// @brief Keeps a list whole while it is read: each table is appended once it came whole.
+class ColetorLista : public ReceptorLista {
+public:
+    void InicioLista() override { m_lista.emplace(); }
+    void InicioTabela(std::size_t posicao, const Tabela& colunas, std::size_t linhas) override;
+    void Bloco(std::size_t posicao, Tabela&& bloco, std::size_t primeira) override;
+    void FimTabela(std::size_t posicao) override;
+
+    /// The list read, or nothing when none came.
+    std::optional<TFDJSONDataSets>& Lista() { return m_lista; }
+
+private:
+    std::optional<TFDJSONDataSets> m_lista;
+    Tabela m_tabela;
 };
 
 /// The received list, failing with "Cannot read. List is nil" when the server answered null.

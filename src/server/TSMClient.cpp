@@ -51,6 +51,14 @@ TSMClient::Lista TSMClient::ChamaLista(std::string_view metodo, std::vector<Valo
     return ComoLista(valores.back());
 }
 
+std::vector<ValorServidor> TSMClient::ChamaFluxo(std::string_view metodo, std::vector<ValorServidor> entradas,
+                                                 ReceptorLista& receptor, std::string_view filtro) {
+    const auto* descricao = ProcuraMetodoTSM(metodo);
+    if (!descricao)
+        throw ErroSisrep(fmt::format("Invalid server method name: {}", metodo));
+    return m_conexao.Executa(*descricao, entradas, filtro, &receptor);
+}
+
 TSMClient::Lista TSMClient::AutenticaUsuarioJSON(const std::string& NomeUsuario,
                                                  const std::string& SenhaUsuario, const std::string& Tipo,
                                                  const std::string& VendedorOuCliente, std::string& Mensagem,
@@ -293,6 +301,134 @@ std::optional<TSMClient::Json> TSMClient::VerificaSistemaClienteJSON(Json Parame
 TSMClient::Lista TSMClient::PedidosAbertoJSON(Json Parametros, TFDJSONDataSets Pedidos,
                                               std::string_view filtro) {
     return ChamaLista("PedidosAbertoJSON", V{std::move(Parametros), std::move(Pedidos)}, filtro);
+}
+
+void TSMClient::AtualizaClienteJSON(double Vendedor, const std::string& VendedorOuCliente,
+                                    ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaClienteJSON", V{Vendedor, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaUltimasVendasJSON(double Vendedor, const std::string& VendedorOuCliente,
+                                          ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaUltimasVendasJSON", V{Vendedor, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaConcorrenteJSON(double Vendedor, const std::string& VendedorOuCliente,
+                                        ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaConcorrenteJSON", V{Vendedor, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaItensConcorrenteJSON(double Vendedor, const std::string& Data, int hora, int minuto,
+                                             int segundo, int milesimo, const std::string& VendedorOuCliente,
+                                             ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaItensConcorrenteJSON",
+               V{Vendedor, Data, std::int64_t{hora}, std::int64_t{minuto}, std::int64_t{segundo},
+                 std::int64_t{milesimo}, VendedorOuCliente},
+               receptor, filtro);
+}
+
+void TSMClient::AtualizaTransportadoraJSON(double Vendedor, const std::string& Tipo, ReceptorLista& receptor,
+                                           std::string_view filtro) {
+    ChamaFluxo("AtualizaTransportadoraJSON", V{Vendedor, Tipo}, receptor, filtro);
+}
+
+void TSMClient::AtualizaDocumentosJSON(double Vendedor, const std::string& VendedorOuCliente,
+                                       ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaDocumentosJSON", V{Vendedor, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaDescontoAvJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaDescontoAvJSON", V{Vendedor}, receptor, filtro);
+}
+
+void TSMClient::AtualizaHistoricoPedidosJSON(double Vendedor, const std::string& Tipo,
+                                             ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaHistoricoPedidosJSON", V{Vendedor, Tipo}, receptor, filtro);
+}
+
+void TSMClient::AtualizaVendasJSON(double Vendedor, const std::string& Tipo, ReceptorLista& receptor,
+                                   std::string_view filtro) {
+    ChamaFluxo("AtualizaVendasJSON", V{Vendedor, Tipo}, receptor, filtro);
+}
+
+void TSMClient::AtualizaPrazoJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaPrazoJSON", V{Vendedor}, receptor, filtro);
+}
+
+void TSMClient::AtualizaCodigoFatJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaCodigoFatJSON", V{Vendedor}, receptor, filtro);
+}
+
+void TSMClient::AtualizaAvisosJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaAvisosJSON", V{Vendedor}, receptor, filtro);
+}
+
+void TSMClient::AtualizaEmpresaJSON(double Codigo, const std::string& VendedorOuCliente,
+                                    ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaEmpresaJSON", V{Codigo, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaCodigoOriginalJSON(double Vendedor, ReceptorLista& receptor,
+                                           std::string_view filtro) {
+    ChamaFluxo("AtualizaCodigoOriginalJSON", V{Vendedor}, receptor, filtro);
+}
+
+void TSMClient::AtualizaEstadoJSON(double Vendedor, const std::string& Tipo, ReceptorLista& receptor,
+                                   std::string_view filtro) {
+    ChamaFluxo("AtualizaEstadoJSON", V{Vendedor, Tipo}, receptor, filtro);
+}
+
+void TSMClient::AtualizaFornecedorJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaFornecedorJSON", V{Vendedor}, receptor, filtro);
+}
+
+void TSMClient::AtualizaMarcasJSON(double Codigo, const std::string& VendedorOuCliente,
+                                   ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaMarcasJSON", V{Codigo, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaOfertasJSON(double Codigo, const std::string& VendedorOuCliente,
+                                    ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaOfertasJSON", V{Codigo, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaPrecosPromocaoJSON(double Codigo, const std::string& VendedorOuCliente,
+                                           ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaPrecosPromocaoJSON", V{Codigo, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaEstoqueJSON(double Codigo, const std::string& VendedorOuCliente,
+                                    ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaEstoqueJSON", V{Codigo, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaProtocolosJSON(double Codigo, const std::string& VendedorOuCliente,
+                                       ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaProtocolosJSON", V{Codigo, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::AtualizaTabConvClienteProdJSON(double IdCliente, const std::string& VendedorOuCliente,
+                                               ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaTabConvClienteProdJSON", V{IdCliente, VendedorOuCliente}, receptor, filtro);
+}
+
+void TSMClient::EstruturaKits(Json Parametros, ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("EstruturaKits", V{std::move(Parametros)}, receptor, filtro);
+}
+
+void TSMClient::AtualizaFretes(Json Parametros, ReceptorLista& receptor, std::string_view filtro) {
+    ChamaFluxo("AtualizaFretes", V{std::move(Parametros)}, receptor, filtro);
+}
+
+void TSMClient::AtualizaProdutoJSON(const std::string& DataAtualizacao, double Codigo,
+                                    const std::string& VendedorOuCliente, int hora, int minuto, int segundo,
+                                    int milesimo, std::string& InicioAtualizacao, ReceptorLista& receptor,
+                                    std::string_view filtro) {
+    const auto valores = ChamaFluxo("AtualizaProdutoJSON",
+                                    V{DataAtualizacao, Codigo, VendedorOuCliente, std::int64_t{hora},
+                                      std::int64_t{minuto}, std::int64_t{segundo}, std::int64_t{milesimo}},
+                                    receptor, filtro);
+    InicioAtualizacao = ComoTexto(valores[0]);
 }
 
 } // namespace sisrep

@@ -12,6 +12,7 @@
 namespace sisrep {
 
 class ConexaoRest;
+class ReceptorLista;
 
 /// @brief The proxy of the server class `TSM`: one operation per server method, with the method's
 /// own parameters in their order; out-parameters are references.
@@ -103,10 +104,60 @@ public:
     std::optional<Json> VerificaSistemaClienteJSON(Json Parametros, std::string_view filtro = {});
     Lista PedidosAbertoJSON(Json Parametros, TFDJSONDataSets Pedidos, std::string_view filtro = {});
 
+    // The same operations, the list of the answer going to `receptor` while it arrives (on this
+    // thread; ConexaoRest::Executa) instead of coming back whole.
+    void AtualizaProdutoJSON(const std::string& DataAtualizacao, double Codigo,
+                             const std::string& VendedorOuCliente, int hora, int minuto, int segundo,
+                             int milesimo, std::string& InicioAtualizacao, ReceptorLista& receptor,
+                             std::string_view filtro = {});
+    void AtualizaClienteJSON(double Vendedor, const std::string& VendedorOuCliente, ReceptorLista& receptor,
+                             std::string_view filtro = {});
+    void AtualizaUltimasVendasJSON(double Vendedor, const std::string& VendedorOuCliente,
+                                   ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaConcorrenteJSON(double Vendedor, const std::string& VendedorOuCliente,
+                                 ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaItensConcorrenteJSON(double Vendedor, const std::string& Data, int hora, int minuto,
+                                      int segundo, int milesimo, const std::string& VendedorOuCliente,
+                                      ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaTransportadoraJSON(double Vendedor, const std::string& Tipo, ReceptorLista& receptor,
+                                    std::string_view filtro = {});
+    void AtualizaDocumentosJSON(double Vendedor, const std::string& VendedorOuCliente,
+                                ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaDescontoAvJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaHistoricoPedidosJSON(double Vendedor, const std::string& Tipo, ReceptorLista& receptor,
+                                      std::string_view filtro = {});
+    void AtualizaVendasJSON(double Vendedor, const std::string& Tipo, ReceptorLista& receptor,
+                            std::string_view filtro = {});
+    void AtualizaPrazoJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaCodigoFatJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaAvisosJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaEmpresaJSON(double Codigo, const std::string& VendedorOuCliente, ReceptorLista& receptor,
+                             std::string_view filtro = {});
+    void AtualizaCodigoOriginalJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaEstadoJSON(double Vendedor, const std::string& Tipo, ReceptorLista& receptor,
+                            std::string_view filtro = {});
+    void AtualizaFornecedorJSON(double Vendedor, ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaMarcasJSON(double Codigo, const std::string& VendedorOuCliente, ReceptorLista& receptor,
+                            std::string_view filtro = {});
+    void AtualizaOfertasJSON(double Codigo, const std::string& VendedorOuCliente, ReceptorLista& receptor,
+                             std::string_view filtro = {});
+    void AtualizaPrecosPromocaoJSON(double Codigo, const std::string& VendedorOuCliente,
+                                    ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaEstoqueJSON(double Codigo, const std::string& VendedorOuCliente, ReceptorLista& receptor,
+                             std::string_view filtro = {});
+    void AtualizaProtocolosJSON(double Codigo, const std::string& VendedorOuCliente, ReceptorLista& receptor,
+                                std::string_view filtro = {});
+    void AtualizaTabConvClienteProdJSON(double IdCliente, const std::string& VendedorOuCliente,
+                                        ReceptorLista& receptor, std::string_view filtro = {});
+    void EstruturaKits(Json Parametros, ReceptorLista& receptor, std::string_view filtro = {});
+    void AtualizaFretes(Json Parametros, ReceptorLista& receptor, std::string_view filtro = {});
+
 private:
     std::vector<ValorServidor> Chama(std::string_view metodo, std::vector<ValorServidor> entradas,
                                      std::string_view filtro);
     Lista ChamaLista(std::string_view metodo, std::vector<ValorServidor> entradas, std::string_view filtro);
+    std::vector<ValorServidor> ChamaFluxo(std::string_view metodo, std::vector<ValorServidor> entradas,
+                                          ReceptorLista& receptor, std::string_view filtro);
 
     ConexaoRest& m_conexao;
 };

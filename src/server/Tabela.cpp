@@ -54,6 +54,33 @@ void Tabela::Reserva(std::size_t linhas) {
     }
 }
 
+Tabela Tabela::MesmasColunas() const {
+    Tabela vazia(m_nome);
+    vazia.m_campos = m_campos;
+    vazia.m_colunas.resize(m_campos.size());
+    return vazia;
+}
+
+void Tabela::AcrescentaLinhas(const Tabela& outra) {
+    if (outra.m_campos.size() != m_campos.size())
+        throw ErroSisrep(fmt::format("Registros de outra tabela acrescentados à tabela {}.", m_nome));
+    for (std::size_t i = 0; i < m_campos.size(); ++i)
+        if (outra.m_campos[i].tipo != m_campos[i].tipo)
+            TipoErrado(m_campos[i]);
+    for (std::size_t i = 0; i < m_campos.size(); ++i) {
+        auto& destino = m_colunas[i];
+        const auto& origem = outra.m_colunas[i];
+        destino.nulos.insert(destino.nulos.end(), origem.nulos.begin(), origem.nulos.end());
+        destino.inteiros.insert(destino.inteiros.end(), origem.inteiros.begin(), origem.inteiros.end());
+        destino.reais.insert(destino.reais.end(), origem.reais.begin(), origem.reais.end());
+        const std::size_t base = destino.texto.size();
+        destino.texto += origem.texto;
+        for (const std::size_t fim : origem.fins)
+            destino.fins.push_back(base + fim);
+    }
+    m_linhas += outra.m_linhas;
+}
+
 void Tabela::AdicionaLinha(const std::vector<ValorCampo>& valores) {
     if (valores.size() != m_campos.size())
         throw ErroSisrep(fmt::format("Registro com {} valores para {} campos na tabela {}.", valores.size(),

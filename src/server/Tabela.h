@@ -33,6 +33,10 @@ public:
 
     std::size_t Linhas() const { return m_linhas; }
     void Reserva(std::size_t linhas);
+    /// An empty table with this one's name and columns.
+    Tabela MesmasColunas() const;
+    /// Appends every row of `outra`, whose columns must have the same types in the same order.
+    void AcrescentaLinhas(const Tabela& outra);
     /// Appends one row, one value per column; numbers are widened to the column's type, a value of
     /// any other wrong type is an error.
     void AdicionaLinha(const std::vector<ValorCampo>& valores);
@@ -63,6 +67,8 @@ public:
     }
 
 private:
+    friend class LeitorTabela; // appends decoded values column by column, without a variant per value
+
     struct Coluna {
         std::vector<std::uint8_t> nulos;
         std::vector<std::int64_t> inteiros; // Inteiro and Booleano

@@ -170,9 +170,11 @@ void AtualizaProdutoJSON(ContextoSincronizacao& c) {
         }
         const bool completa = carimbo.empty() || c.atualizacaoGeral;
         c.local.Executa("DELETE FROM TB_NEGOCIADO");
-        // A full load deletes every old row just after: their flags need no update first.
-        if (!completa || c.produtosLiteral)
-            c.local.Executa("UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = 'N';");
+        const CargaProdutos carga =
+            completa ? (c.produtosLiteral ? CargaProdutos::CompletaLiteral : CargaProdutos::Completa)
+                     : (c.produtosLiteral ? CargaProdutos::IncrementalLiteral : CargaProdutos::Incremental);
+        GravacaoProdutos gravacao(c.local, carga, &c.progresso);
+        gravacao.Prepara();
         std::string data = "INICIAL";
         int hora = 0, minuto = 0, segundo = 0, milesimo = 0;
         if (!completa) {
@@ -183,20 +185,23 @@ void AtualizaProdutoJSON(ContextoSincronizacao& c) {
             milesimo = ParteCarimbo(carimbo, 21, 3);
         }
         c.Log(textos.inicio);
+        RecepcaoTabelaZero recepcao;
+        recepcao.inicio = [&](const Tabela& colunas, std::size_t linhas) {
+            if (linhas > 0)
+                c.Log(fmt::format("{}{}", linhas, textos.contagem));
+            else
+                c.Log(textos.nenhum);
+            gravacao.Inicio(colunas, linhas);
+        };
+        recepcao.bloco = [&](Tabela&& bloco, std::size_t primeira) {
+            gravacao.Bloco(std::move(bloco), primeira);
+        };
+        recepcao.fim = [&] { gravacao.Fim(); };
         std::string inicio;
-        auto lista =
-            servidor.AtualizaProdutoJSON(data, c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, hora,
-                                         minuto, segundo, milesimo, inicio);
-        const Tabela& produtos = TabelaZero(lista);
+        servidor.AtualizaProdutoJSON(data, c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, hora,
+                                     minuto, segundo, milesimo, inicio, recepcao);
+        recepcao.Confere();
         c.InicioAtualizacao = inicio;
-        if (produtos.Linhas() > 0)
-            c.Log(fmt::format("{}{}", produtos.Linhas(), textos.contagem));
-        else
-            c.Log(textos.nenhum);
-        if (completa)
-            GravaCargaCompletaProdutos(c.local, produtos, c.produtosLiteral, &c.progresso);
-        else
-            GravaCargaIncrementalProdutos(c.local, produtos, &c.progresso);
     });
 }
 
@@ -230,6 +235,9 @@ ResultadoSincronizacao AtualizaTabelasSistema(const ParametrosSincronizacao& par
     try {
         Conexao local(parametros.caminhoBanco.empty() ? parametros.pastaSistema + "DADOS.FRM"
                                                       : parametros.caminhoBanco);
+        // The old rows of every reload need not be overwritten with zeros as they go (the Debian build's
+        // default): that doubled the cost of each DELETE, and the file is compacted at every start.
+        local.Executa("PRAGMA secure_delete = FAST");
         ConexaoRest rest;
         ContextoSincronizacao c{local, rest, parametros.dadosConexao, sessao, progresso, false, false,
                                 {},    false};

@@ -5,19 +5,21 @@
 #include "common/Utf8.h"
 #include "database/Conexao.h"
 #include "database/ErroBanco.h"
+#include "products/IndicesBuscaProdutos.h"
 #include "server/Tabela.h"
 #include "sync/ConversoesSincronizacao.h"
 #include "sync/PassosSincronizacao.h"
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace sisrep {
 
@@ -123,7 +125,7 @@ std::vector<MapeamentoCampo> MapeamentoProdutos() {
     return m;
 }
 
-void FinalizaCargaProdutos(Conexao& conexao) {
+void FinalizaCargaProdutos(Conexao& conexao, bool literal) {
     // Of a code that occurs more than once only the row with the highest id stays.
     std::vector<std::pair<std::string, std::int64_t>> repetidos;
     {
@@ -143,80 +145,14 @@ void FinalizaCargaProdutos(Conexao& conexao) {
         }
     }
     conexao.Executa("update tb_produto set aplicacao = '' where aplicacao is null");
-    conexao.Executa("UPDATE TB_PRODUTO SET TEM_ESTOQUE_PADRAO = 'S' WHERE ESTOQUE > 0;");
-}
-
-void GravaCargaIncrementalProdutos(Conexao& conexao, const Tabela& produtos, Progresso* progresso) {
-    const Coluna codigo("PR_CODPRO");
-    auto apaga = conexao.Prepara("DELETE FROM TB_PRODUTO WHERE CODIGO = :CODIGO");
-    for (std::size_t i = 0; i < produtos.Linhas(); ++i) {
-        apaga.Texto(1, codigo.Texto(produtos, i));
-        apaga.Executa();
-    }
-    GravaTabelaRecebida(conexao, produtos, "TB_PRODUTO", MapeamentoProdutos(),
-                        {LimpezaTabela::Nenhuma, NaoExcluidos()}, progresso);
-    FinalizaCargaProdutos(conexao);
+    if (literal)
+        conexao.Executa("UPDATE TB_PRODUTO SET TEM_ESTOQUE_PADRAO = 'S' WHERE ESTOQUE > 0;");
+    else // the same rows end the same; those already 'S' are not written again
+        conexao.Executa("UPDATE TB_PRODUTO SET TEM_ESTOQUE_PADRAO = 'S' WHERE ESTOQUE > 0 AND "
+                        "TEM_ESTOQUE_PADRAO IS NOT 'S'");
 }
 
 namespace {
-
-// One converted block of rows, ready to bind.
-struct Lote {
-    std::size_t inicio = 0;
-    std::size_t fim = 0;
-    std::vector<ValorCampo> valores; // row-major, one per mapped column
-    std::vector<std::int64_t> ids;   // 0: the row is not written
-};
-
-constexpr std::size_t kLinhasPorLote = 2048;
-constexpr std::size_t kLotesEmEspera = 4;
-
-class FilaLotes {
-public:
-    void Poe(Lote lote) {
-        std::unique_lock trava(m_mutex);
-        m_espacoLivre.wait(trava, [&] { return m_fila.size() < kLotesEmEspera || m_parar; });
-        m_fila.push_back(std::move(lote));
-        m_haLote.notify_one();
-    }
-    void Termina(std::exception_ptr erro) {
-        std::lock_guard trava(m_mutex);
-        m_fim = true;
-        m_erro = erro;
-        m_haLote.notify_one();
-    }
-    void Para() {
-        std::lock_guard trava(m_mutex);
-        m_parar = true;
-        m_espacoLivre.notify_all();
-    }
-    bool Parado() {
-        std::lock_guard trava(m_mutex);
-        return m_parar;
-    }
-    std::optional<Lote> Tira() {
-        std::unique_lock trava(m_mutex);
-        m_haLote.wait(trava, [&] { return !m_fila.empty() || m_fim; });
-        if (m_fila.empty()) {
-            if (m_erro)
-                std::rethrow_exception(m_erro);
-            return std::nullopt;
-        }
-        Lote lote = std::move(m_fila.front());
-        m_fila.pop_front();
-        m_espacoLivre.notify_one();
-        return lote;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_haLote;
-    std::condition_variable m_espacoLivre;
-    std::deque<Lote> m_fila;
-    bool m_fim = false;
-    bool m_parar = false;
-    std::exception_ptr m_erro;
-};
 
 void Liga(sqlite3_stmt* comando, int indice, const ValorCampo& valor, bool vazioComoTexto) {
     int rc = SQLITE_OK;
@@ -242,21 +178,160 @@ void Liga(sqlite3_stmt* comando, int indice, const ValorCampo& valor, bool vazio
         throw ErroBanco(sqlite3_errstr(rc), "bind", rc);
 }
 
-void CargaRapida(Conexao& conexao, const Tabela& produtos, Progresso* progresso) {
-    const auto mapeamento = MapeamentoProdutos();
-    const auto larguras = LarguraColunas(conexao, "TB_PRODUTO");
-    const std::size_t colunas = mapeamento.size();
-    std::vector<std::size_t> largura(colunas, 0);
-    std::vector<std::optional<std::size_t>> origem(colunas);
+constexpr const char* kZeraEstoque =
+    "UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = 'N';";
+
+} // namespace
+
+namespace {
+
+// One block of received rows converted for the insert, in the order they came.
+struct Lote {
+    std::size_t primeira = 0;
+    std::size_t linhas = 0;
+    std::vector<std::int64_t> ids;   // 0: an "EXCLUIR" row, not written
+    std::vector<ValorCampo> valores; // row-major, one per mapped column
+    std::vector<char> mudou;         // the searched texts are not those of the old row with that id
+};
+
+// A bounded queue between the thread that converts and the one that writes.
+template <typename T> class Fila {
+public:
+    static constexpr std::size_t kEmEspera = 4;
+
+    /// False once the queue is closed (the other side gave up).
+    bool Poe(T item) {
+        std::unique_lock trava(m_mutex);
+        m_espaco.wait(trava, [&] { return m_itens.size() < kEmEspera || m_fechada; });
+        if (m_fechada)
+            return false;
+        m_itens.push_back(std::move(item));
+        m_ha.notify_all();
+        return true;
+    }
+    /// Waits for an item; nothing once the queue is closed and empty.
+    std::optional<T> Tira(bool espera = true) {
+        std::unique_lock trava(m_mutex);
+        if (espera)
+            m_ha.wait(trava, [&] { return !m_itens.empty() || m_fechada; });
+        if (m_itens.empty())
+            return std::nullopt;
+        T item = std::move(m_itens.front());
+        m_itens.pop_front();
+        m_espaco.notify_all();
+        return item;
+    }
+    void Fecha() {
+        std::lock_guard trava(m_mutex);
+        m_fechada = true;
+        m_ha.notify_all();
+        m_espaco.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ha, m_espaco;
+    std::deque<T> m_itens;
+    bool m_fechada = false;
+};
+
+} // namespace
+
+struct GravacaoProdutos::Estado {
+    Estado(Conexao& c, CargaProdutos k, Progresso* p) : conexao(c), carga(k), progresso(p) {}
+    ~Estado() { Para(); }
+
+    Conexao& conexao;
+    CargaProdutos carga;
+    Progresso* progresso;
+    std::size_t linhas = 0;
+
+    // The literal loads keep the whole table and run their statements at the end.
+    std::optional<Tabela> recebida;
+
+    // The incremental load: the old row of each received code goes, then the new rows come.
+    std::optional<Comando> apagaCodigo;
+    std::int64_t maiorAntes = 0;
+    std::optional<GravadorTabela> gravador;
+    Coluna codigoRecebido{"PR_CODPRO"};
+
+    // The full load in one pass: a second thread converts the blocks while this one writes them.
+    std::vector<MapeamentoCampo> mapeamento;
+    std::vector<std::size_t> largura;
+    std::vector<std::size_t> origem; // the received column of a mapping without conversion
+    std::vector<std::size_t> colunasBusca;
     std::size_t colunaCodigo = 0, colunaAplicacao = 0, colunaEstoque = 0;
+    std::optional<RecargaIndicesBusca> busca;
+    std::unordered_map<std::int64_t, ImpressaoBusca> impressoes; // of the old rows, by id
+    std::optional<IndicesSuspensos> indices;
+    std::optional<Comando> insere;
+    std::optional<Comando> apagaRepetido;
+    std::unordered_map<std::string, std::int64_t> idDoCodigo;
+    std::unordered_set<std::int64_t> alterados; // written rows whose searched texts are new under their id
+    std::int64_t id = 0;
+    Coluna descricao{"PR_DESCRI"};
+    Fila<std::pair<Tabela, std::size_t>> blocos;
+    Fila<Lote> lotes;
+    std::thread conversor;
+    std::exception_ptr erroConversor;
+
+    void Gauge(std::size_t linha) const {
+        if (progresso)
+            progresso->Gauge(static_cast<long long>(linha + 1), static_cast<long long>(linhas));
+    }
+
+    void NotaImpressoes();
+    void IniciaCompleta(const Tabela& colunas);
+    Lote Converte(const Tabela& bloco, std::size_t primeira);
+    void Grava(const Lote& lote);
+    void Para() {
+        blocos.Fecha();
+        lotes.Fecha();
+        if (conversor.joinable())
+            conversor.join();
+    }
+};
+
+void GravacaoProdutos::Estado::NotaImpressoes() {
+    const auto colunas = ColunasTextoBusca("TB_PRODUTO");
+    std::string lista;
+    for (const auto& coluna : colunas)
+        lista += ", " + coluna;
+    impressoes.reserve(static_cast<std::size_t>(conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO")));
+    auto consulta = conexao.Prepara("SELECT IDPRODUTO" + lista + " FROM TB_PRODUTO");
+    std::vector<std::optional<std::string_view>> textos(colunas.size());
+    while (consulta.Proxima()) {
+        for (std::size_t i = 0; i < colunas.size(); ++i) {
+            const int c = static_cast<int>(i) + 1;
+            textos[i].reset();
+            if (!consulta.Nula(c))
+                textos[i] =
+                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(consulta.Handle(), c)),
+                                     static_cast<std::size_t>(sqlite3_column_bytes(consulta.Handle(), c)));
+        }
+        impressoes.emplace(consulta.InteiroColuna(0), ImpressaoTextos(textos));
+    }
+}
+
+void GravacaoProdutos::Estado::IniciaCompleta(const Tabela& colunas) {
+    // Without its two indexes and its search triggers the old catalogue is cleared instead of deleted
+    // row by row and the new one written without a B-tree update per row; each index is then built once
+    // from sorted keys.
+    indices.emplace(conexao, "TB_PRODUTO", linhas);
+    conexao.Executa("DELETE FROM TB_PRODUTO");
+    conexao.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_PRODUTO';");
+    mapeamento = MapeamentoProdutos();
+    const auto larguras = LarguraColunas(conexao, "TB_PRODUTO");
+    largura.assign(mapeamento.size(), 0);
+    origem.assign(mapeamento.size(), 0);
     std::string nomes = "IDPRODUTO", marcas = "?";
-    for (std::size_t i = 0; i < colunas; ++i) {
+    for (std::size_t i = 0; i < mapeamento.size(); ++i) {
         const auto& campo = mapeamento[i];
         for (const auto& [nome, tamanho] : larguras)
             if (Maiusculas(nome) == campo.local)
                 largura[i] = tamanho;
         if (!campo.converte)
-            origem[i] = ColunaRecebida(produtos, campo.servidor);
+            origem[i] = ColunaRecebida(colunas, campo.servidor);
         if (campo.local == "CODIGO")
             colunaCodigo = i;
         if (campo.local == "APLICACAO")
@@ -266,121 +341,222 @@ void CargaRapida(Conexao& conexao, const Tabela& produtos, Progresso* progresso)
         nomes += ", " + campo.local;
         marcas += ", ?";
     }
-    nomes += ", TEM_ESTOQUE_PADRAO";
-    marcas += ", ?";
-
-    const std::size_t linhas = produtos.Linhas();
-    FilaLotes fila;
-    // Converts the rows on the second core while this thread inserts the ones before them.
-    std::thread conversor([&] {
+    for (const auto& coluna : ColunasTextoBusca("TB_PRODUTO"))
+        for (std::size_t i = 0; i < mapeamento.size(); ++i)
+            if (mapeamento[i].local == coluna)
+                colunasBusca.push_back(i);
+    insere.emplace(conexao.Prepara(
+        fmt::format("INSERT INTO TB_PRODUTO ({}, TEM_ESTOQUE_PADRAO) VALUES ({}, ?)", nomes, marcas)));
+    apagaRepetido.emplace(conexao.Prepara("DELETE FROM TB_PRODUTO WHERE IDPRODUTO = ?"));
+    conversor = std::thread([this] {
         try {
-            const auto converte = [&](std::size_t linha, std::size_t i) -> ValorCampo {
-                const auto& campo = mapeamento[i];
-                ValorCampo valor = campo.converte ? campo.converte(produtos, linha)
-                                   : origem[i]    ? produtos.Valor(linha, *origem[i])
-                                                  : ValorCampo();
-                if (auto* texto = std::get_if<std::string>(&valor); texto && largura[i] > 0)
-                    *texto = CortaCaracteres(*texto, largura[i]);
-                return valor;
-            };
-            // Repeated codes: only the last row of each code is written; the others keep their id.
-            std::vector<std::string> codigos(linhas);
-            std::vector<bool> excluido(linhas);
-            std::unordered_map<std::string_view, std::size_t> ultima;
-            ultima.reserve(linhas);
-            const auto naoExcluido = NaoExcluidos();
-            for (std::size_t l = 0; l < linhas; ++l) {
-                excluido[l] = !naoExcluido(produtos, l);
-                if (excluido[l])
-                    continue;
-                const ValorCampo codigo = converte(l, colunaCodigo);
-                if (const auto* texto = std::get_if<std::string>(&codigo); texto && !texto->empty()) {
-                    codigos[l] = *texto;
-                    ultima[codigos[l]] = l;
-                }
-            }
-            std::int64_t id = 0;
-            for (std::size_t inicio = 0; inicio < linhas && !fila.Parado(); inicio += kLinhasPorLote) {
-                Lote lote;
-                lote.inicio = inicio;
-                lote.fim = std::min(linhas, inicio + kLinhasPorLote);
-                lote.valores.resize((lote.fim - lote.inicio) * colunas);
-                lote.ids.assign(lote.fim - lote.inicio, 0);
-                for (std::size_t l = lote.inicio; l < lote.fim; ++l) {
-                    if (excluido[l])
-                        continue;
-                    ++id;
-                    if (!codigos[l].empty() && ultima[codigos[l]] != l)
-                        continue;
-                    lote.ids[l - lote.inicio] = id;
-                    for (std::size_t i = 0; i < colunas; ++i)
-                        lote.valores[(l - lote.inicio) * colunas + i] = converte(l, i);
-                }
-                fila.Poe(std::move(lote));
-            }
-            fila.Termina(nullptr);
-        } catch (...) {
-            fila.Termina(std::current_exception());
-        }
-    });
-    try {
-        auto insere = conexao.Prepara(fmt::format("INSERT INTO TB_PRODUTO ({}) VALUES ({})", nomes, marcas));
-        sqlite3_stmt* comando = insere.Handle();
-        while (auto lote = fila.Tira()) {
-            for (std::size_t l = lote->inicio; l < lote->fim; ++l) {
-                const std::int64_t id = lote->ids[l - lote->inicio];
-                if (id > 0) {
-                    const ValorCampo* valores = &lote->valores[(l - lote->inicio) * colunas];
-                    sqlite3_bind_int64(comando, 1, id);
-                    for (std::size_t i = 0; i < colunas; ++i)
-                        Liga(comando, static_cast<int>(i) + 2, valores[i], i == colunaAplicacao);
-                    const auto* estoque = std::get_if<double>(&valores[colunaEstoque]);
-                    if (estoque && *estoque > 0)
-                        sqlite3_bind_text(comando, static_cast<int>(colunas) + 2, "S", 1, SQLITE_STATIC);
-                    else
-                        sqlite3_bind_null(comando, static_cast<int>(colunas) + 2);
-                    const int rc = sqlite3_step(comando);
-                    sqlite3_reset(comando);
-                    if (rc != SQLITE_DONE)
-                        throw ErroBanco(sqlite3_errmsg(conexao.Handle()), "INSERT INTO TB_PRODUTO", rc);
-                }
-                if (progresso)
-                    progresso->Gauge(static_cast<long long>(l + 1), static_cast<long long>(linhas));
-            }
-        }
-    } catch (...) {
-        fila.Para();
-        while (true) { // let the converter finish its block and see the stop
-            try {
-                if (!fila.Tira())
+            while (auto bloco = blocos.Tira())
+                if (!lotes.Poe(Converte(bloco->first, bloco->second)))
                     break;
-            } catch (...) {
-                break;
-            }
+        } catch (...) {
+            erroConversor = std::current_exception();
+            blocos.Fecha();
         }
-        conversor.join();
-        throw;
-    }
-    conversor.join();
+        lotes.Fecha();
+    });
 }
 
-} // namespace
-
-void GravaCargaCompletaProdutos(Conexao& conexao, const Tabela& produtos, bool literal,
-                                Progresso* progresso) {
-    // Without its two indexes the old catalogue is deleted and the new one written without a B-tree
-    // update per row; each index is then built once from sorted keys.
-    IndicesSuspensos indices(conexao, "TB_PRODUTO", literal ? 0 : produtos.Linhas());
-    conexao.Executa("DELETE FROM TB_PRODUTO");
-    conexao.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_PRODUTO';");
-    if (literal) {
-        GravaTabelaRecebida(conexao, produtos, "TB_PRODUTO", MapeamentoProdutos(),
-                            {LimpezaTabela::Nenhuma, NaoExcluidos()}, progresso);
-        FinalizaCargaProdutos(conexao);
-        return;
+// On the converting thread: nothing here touches the database.
+Lote GravacaoProdutos::Estado::Converte(const Tabela& bloco, std::size_t primeira) {
+    const std::size_t colunas = mapeamento.size();
+    Lote lote;
+    lote.primeira = primeira;
+    lote.linhas = bloco.Linhas();
+    lote.ids.assign(lote.linhas, 0);
+    lote.valores.resize(lote.linhas * colunas);
+    lote.mudou.assign(lote.linhas, 0);
+    std::vector<std::optional<std::string_view>> textos(colunasBusca.size());
+    for (std::size_t l = 0; l < lote.linhas; ++l) {
+        if (Apara(descricao.Texto(bloco, l)) == "EXCLUIR")
+            continue;
+        // The id the literal inserts would give: the position among the rows that are not "EXCLUIR".
+        lote.ids[l] = ++id;
+        ValorCampo* valores = &lote.valores[l * colunas];
+        for (std::size_t i = 0; i < colunas; ++i) {
+            const auto& campo = mapeamento[i];
+            valores[i] = campo.converte ? campo.converte(bloco, l) : bloco.Valor(l, origem[i]);
+            if (auto* texto = std::get_if<std::string>(&valores[i]);
+                texto && largura[i] > 0 && texto->size() > largura[i])
+                *texto = CortaCaracteres(*texto, largura[i]);
+        }
+        if (busca && busca->Ativa()) {
+            // The texts as they are stored: empty text is NULL, but the application is ''.
+            for (std::size_t t = 0; t < colunasBusca.size(); ++t) {
+                const std::size_t i = colunasBusca[t];
+                const auto* texto = std::get_if<std::string>(&valores[i]);
+                textos[t].reset();
+                if (i == colunaAplicacao)
+                    textos[t] = texto ? std::string_view(*texto) : std::string_view();
+                else if (texto && !texto->empty())
+                    textos[t] = *texto;
+            }
+            const auto antiga = impressoes.find(lote.ids[l]);
+            lote.mudou[l] = antiga == impressoes.end() || !(antiga->second == ImpressaoTextos(textos));
+        }
     }
-    CargaRapida(conexao, produtos, progresso);
-    indices.Recria();
+    return lote;
+}
+
+void GravacaoProdutos::Estado::Grava(const Lote& lote) {
+    sqlite3_stmt* comando = insere->Handle();
+    const std::size_t colunas = mapeamento.size();
+    for (std::size_t l = 0; l < lote.linhas; ++l) {
+        const std::int64_t idLinha = lote.ids[l];
+        if (idLinha > 0) {
+            const ValorCampo* valores = &lote.valores[l * colunas];
+            // Of a repeated code only the last row stays, as the removal of repeated codes leaves it.
+            if (const auto* codigo = std::get_if<std::string>(&valores[colunaCodigo]);
+                codigo && !codigo->empty()) {
+                const auto [posicao, novo] = idDoCodigo.try_emplace(*codigo, idLinha);
+                if (!novo) {
+                    apagaRepetido->Inteiro(1, posicao->second).Executa();
+                    alterados.erase(posicao->second);
+                    posicao->second = idLinha;
+                }
+            }
+            sqlite3_bind_int64(comando, 1, idLinha);
+            for (std::size_t i = 0; i < colunas; ++i)
+                Liga(comando, static_cast<int>(i) + 2, valores[i], i == colunaAplicacao);
+            const auto* estoque = std::get_if<double>(&valores[colunaEstoque]);
+            if (estoque && *estoque > 0)
+                sqlite3_bind_text(comando, static_cast<int>(colunas) + 2, "S", 1, SQLITE_STATIC);
+            else
+                sqlite3_bind_null(comando, static_cast<int>(colunas) + 2);
+            const int rc = sqlite3_step(comando);
+            sqlite3_reset(comando);
+            if (rc != SQLITE_DONE)
+                throw ErroBanco(sqlite3_errmsg(conexao.Handle()), "INSERT INTO TB_PRODUTO", rc);
+            if (lote.mudou[l])
+                alterados.insert(idLinha);
+        }
+        Gauge(lote.primeira + l);
+    }
+}
+
+GravacaoProdutos::GravacaoProdutos(Conexao& conexao, CargaProdutos carga, Progresso* progresso)
+    : m_estado(std::make_unique<Estado>(conexao, carga, progresso)) {}
+
+GravacaoProdutos::~GravacaoProdutos() = default;
+
+void GravacaoProdutos::Prepara() {
+    auto& e = *m_estado;
+    switch (e.carga) {
+    case CargaProdutos::Completa:
+        e.busca.emplace(e.conexao, "TB_PRODUTO", RecargaIndicesBusca::Comparacao::PeloChamador);
+        if (e.busca->Ativa())
+            e.NotaImpressoes();
+        break;
+    case CargaProdutos::Incremental:
+        // The flags as the reset and the final UPDATE leave the rows already there, written only
+        // where they change.
+        e.conexao.Executa(
+            "UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = CASE WHEN ESTOQUE > 0 THEN "
+            "'S' ELSE 'N' END WHERE TEM_ESTOQUE_FILIAL IS NOT 'N' OR TEM_ESTOQUE_PADRAO IS NOT CASE WHEN "
+            "ESTOQUE > 0 THEN 'S' ELSE 'N' END");
+        break;
+    default:
+        e.conexao.Executa(kZeraEstoque);
+        break;
+    }
+}
+
+void GravacaoProdutos::Inicio(const Tabela& colunas, std::size_t linhas) {
+    auto& e = *m_estado;
+    e.linhas = linhas;
+    switch (e.carga) {
+    case CargaProdutos::Completa:
+        e.IniciaCompleta(colunas);
+        break;
+    case CargaProdutos::Incremental:
+        // Only the rows that were there before the load go: the received codes are all deleted
+        // before any new row is inserted.
+        e.maiorAntes = e.conexao.ConsultaInteiro("SELECT IFNULL(MAX(IDPRODUTO), 0) FROM TB_PRODUTO");
+        e.apagaCodigo.emplace(
+            e.conexao.Prepara("DELETE FROM TB_PRODUTO WHERE CODIGO = :CODIGO AND IDPRODUTO <= :ANTES"));
+        e.gravador.emplace(e.conexao, "TB_PRODUTO", MapeamentoProdutos(),
+                           OpcoesGravacao{LimpezaTabela::Nenhuma, NaoExcluidos()}, e.progresso);
+        e.gravador->Inicio(colunas, linhas);
+        break;
+    default:
+        e.recebida = colunas.MesmasColunas();
+        break;
+    }
+}
+
+void GravacaoProdutos::Bloco(Tabela bloco, std::size_t primeira) {
+    auto& e = *m_estado;
+    switch (e.carga) {
+    case CargaProdutos::Completa:
+        if (!e.blocos.Poe({std::move(bloco), primeira})) {
+            e.Para(); // the converter failed and closed the queues
+            std::rethrow_exception(e.erroConversor);
+        }
+        while (auto lote = e.lotes.Tira(false))
+            e.Grava(*lote);
+        break;
+    case CargaProdutos::Incremental:
+        for (std::size_t l = 0; l < bloco.Linhas(); ++l)
+            e.apagaCodigo->Texto(1, e.codigoRecebido.Texto(bloco, l)).Inteiro(2, e.maiorAntes).Executa();
+        e.gravador->Grava(bloco, primeira);
+        break;
+    default:
+        e.recebida->AcrescentaLinhas(bloco);
+        break;
+    }
+}
+
+void GravacaoProdutos::Fim() {
+    auto& e = *m_estado;
+    switch (e.carga) {
+    case CargaProdutos::Completa:
+        e.blocos.Fecha();
+        while (auto lote = e.lotes.Tira())
+            e.Grava(*lote);
+        e.Para();
+        if (e.erroConversor)
+            std::rethrow_exception(e.erroConversor);
+        e.indices->Recria();
+        for (const std::int64_t alterado : e.alterados)
+            e.busca->Enfileira(alterado);
+        e.busca->Conclui();
+        break;
+    case CargaProdutos::Incremental:
+        FinalizaCargaProdutos(e.conexao, false);
+        break;
+    case CargaProdutos::CompletaLiteral:
+        e.conexao.Executa("DELETE FROM TB_PRODUTO");
+        e.conexao.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_PRODUTO';");
+        GravaTabelaRecebida(e.conexao, *e.recebida, "TB_PRODUTO", MapeamentoProdutos(),
+                            {LimpezaTabela::Nenhuma, NaoExcluidos()}, e.progresso);
+        FinalizaCargaProdutos(e.conexao);
+        break;
+    case CargaProdutos::IncrementalLiteral: {
+        const Coluna codigo("PR_CODPRO");
+        auto apaga = e.conexao.Prepara("DELETE FROM TB_PRODUTO WHERE CODIGO = :CODIGO");
+        for (std::size_t i = 0; i < e.recebida->Linhas(); ++i) {
+            apaga.Texto(1, codigo.Texto(*e.recebida, i));
+            apaga.Executa();
+        }
+        GravaTabelaRecebida(e.conexao, *e.recebida, "TB_PRODUTO", MapeamentoProdutos(),
+                            {LimpezaTabela::Nenhuma, NaoExcluidos()}, e.progresso);
+        FinalizaCargaProdutos(e.conexao);
+        break;
+    }
+    }
+}
+
+void GravaProdutos(Conexao& conexao, const Tabela& produtos, CargaProdutos carga, Progresso* progresso) {
+    GravacaoProdutos gravacao(conexao, carga, progresso);
+    gravacao.Prepara();
+    gravacao.Inicio(produtos, produtos.Linhas());
+    if (produtos.Linhas() > 0)
+        gravacao.Bloco(produtos, 0);
+    gravacao.Fim();
 }
 
 } // namespace sisrep

@@ -138,8 +138,8 @@ void AtualizaEstadoJSON(ContextoSincronizacao& c) {
         c,
         {"Atualizando estados", " estados encontrados", "Nenhum estado encontrado",
          "Fim da importação dos estados", "Erro na importação dos estados "},
-        [&](TSMClient& s) {
-            return s.AtualizaEstadoJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto);
+        [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaEstadoJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
         },
         "TB_ESTADO", LimpezaTabela::ApagarZerandoSequencia, m);
 }
@@ -163,8 +163,8 @@ void AtualizaProtocolosJSON(ContextoSincronizacao& c) {
         c,
         {"Atualizando protocolos", " protocolos encontrados", "Nenhum protocolo encontrado",
          "Fim da importação dos protocolos", "Erro na importação dos protocolos "},
-        [&](TSMClient& s) {
-            return s.AtualizaProtocolosJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto);
+        [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaProtocolosJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
         },
         "TB_PROTOCOLOS", LimpezaTabela::Apagar, m);
 }
@@ -174,8 +174,8 @@ void AtualizaPrazoJSON(ContextoSincronizacao& c) {
                 {"Atualizando condições de pagamento", " condições de pagamento encontradas",
                  "Nenhuma condição de pagamento encontrada", "Fim da importação das condições de pagamento",
                  "Erro na importação das condições de pagamento"},
-                [&](TSMClient& s) { return s.AtualizaPrazoJSON(c.sessao.CodigoVendedor); }, "TB_PRAZO",
-                LimpezaTabela::ApagarZerandoSequencia,
+                [&](TSMClient& s, ReceptorLista& r) { s.AtualizaPrazoJSON(c.sessao.CodigoVendedor, r); },
+                "TB_PRAZO", LimpezaTabela::ApagarZerandoSequencia,
                 {mapa::Inteiro("CODIGO", "PZ_ID"), mapa::Texto("PRAZO", "PZ_PRAZO", 79),
                  mapa::Copia("VALORINICIAL", "PZ_VLRINICIAL"), mapa::Copia("VALORFINAL", "PZ_VLRFINAL"),
                  mapa::Texto("DESCRICAO", "PZ_DESCRICAO", 70),
@@ -187,8 +187,8 @@ void AtualizaMarcasJSON(ContextoSincronizacao& c) {
     PassoTabela(c,
                 {"Atualizando marcas", " marcas para serem atualizadas", "Nenhuma Marca Encontrada",
                  "Fim da importação das marcas", "Erro na importação das marcas "},
-                [&](TSMClient& s) {
-                    return s.AtualizaMarcasJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo);
+                [&](TSMClient& s, ReceptorLista& r) {
+                    s.AtualizaMarcasJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
                 },
                 "TB_MARCAS", LimpezaTabela::ApagarZerandoSequencia,
                 {mapa::Texto("FORNECEDOR", "FORNECEDOR", 50), mapa::Texto("IMAGEM", "IMAGEM", 50)});
@@ -249,7 +249,7 @@ void AtualizaDescontosAVJSON(ContextoSincronizacao& c) {
                 {"Atualizando Descontos Av", " descontos a vista encontrados",
                  "Nenhum desconto a vista encontrado", "Fim da importação de Descontos AV",
                  "Erro importação dos descontos a vista "},
-                [&](TSMClient& s) { return s.AtualizaDescontoAvJSON(c.sessao.CodigoVendedor); },
+                [&](TSMClient& s, ReceptorLista& r) { s.AtualizaDescontoAvJSON(c.sessao.CodigoVendedor, r); },
                 "TB_DESCONTO_AV", LimpezaTabela::ApagarZerandoSequencia,
                 {mapa::Copia("CODIGO", "DE_ID"), mapa::Texto("DESCRICAO", "DE_DESCRICAO", 30),
                  mapa::Copia("DESCONTO", "DE_DESCONTO"), mapa::Texto("PRAZO", "DE_PRAZO", 40),
@@ -261,8 +261,8 @@ void AtualizaConcorrenteJSON(ContextoSincronizacao& c) {
                 {"Atualizando concorrentes", " concorrentes para serem atualizados",
                  "Nenhum Concorrente Encontrado", "Fim da importação dos concorrentes",
                  "Erro na importação dos concorrentes "},
-                [&](TSMClient& s) {
-                    return s.AtualizaConcorrenteJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo);
+                [&](TSMClient& s, ReceptorLista& r) {
+                    s.AtualizaConcorrenteJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
                 },
                 "TB_CONCORRENTES", LimpezaTabela::ApagarZerandoSequencia,
                 {mapa::Real("CODIGO", "CO_CODCON"), mapa::Texto("RAZAO", "CO_NOME", 30),
@@ -274,9 +274,9 @@ void AtualizaItensConcorrentesJSON(ContextoSincronizacao& c) {
                 {"Atualizando Itens Concorrentes", " itens concorrentes para serem atualizados",
                  "Nenhum item de concorrente encontrado", "Fim da importação de itens dos concorrentes",
                  "Erro importação dos Itens dos Concorrentes "},
-                [&](TSMClient& s) {
-                    return s.AtualizaItensConcorrenteJSON(c.sessao.CodigoVendedor, "INICIAL", 0, 0, 0, 0,
-                                                          c.sessao.TipoSistema.NomeLongo);
+                [&](TSMClient& s, ReceptorLista& r) {
+                    s.AtualizaItensConcorrenteJSON(c.sessao.CodigoVendedor, "INICIAL", 0, 0, 0, 0,
+                                                   c.sessao.TipoSistema.NomeLongo, r);
                 },
                 "TB_ITENS_CONCORRENTES", LimpezaTabela::ApagarZerandoSequencia,
                 {mapa::Real("CODIGOCONCORRENTE", "IC_CODCON"), mapa::Copia("CODIGOPRODUTO", "IC_CODPRO"),
@@ -288,7 +288,7 @@ void AtualizaFornecedorJSON(ContextoSincronizacao& c) {
     PassoTabela(c,
                 {"Atualizando fornecedores", " fornecedores encontrados", "Nenhum fornecedor encontrado",
                  "Fim da importação dos fornecedores", "Erro na importação dos fornecedores "},
-                [&](TSMClient& s) { return s.AtualizaFornecedorJSON(c.sessao.CodigoVendedor); },
+                [&](TSMClient& s, ReceptorLista& r) { s.AtualizaFornecedorJSON(c.sessao.CodigoVendedor, r); },
                 "TB_FORNECEDOR_PRODUTO", LimpezaTabela::ApagarZerandoSequencia,
                 {mapa::Texto("FORNECEDOR", "FR_FANTASIA", 50),
                  mapa::Texto("CODIGOFORNECEDOR", "FR_FORCOD", 15), mapa::Texto("PREFERENCIAL", "FR_PREF", 1),
@@ -296,55 +296,76 @@ void AtualizaFornecedorJSON(ContextoSincronizacao& c) {
 }
 
 void AtualizaCodigoOriginalJSON(ContextoSincronizacao& c) {
-    const TextosPasso textos{"Atualizando códigos originais", " códigos originais encontrados",
-                             "Nenhum código original encontrado", "Fim da importação dos códigos originais",
-                             "Erro na importação dos códigos originais "};
-    const std::vector<MapeamentoCampo> m{mapa::Texto("CODIGO", "OR_CODPRO", 20),
-                                         mapa::Texto("ORIGINAL", "OR_ORIGINAL", 30)};
-    ExecutaPasso(c, textos, [&](TSMClient& servidor) {
-        c.local.Executa("DELETE FROM TB_CODIGO_ORIGINAL;");
-        c.local.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_CODIGO_ORIGINAL';");
-        c.Log(textos.inicio);
-        const auto lista = servidor.AtualizaCodigoOriginalJSON(c.sessao.CodigoVendedor);
-        const Tabela& recebida = TabelaZero(lista);
-        if (recebida.Linhas() > 0) {
-            c.Log(fmt::format("{}{}", recebida.Linhas(), textos.contagem));
-            GravaTabelaRecebida(c.local, recebida, "TB_CODIGO_ORIGINAL", m, {LimpezaTabela::Nenhuma, {}},
-                                &c.progresso);
-        } else {
-            c.Log(textos.nenhum);
-        }
-    });
+    PassoTabela(
+        c,
+        {"Atualizando códigos originais", " códigos originais encontrados",
+         "Nenhum código original encontrado", "Fim da importação dos códigos originais",
+         "Erro na importação dos códigos originais "},
+        [&](TSMClient& s, ReceptorLista& r) { s.AtualizaCodigoOriginalJSON(c.sessao.CodigoVendedor, r); },
+        "TB_CODIGO_ORIGINAL", LimpezaTabela::ApagarZerandoSequencia,
+        {mapa::Texto("CODIGO", "OR_CODPRO", 20), mapa::Texto("ORIGINAL", "OR_ORIGINAL", 30)});
 }
 
 namespace {
 
-// The promotion and stock steps update TB_PRODUTO in place by code.
-void PassoAtualizaProdutos(ContextoSincronizacao& c, const TextosPasso& textos, const char* zera,
-                           const char* atualiza, const char* colunaValor, const char* colunaCodigo,
-                           const std::function<TSMClient::Lista(TSMClient&)>& chamada) {
+// What the promotion and stock steps set on TB_PRODUTO: for a product whose code came, the received
+// value (the last row of a code wins, as one update per row would leave it); for the others, zero.
+struct AtualizacaoProdutos {
+    const char* recebido;  // SET list from the received value v.VALOR
+    const char* diferente; // true when a row does not hold the received value yet
+    const char* zero;      // SET list for a product that did not come
+    const char* naoZero;   // true when such a row does not hold it yet
+};
+
+// The promotion and stock steps update TB_PRODUTO in place by code. The received rows are kept in a
+// temporary table while they arrive; then two statements write only the products whose values change,
+// the same table that zeroing every product and updating each received code one by one leaves.
+void PassoAtualizaProdutos(ContextoSincronizacao& c, const TextosPasso& textos,
+                           const AtualizacaoProdutos& atualizacao, const char* colunaValor,
+                           const char* colunaCodigo,
+                           const std::function<void(TSMClient&, ReceptorLista&)>& chamada) {
     ExecutaPasso(c, textos, [&](TSMClient& servidor) {
         c.Log(textos.inicio);
-        const auto lista = chamada(servidor);
-        const Tabela& recebida = TabelaZero(lista);
-        c.local.Executa(zera);
-        const std::size_t n = recebida.Linhas();
-        if (n == 0) {
-            c.Log(textos.nenhum);
-            return;
-        }
-        c.Log(fmt::format("{}{}", n, textos.contagem));
-        auto comando = c.local.Prepara(atualiza);
+        c.local.Executa("DROP TABLE IF EXISTS temp.SINC_VALORES");
+        c.local.Executa("CREATE TEMP TABLE SINC_VALORES (CODIGO TEXT, VALOR REAL)");
+        auto insere = c.local.Prepara("INSERT INTO temp.SINC_VALORES (CODIGO, VALOR) VALUES (?, ?)");
         const Coluna valor(colunaValor), codigo(colunaCodigo);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (valor.Nulo(recebida, i))
-                comando.Nulo(1);
-            else
-                comando.Real(1, valor.Real(recebida, i));
-            comando.Texto(2, codigo.Texto(recebida, i));
-            comando.Executa();
-            c.progresso.Gauge(static_cast<long long>(i + 1), static_cast<long long>(n));
-        }
+        std::size_t n = 0;
+        RecepcaoTabelaZero recepcao;
+        recepcao.inicio = [&](const Tabela& colunas, std::size_t linhas) {
+            n = linhas;
+            if (n == 0)
+                return;
+            c.Log(fmt::format("{}{}", n, textos.contagem));
+            ColunaRecebida(colunas, colunaValor);
+            ColunaRecebida(colunas, colunaCodigo);
+        };
+        recepcao.bloco = [&](Tabela&& bloco, std::size_t primeira) {
+            for (std::size_t i = 0; i < bloco.Linhas(); ++i) {
+                if (valor.Nulo(bloco, i))
+                    insere.Nulo(2);
+                else
+                    insere.Real(2, valor.Real(bloco, i));
+                insere.Texto(1, codigo.Texto(bloco, i));
+                insere.Executa();
+                c.progresso.Gauge(static_cast<long long>(primeira + i + 1), static_cast<long long>(n));
+            }
+        };
+        chamada(servidor, recepcao);
+        recepcao.Confere();
+        c.local.Executa("CREATE INDEX temp.SINC_VALORES_CODIGO ON SINC_VALORES (CODIGO)");
+        c.local.Executa(fmt::format(
+            "UPDATE TB_PRODUTO SET {} WHERE ({}) AND NOT EXISTS (SELECT 1 FROM temp.SINC_VALORES V WHERE "
+            "V.CODIGO = TB_PRODUTO.CODIGO)",
+            atualizacao.zero, atualizacao.naoZero));
+        c.local.Executa(fmt::format("UPDATE TB_PRODUTO SET {} FROM (SELECT CODIGO, VALOR FROM "
+                                    "temp.SINC_VALORES WHERE rowid IN (SELECT "
+                                    "MAX(rowid) FROM temp.SINC_VALORES GROUP BY CODIGO)) V WHERE V.CODIGO = "
+                                    "TB_PRODUTO.CODIGO AND ({})",
+                                    atualizacao.recebido, atualizacao.diferente));
+        c.local.Executa("DROP TABLE temp.SINC_VALORES");
+        if (n == 0)
+            c.Log(textos.nenhum);
     });
 }
 
@@ -356,10 +377,10 @@ void AtualizaPrecosPromocaoJSON(ContextoSincronizacao& c) {
         {"Atualizando preços de promoção", " itens em promoção para serem atualizados",
          "Nenhuma promoção encontrada", "Fim dos preços de promoção",
          "Erro importação dos preços de promoção"},
-        "UPDATE TB_PRODUTO SET PROMOCAO = 0, DESCONTOAV = 'S'",
-        "UPDATE TB_PRODUTO SET PROMOCAO = :PROMOCAO, DESCONTOAV = 'N' WHERE CODIGO = :CODIGO", "PRECO",
-        "CODPRO", [&](TSMClient& s) {
-            return s.AtualizaPrecosPromocaoJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto);
+        {"PROMOCAO = V.VALOR, DESCONTOAV = 'N'", "PROMOCAO IS NOT V.VALOR OR DESCONTOAV IS NOT 'N'",
+         "PROMOCAO = 0, DESCONTOAV = 'S'", "PROMOCAO IS NOT 0 OR DESCONTOAV IS NOT 'S'"},
+        "PRECO", "CODPRO", [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaPrecosPromocaoJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
         });
 }
 
@@ -368,10 +389,9 @@ void AtualizaEstoqueJSON(ContextoSincronizacao& c) {
         c,
         {"Atualizando estoque dos produtos", " estoques de produtos para serem atualizados",
          "Nenhum estoque encontrado", "Fim da atualização dos estoques", "Erro importação dos estoques"},
-        "UPDATE TB_PRODUTO SET ESTOQUE = 0",
-        "UPDATE TB_PRODUTO SET ESTOQUE = :ESTOQUE WHERE CODIGO = :CODIGO", "PR_QTDPRO1", "PR_CODPRO",
-        [&](TSMClient& s) {
-            return s.AtualizaEstoqueJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto);
+        {"ESTOQUE = V.VALOR", "ESTOQUE IS NOT V.VALOR", "ESTOQUE = 0", "ESTOQUE IS NOT 0"}, "PR_QTDPRO1",
+        "PR_CODPRO", [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaEstoqueJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
         });
 }
 
@@ -380,7 +400,9 @@ void AtualizaKitsJSON(ContextoSincronizacao& c) {
                 {"Atualizando componentes dos kits", " componentes de kit para serem atualizados",
                  "Nenhum componente de kit encontrado", "Fim da importação dos componentes de kit",
                  "Erro na importação dos componentes de kit"},
-                [&](TSMClient& s) { return s.EstruturaKits(ParametrosTipoVendedor(c.sessao, "Vendedor")); },
+                [&](TSMClient& s, ReceptorLista& r) {
+                    s.EstruturaKits(ParametrosTipoVendedor(c.sessao, "Vendedor"), r);
+                },
                 "TB_COMPONENTES", LimpezaTabela::Apagar,
                 {mapa::Copia("CODIGO_KIT", "CODIGO_KIT"),
                  mapa::Copia("CODIGO_COMPONENTE", "CODIGO_COMPONENTE"), mapa::Copia("QTDE", "QTDE")});
@@ -390,15 +412,13 @@ void AtualizaFretes(ContextoSincronizacao& c) {
     PassoTabela(c,
                 {"Atualizando fretes", " fretes para serem atualizadas", "Nenhum frete para atualizar",
                  "Fim da importação dos fretes", "Erro na importação dos fretes"},
-                [&](TSMClient& s) { return s.AtualizaFretes(ParametrosTipoVendedor(c.sessao, "Codigo")); },
+                [&](TSMClient& s, ReceptorLista& r) {
+                    s.AtualizaFretes(ParametrosTipoVendedor(c.sessao, "Codigo"), r);
+                },
                 "TB_FRETES", LimpezaTabela::Apagar,
-                {mapa::Calculado("CODIGO",
-                                 [](const Tabela&, std::size_t l) -> ValorCampo {
-                                     return static_cast<std::int64_t>(l + 1);
-                                 }),
-                 mapa::Copia("TRANSPORTADORA", "TRANSPORTADORA"), mapa::Copia("CIDADE", "CIDADE"),
-                 mapa::Copia("UF", "UF"), mapa::Real("VALORFRETE", "VALORFRETE"),
-                 mapa::Real("VALORMINIMO", "VALORMINIMO")});
+                {mapa::Posicao("CODIGO"), mapa::Copia("TRANSPORTADORA", "TRANSPORTADORA"),
+                 mapa::Copia("CIDADE", "CIDADE"), mapa::Copia("UF", "UF"),
+                 mapa::Real("VALORFRETE", "VALORFRETE"), mapa::Real("VALORMINIMO", "VALORMINIMO")});
 }
 
 } // namespace sisrep

@@ -105,15 +105,12 @@ void AtualizaClienteJSON(ContextoSincronizacao& c) {
         c.local.Executa("DELETE FROM TB_CLIENTE ");
         c.local.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_CLIENTE';");
         c.Log(textos.inicio);
-        const auto lista =
-            servidor.AtualizaClienteJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo);
-        const Tabela& recebida = TabelaZero(lista);
-        if (recebida.Linhas() == 0) {
-            c.Log(textos.nenhum);
+        GravadorTabela gravador(c.local, "TB_CLIENTE", m, {LimpezaTabela::Nenhuma, {}}, &c.progresso);
+        const auto chamada = [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaClienteJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
+        };
+        if (RecebeTabela(c, textos, servidor, chamada, gravador, "TB_CLIENTE") == 0)
             return;
-        }
-        c.Log(fmt::format("{}{}", recebida.Linhas(), textos.contagem));
-        GravaTabelaRecebida(c.local, recebida, "TB_CLIENTE", m, {LimpezaTabela::Nenhuma, {}}, &c.progresso);
         // A zero date from the server means "never bought".
         c.local.Executa(
             "UPDATE    TB_CLIENTE SET    ULTIMACOMPRA = '', ULTIMACOMPRABUSCA = ''WHERE (ULTIMACOMPRA = "
@@ -132,16 +129,13 @@ void AtualizaTransportadoraJSON(ContextoSincronizacao& c) {
         c.local.Executa("DELETE FROM TB_TRANSPORTADORA ");
         c.local.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_TRANSPORTADORA';");
         c.Log(textos.inicio);
-        const auto lista =
-            servidor.AtualizaTransportadoraJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto);
-        const Tabela& recebida = TabelaZero(lista);
-        if (recebida.Linhas() == 0) {
-            c.Log(textos.nenhum);
-            return;
-        }
-        c.Log(fmt::format("{}{}", recebida.Linhas(), textos.contagem));
-        GravaTabelaRecebida(c.local, recebida, "TB_TRANSPORTADORA", m, {LimpezaTabela::Nenhuma, {}},
-                            &c.progresso);
+        GravadorTabela gravador(c.local, "TB_TRANSPORTADORA", m, {LimpezaTabela::Nenhuma, {}}, &c.progresso);
+        RecebeTabela(
+            c, textos, servidor,
+            [&](TSMClient& s, ReceptorLista& r) {
+                s.AtualizaTransportadoraJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
+            },
+            gravador, "TB_TRANSPORTADORA");
     });
 }
 
@@ -151,8 +145,8 @@ void AtualizaDocumentosAbertosJSON(ContextoSincronizacao& c) {
                 {"Atualizando documentos em aberto", " documentos em aberto para serem atualizados",
                  "Nenhum documento em aberto encontrado", "Fim da importação dos documentos em aberto",
                  "Erro importação dos documentos em aberto "},
-                [&](TSMClient& s) {
-                    return s.AtualizaDocumentosJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo);
+                [&](TSMClient& s, ReceptorLista& r) {
+                    s.AtualizaDocumentosJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
                 },
                 "TB_DOCUMENTOS_ABERTOS", LimpezaTabela::ApagarZerandoSequencia,
                 {mapa::Calculado("NUMERO",
@@ -199,8 +193,8 @@ void AtualizaTabConvClienteProdJSON(ContextoSincronizacao& c) {
         {"Atualizando Tabela de Conversão Código Produtos", " Conversões de Produtos Encontrados",
          "Nenhuma Conversão de Produto Encontrado", "Fim da importação da tabela Conversão de Produtos",
          "Erro na importação da tabela Conversão de Produtos "},
-        [&](TSMClient& s) {
-            return s.AtualizaTabConvClienteProdJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo);
+        [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaTabConvClienteProdJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
         },
         "TB_CONVCLIENTEPROD", LimpezaTabela::ApagarZerandoSequencia,
         {mapa::Real("IDCLIENTE", "IDCLIENTE"), mapa::Copia("CODPROD", "CODPROD"),
@@ -212,8 +206,8 @@ void AtualizaHistoricoPedidoJSON(ContextoSincronizacao& c) {
         c,
         {"Atualizando histórico de pedidos", " pedidos encontrados", "Nenhum histórico de pedido encontrado",
          "Fim da importação de histórico de pedidos", "Erro na importação do histórico de pedidos "},
-        [&](TSMClient& s) {
-            return s.AtualizaHistoricoPedidosJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto);
+        [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaHistoricoPedidosJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
         },
         "TB_HISTORICO_PEDIDOS", LimpezaTabela::ApagarZerandoSequencia,
         {mapa::Zeros("NUMERO", "PD_NUMPED", 6), mapa::DataBr("DATA_HISTORICO", "PD_DATPED"),
@@ -231,8 +225,8 @@ void AtualizaVendasJSON(ContextoSincronizacao& c) {
         {"Atualizando vendas dos últimos 6 meses", " vendas dos últimos 6 meses para serem atualizadas",
          "Nenhuma venda nos últimos 6 meses encontrada", "Fim da importação das vendas dos últimos 6 meses",
          ""},
-        [&](TSMClient& s) {
-            return s.AtualizaVendasJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto);
+        [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaVendasJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
         },
         "TB_VENDAS", LimpezaTabela::ApagarZerandoSequencia,
         {mapa::Calculado("CLIENTE",
@@ -262,7 +256,7 @@ void AtualizaCodigoFatJSON(ContextoSincronizacao& c) {
                 {"Atualizando códigos de faturamento", " códigos de faturamento encontrados",
                  "Nenhum códigos de faturamento encontrado", "Fim da importação dos códigos de faturamento",
                  "Erro na importação dos códigos de faturamento "},
-                [&](TSMClient& s) { return s.AtualizaCodigoFatJSON(c.sessao.CodigoVendedor); },
+                [&](TSMClient& s, ReceptorLista& r) { s.AtualizaCodigoFatJSON(c.sessao.CodigoVendedor, r); },
                 "TB_CODIGOS_FATURAMENTO", LimpezaTabela::ApagarZerandoSequencia,
                 {mapa::Texto("CODIGO", "CF_CODFAT", 5), mapa::Copia("VALOR", "VALOR")});
 }
@@ -368,9 +362,8 @@ void AtualizaUltimasVendasJSON(ContextoSincronizacao& c) {
                 {"Atualizando Ultimas Compras(s)", " compra(s) para ser(em) atualizada(s)",
                  "Nenhuma compra encontrada", "Fim da importação da(s) compra(s)",
                  "Falha na atualização das compras, tente novamente"},
-                [&](TSMClient& s) {
-                    return s.AtualizaUltimasVendasJSON(c.sessao.CodigoVendedor,
-                                                       c.sessao.TipoSistema.NomeLongo);
+                [&](TSMClient& s, ReceptorLista& r) {
+                    s.AtualizaUltimasVendasJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
                 },
                 "TB_ULTIMASVENDAS", LimpezaTabela::Apagar,
                 {ZerosSeHouver("CLIENTE", "CLIENTE"), ZerosSeHouver("PEDIDO", "PEDIDO"),

@@ -5,6 +5,7 @@
 #include "common/Textos.h"
 #include "common/Utf8.h"
 #include "database/Conexao.h"
+#include "products/IndicesBuscaProdutos.h"
 #include "server/ConectaServidor.h"
 #include "server/ConexaoRest.h"
 #include "server/TFDJSONDataSets.h"
@@ -119,26 +120,70 @@ void IndicesSuspensos::Recria() {
     m_indices.clear();
 }
 
+void RecepcaoTabelaZero::InicioTabela(std::size_t posicao, const Tabela& colunas, std::size_t linhas) {
+    if (posicao == 0 && inicio)
+        inicio(colunas, linhas);
+}
+
+void RecepcaoTabelaZero::Bloco(std::size_t posicao, Tabela&& linhas, std::size_t primeira) {
+    if (posicao == 0 && bloco)
+        bloco(std::move(linhas), primeira);
+}
+
+void RecepcaoTabelaZero::FimTabela(std::size_t posicao) {
+    if (posicao != 0)
+        return;
+    m_tabela = true;
+    if (fim)
+        fim();
+}
+
+void RecepcaoTabelaZero::Confere() const {
+    if (!m_lista)
+        throw ErroSisrep("Cannot read. List is nil");
+    if (!m_tabela)
+        throw ErroSisrep("Nenhum retorno recebido do servidor");
+}
+
+std::size_t RecebeTabela(ContextoSincronizacao& contexto, const TextosPasso& textos, TSMClient& servidor,
+                         const std::function<void(TSMClient&, ReceptorLista&)>& chamada,
+                         GravadorTabela& gravador, const std::string& tabelaLocal) {
+    std::size_t declaradas = 0;
+    std::optional<IndicesSuspensos> indices;
+    RecepcaoTabelaZero recepcao;
+    recepcao.inicio = [&](const Tabela& colunas, std::size_t linhas) {
+        declaradas = linhas;
+        if (linhas == 0) {
+            contexto.Log(textos.nenhum);
+            return;
+        }
+        contexto.Log(fmt::format("{}{}", linhas, textos.contagem));
+        indices.emplace(contexto.local, tabelaLocal, linhas);
+        gravador.Inicio(colunas, linhas);
+    };
+    recepcao.bloco = [&](Tabela&& bloco, std::size_t primeira) { gravador.Grava(bloco, primeira); };
+    recepcao.fim = [&] {
+        if (indices)
+            indices->Recria();
+    };
+    chamada(servidor, recepcao);
+    recepcao.Confere();
+    return declaradas;
+}
+
 void PassoTabela(ContextoSincronizacao& contexto, const TextosPasso& textos,
-                 const std::function<TSMClient::Lista(TSMClient&)>& chamada, const std::string& tabelaLocal,
-                 LimpezaTabela limpeza, const std::vector<MapeamentoCampo>& mapeamento,
-                 const OpcoesGravacao& opcoes) {
+                 const std::function<void(TSMClient&, ReceptorLista&)>& chamada,
+                 const std::string& tabelaLocal, LimpezaTabela limpeza,
+                 const std::vector<MapeamentoCampo>& mapeamento, const OpcoesGravacao& opcoes) {
     ExecutaPasso(contexto, textos, [&](TSMClient& servidor) {
+        RecargaIndicesBusca busca(contexto.local, tabelaLocal);
         LimpaTabela(contexto.local, tabelaLocal, limpeza);
         contexto.Log(textos.inicio);
-        const auto lista = chamada(servidor);
-        const Tabela& recebida = TabelaZero(lista);
-        if (recebida.Linhas() > 0) {
-            contexto.Log(fmt::format("{}{}", recebida.Linhas(), textos.contagem));
-            OpcoesGravacao semLimpeza = opcoes;
-            semLimpeza.limpeza = LimpezaTabela::Nenhuma;
-            IndicesSuspensos indices(contexto.local, tabelaLocal, recebida.Linhas());
-            GravaTabelaRecebida(contexto.local, recebida, tabelaLocal, mapeamento, semLimpeza,
-                                &contexto.progresso);
-            indices.Recria();
-        } else {
-            contexto.Log(textos.nenhum);
-        }
+        OpcoesGravacao semLimpeza = opcoes;
+        semLimpeza.limpeza = LimpezaTabela::Nenhuma;
+        GravadorTabela gravador(contexto.local, tabelaLocal, mapeamento, semLimpeza, &contexto.progresso);
+        RecebeTabela(contexto, textos, servidor, chamada, gravador, tabelaLocal);
+        busca.Conclui();
     });
 }
 
@@ -240,6 +285,10 @@ MapeamentoCampo Fixo(std::string local, ValorCampo valor) {
 
 MapeamentoCampo Calculado(std::string local, std::function<ValorCampo(const Tabela&, std::size_t)> calcula) {
     return {std::move(local), {}, std::move(calcula)};
+}
+
+MapeamentoCampo Posicao(std::string local) {
+    return {std::move(local), {}, nullptr, true};
 }
 
 } // namespace mapa

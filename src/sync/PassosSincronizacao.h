@@ -2,6 +2,7 @@
 
 #include "common/SessaoSistema.h"
 #include "server/GravaTabelaRecebida.h"
+#include "server/ReceptorLista.h"
 #include "server/TSMClient.h"
 
 #include <functional>
@@ -53,12 +54,41 @@ struct TextosPasso {
 void ExecutaPasso(ContextoSincronizacao& contexto, const TextosPasso& textos,
                   const std::function<void(TSMClient&)>& corpo, bool conecta = true);
 
+/// @brief The receiver of a step's answer: the rows of table 0 go to the step's hooks while they
+/// arrive; other tables are read and dropped.
+class RecepcaoTabelaZero : public ReceptorLista {
+public:
+    std::function<void(const Tabela& colunas, std::size_t linhas)> inicio;
+    std::function<void(Tabela&& bloco, std::size_t primeira)> bloco;
+    std::function<void()> fim;
+
+    void InicioLista() override { m_lista = true; }
+    void InicioTabela(std::size_t posicao, const Tabela& colunas, std::size_t linhas) override;
+    void Bloco(std::size_t posicao, Tabela&& bloco, std::size_t primeira) override;
+    void FimTabela(std::size_t posicao) override;
+    /// After the call: fails as TabelaZero does ("Cannot read. List is nil" without a list,
+    /// "Nenhum retorno recebido do servidor" for a list without tables).
+    void Confere() const;
+
+private:
+    bool m_lista = false;
+    bool m_tabela = false;
+};
+
+/// Calls the server and writes the rows of table 0 of its answer with `gravador` while they arrive,
+/// after the count line (or the nothing-found line, and then nothing is written). A table of many rows
+/// goes in with the local table's indexes suspended (IndicesSuspensos). Returns the rows it declared.
+std::size_t RecebeTabela(ContextoSincronizacao& contexto, const TextosPasso& textos, TSMClient& servidor,
+                         const std::function<void(TSMClient&, ReceptorLista&)>& chamada,
+                         GravadorTabela& gravador, const std::string& tabelaLocal);
+
 /// The usual body: clear the table as asked, write the start line, call the server, then write the
-/// count and the rows of table 0 (or the nothing-found line).
+/// count and the rows of table 0 (or the nothing-found line) while they arrive. The search triggers of
+/// a catalogue table are off meanwhile (RecargaIndicesBusca).
 void PassoTabela(ContextoSincronizacao& contexto, const TextosPasso& textos,
-                 const std::function<TSMClient::Lista(TSMClient&)>& chamada, const std::string& tabelaLocal,
-                 LimpezaTabela limpeza, const std::vector<MapeamentoCampo>& mapeamento,
-                 const OpcoesGravacao& opcoes = {});
+                 const std::function<void(TSMClient&, ReceptorLista&)>& chamada,
+                 const std::string& tabelaLocal, LimpezaTabela limpeza,
+                 const std::vector<MapeamentoCampo>& mapeamento, const OpcoesGravacao& opcoes = {});
 
 /// @brief A received column found by name once per table, then read by position.
 class Coluna {
@@ -90,6 +120,8 @@ MapeamentoCampo DataOrdem(std::string local, std::string servidor);
 MapeamentoCampo Zeros(std::string local, std::string servidor, int digitos);
 MapeamentoCampo Fixo(std::string local, ValorCampo valor);
 MapeamentoCampo Calculado(std::string local, std::function<ValorCampo(const Tabela&, std::size_t)> calcula);
+/// The row's position in the received table, counting from 1.
+MapeamentoCampo Posicao(std::string local);
 } // namespace mapa
 
 /// @brief Drops the indexes of a table about to receive many rows and creates them again after

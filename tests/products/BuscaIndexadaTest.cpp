@@ -193,6 +193,46 @@ TEST_F(BuscaIndexadaTest, SemOsObjetosVoltaAsCondicoesLiterais) {
     ComparaTodas("recriados");
 }
 
+// A table rewritten whole with its triggers off, as the synchronisation's full loads do: the rows that
+// came back unchanged under the same key are not queued again, the changed ones are, and every search
+// still gives the literal rows.
+TEST_F(BuscaIndexadaTest, RecargaEmMassaEnfileiraSoOQueMudou) {
+    Conexao& c = s_banco->Banco();
+    CriaIndicesBuscaProdutos(c);
+    {
+        Transacao transacao(c);
+        c.Executa("CREATE TEMP TABLE P AS SELECT * FROM TB_PRODUTO ORDER BY IDPRODUTO");
+        c.Executa("UPDATE temp.P SET DESCRICAO = 'PASTILHA GOL TROCADA' WHERE IDPRODUTO % 50 = 0");
+        c.Executa("CREATE TEMP TABLE F AS SELECT * FROM TB_FORNECEDOR_PRODUTO ORDER BY CODIGOFORNECEDOR");
+        c.Executa("UPDATE temp.F SET CODIGOFORNECEDOR = '777.999' WHERE rowid % 400 = 0");
+        RecargaIndicesBusca produtos(c, "TB_PRODUTO");
+        RecargaIndicesBusca fornecedores(c, "TB_FORNECEDOR_PRODUTO");
+        EXPECT_FALSE(IndicesBuscaProdutosAtivos(c)) << "os gatilhos saem durante a recarga";
+        c.Executa("DELETE FROM TB_PRODUTO");
+        c.Executa("INSERT INTO TB_PRODUTO SELECT * FROM temp.P");
+        c.Executa("DELETE FROM TB_FORNECEDOR_PRODUTO");
+        c.Executa("INSERT INTO TB_FORNECEDOR_PRODUTO SELECT * FROM temp.F");
+        produtos.Conclui();
+        fornecedores.Conclui();
+        transacao.Confirma();
+    }
+    ASSERT_TRUE(IndicesBuscaProdutosAtivos(c));
+    EXPECT_EQ(c.ConsultaInteiro("SELECT COUNT(*) FROM BUSCA_PRODUTO_PENDENTE"),
+              c.ConsultaInteiro("SELECT COUNT(*) FROM temp.P WHERE IDPRODUTO % 50 = 0"));
+    EXPECT_EQ(c.ConsultaInteiro("SELECT COUNT(DISTINCT CHAVE) FROM BUSCA_FORNECEDOR_PRODUTO_PENDENTE"),
+              c.ConsultaInteiro("SELECT COUNT(DISTINCT CODIGOPRODUTO) FROM temp.F WHERE CODIGOFORNECEDOR = "
+                                "'777.999'"));
+    ComparaTodas("após a recarga em massa");
+    ConsultaProdutos consulta(c, ConfiguracaoPrecos{});
+    FiltroProdutos filtro;
+    filtro.IdFornecedor = "777999";
+    EXPECT_GT(consulta.Pesquisa(filtro).Linhas.size(), 0u);
+    CriaIndicesBuscaProdutos(c);
+    ComparaTodas("após indexar a recarga");
+    c.Executa("DROP TABLE temp.P");
+    c.Executa("DROP TABLE temp.F");
+}
+
 TEST(ConsultaTrigramas, TrechosEntreCuringasComTresCaracteres) {
     EXPECT_EQ(ConsultaTrigramas({"%AB%"}), "");
     EXPECT_EQ(ConsultaTrigramas({"%ABCD%"}), "\"ABC\" AND \"BCD\"");

@@ -1,4 +1,6 @@
 #include "SincronizacaoDeTeste.h"
+#include "products/ConsultaProdutos.h"
+#include "products/IndicesBuscaProdutos.h"
 #include "server/ConexaoRest.h"
 #include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
@@ -60,13 +62,30 @@ Tabela CatalogoComCasosDificeis(test::ServidorDeTeste& servidor, int copias = 1)
     return tabela;
 }
 
-// The whole product step's writes for a full load over an existing catalogue.
-void CargaCompleta(Conexao& banco, const Tabela& produtos, bool literal) {
+// The product step's writes, the reply arriving in blocks of 7 rows (repeated codes fall in other
+// blocks than their first row).
+void Carga(Conexao& banco, const Tabela& produtos, CargaProdutos carga) {
     Transacao transacao(banco);
-    if (literal)
-        banco.Executa("UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = 'N';");
-    GravaCargaCompletaProdutos(banco, produtos, literal, nullptr);
+    GravacaoProdutos gravacao(banco, carga, nullptr);
+    gravacao.Prepara();
+    gravacao.Inicio(produtos, produtos.Linhas());
+    constexpr std::size_t kBloco = 7;
+    for (std::size_t inicio = 0; inicio < produtos.Linhas(); inicio += kBloco) {
+        Tabela bloco = produtos.MesmasColunas();
+        for (std::size_t l = inicio; l < std::min(produtos.Linhas(), inicio + kBloco); ++l) {
+            std::vector<ValorCampo> valores;
+            for (std::size_t c = 0; c < produtos.Campos(); ++c)
+                valores.push_back(produtos.Valor(l, c));
+            bloco.AdicionaLinha(valores);
+        }
+        gravacao.Bloco(std::move(bloco), inicio);
+    }
+    gravacao.Fim();
     transacao.Confirma();
+}
+
+void CargaCompleta(Conexao& banco, const Tabela& produtos, bool literal) {
+    Carga(banco, produtos, literal ? CargaProdutos::CompletaLiteral : CargaProdutos::Completa);
 }
 
 class CaminhoRapidoTest : public ::testing::TestWithParam<int> {};
@@ -99,6 +118,91 @@ TEST_P(CaminhoRapidoTest, DeixaAMesmaTabelaQueOsComandosLiterais) {
 
 // 300 rows, and 21 000 (enough for the indexes to be rebuilt after the insert).
 INSTANTIATE_TEST_SUITE_P(CargaProdutos, CaminhoRapidoTest, ::testing::Values(1, 70));
+
+// An incremental reply after a full load: changed and new products, a new code twice, "EXCLUIR" rows
+// for old codes and for a code that came new earlier in the same reply (an "EXCLUIR" only deletes rows
+// that were there before the load, since every delete of the batch runs before the inserts).
+TEST(CargaProdutosTest, IncrementalDeixaAMesmaTabelaQueOsComandosLiterais) {
+    test::ServidorDeTeste servidor(300);
+    const Tabela catalogo = CatalogoComCasosDificeis(servidor);
+    Tabela alteracoes = catalogo.MesmasColunas();
+    const auto linha = [&](std::size_t l, const char* codigo, const char* descricao) {
+        std::vector<ValorCampo> valores;
+        for (std::size_t c = 0; c < catalogo.Campos(); ++c)
+            valores.push_back(catalogo.Valor(l, c));
+        if (codigo)
+            valores[catalogo.IndiceCampo("PR_CODPRO")] = std::string(codigo);
+        if (descricao) {
+            valores[catalogo.IndiceCampo("PR_DESCRI")] = std::string(descricao);
+            valores[catalogo.IndiceCampo("PR_DESCRI2")] = std::string(descricao);
+        }
+        alteracoes.AdicionaLinha(valores);
+    };
+    for (std::size_t l = 10; l < 40; ++l)
+        linha(l, nullptr, "ALTERADO");
+    linha(50, "NOVO-1", nullptr);
+    linha(51, "NOVO-2", nullptr);
+    linha(52, "NOVO-1", "NOVO REPETIDO");
+    linha(53, "NOVO-2", "EXCLUIR");
+    linha(60, nullptr, "EXCLUIR");
+    linha(70, nullptr, " EXCLUIR ");
+    linha(80, "CODIGO-LONGO-DEMAIS-1", nullptr);
+
+    test::PastaTemporaria pastaLiteral, pastaRapida;
+    Conexao literal(test::CopiaBancoAtual(pastaLiteral.Pasta()));
+    Conexao rapida(test::CopiaBancoAtual(pastaRapida.Pasta()));
+    for (auto* banco : {&literal, &rapida})
+        CargaCompleta(*banco, catalogo, false);
+    for (int vez = 0; vez < 2; ++vez) {
+        Carga(literal, alteracoes, CargaProdutos::IncrementalLiteral);
+        Carga(rapida, alteracoes, CargaProdutos::Incremental);
+    }
+    EXPECT_EQ(test::Conteudo(rapida, "TB_PRODUTO"), test::Conteudo(literal, "TB_PRODUTO"));
+    EXPECT_EQ(test::Conteudo(rapida, "sqlite_sequence"), test::Conteudo(literal, "sqlite_sequence"));
+    EXPECT_EQ(literal.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO WHERE CODIGO = 'NOVO-2'"), 1);
+    EXPECT_EQ(literal.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO WHERE DESCRICAO = 'NOVO REPETIDO'"),
+              1);
+    EXPECT_EQ(literal.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO WHERE DESCRICAO = 'ALTERADO'"), 30);
+}
+
+// With the catalogue's search indexes in place, a full load in one pass queues only the products whose
+// searched texts changed under their id, and the searches find the new texts.
+TEST(CargaProdutosTest, CargaCompletaEnfileiraSoOsProdutosAlterados) {
+    test::ServidorDeTeste servidor(300);
+    const Tabela produtos = CatalogoComCasosDificeis(servidor);
+    test::PastaTemporaria pasta;
+    Conexao banco(test::CopiaBancoAtual(pasta.Pasta()));
+    CriaIndicesBuscaProdutos(banco);
+    const auto pendentes = [&] {
+        return banco.ConsultaInteiro("SELECT COUNT(*) FROM BUSCA_PRODUTO_PENDENTE");
+    };
+    CargaCompleta(banco, produtos, false);
+    EXPECT_EQ(pendentes(), banco.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO")) << "todos são novos";
+    CriaIndicesBuscaProdutos(banco);
+    CargaCompleta(banco, produtos, false);
+    EXPECT_EQ(pendentes(), 0) << "nada mudou";
+    EXPECT_TRUE(IndicesBuscaProdutosAtivos(banco));
+
+    Tabela alterada = produtos.MesmasColunas();
+    for (std::size_t l = 0; l < produtos.Linhas(); ++l) {
+        std::vector<ValorCampo> valores;
+        for (std::size_t c = 0; c < produtos.Campos(); ++c)
+            valores.push_back(produtos.Valor(l, c));
+        if (l % 40 == 5)
+            valores[produtos.IndiceCampo("PR_DESCRI2")] = std::string("SENSOR XYZWK ALTERADO");
+        alterada.AdicionaLinha(valores);
+    }
+    CriaIndicesBuscaProdutos(banco);
+    CargaCompleta(banco, alterada, false);
+    EXPECT_EQ(pendentes(), 8);
+    CriaIndicesBuscaProdutos(banco);
+    ConsultaProdutos consulta(banco, ConfiguracaoPrecos{});
+    FiltroProdutos filtro;
+    filtro.Descricao = "XYZWK";
+    const auto encontrados = consulta.Pesquisa(filtro);
+    EXPECT_TRUE(encontrados.UsouIndices);
+    EXPECT_EQ(encontrados.Linhas.size(), 8u);
+}
 
 TEST(CargaProdutosTest, ErroNoMeioDaCargaRapidaDesfazTudo) {
     test::ServidorDeTeste servidor(300);
