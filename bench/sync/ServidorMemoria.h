@@ -99,11 +99,11 @@ private:
     inline static const std::string kPlataforma = R"J({"result":["Linux (servidor em memória)"]})J";
 
     std::string m_corpo;
-int m_socket = -1;
-int m_porta = 0;
-std::atomic<bool> m_parar{false};
-std::atomic<std::chrono::steady_clock::rep> m_inicioEnvio{0};
-std::thread m_thread;
+    int m_socket = -1;
+    int m_porta = 0;
+    std::atomic<bool> m_parar{false};
+    std::atomic<std::chrono::steady_clock::rep> m_inicioEnvio{0};
+    std::thread m_thread;
 };
 
 } // namespace sisrep::bench
