@@ -43,6 +43,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QToolBox>
 
@@ -50,6 +51,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace sisrep {
 
@@ -269,7 +271,6 @@ int ExecutaSisrep(int argc, char** argv) {
     auto apresentacao = std::make_unique<TfrmApres>();
     apresentacao->show();
     QCoreApplication::processEvents();
-    Espera(kEsperaApresentacaoMs);
     PreencheIdentidade(sessao);
     // The public address only goes to the server with the connection records: looked up in the
     // background, so a slow or absent service never delays the login.
@@ -280,9 +281,42 @@ int ExecutaSisrep(int argc, char** argv) {
                 sessao.IpExterno = *ip;
         });
 
+    // The compaction, the migrations and the catalogue's search indexes run while the splash shows for
+    // its time, not after it: the start then costs the longer of the two, not their sum.
     TdmDataModule modulo(sessao.PastaSistema);
+    std::optional<ResultadoCriacaoModulo> criacao;
+    std::exception_ptr erroCriacao;
+    QThread* criacaoModulo = QThread::create([&] {
+        try {
+            criacao = modulo.Cria();
+        } catch (...) {
+            erroCriacao = std::current_exception();
+            return;
+        }
+        if (criacao->situacao != SituacaoModulo::Pronto)
+            return;
+        try {
+            CriaIndicesBuscaProdutos(modulo.FDConnection());
+        } catch (const std::exception&) {
+            // Without its own indexes the catalogue still answers exactly, through its literal conditions.
+        }
+    });
+    QEventLoop esperaModulo;
+    bool moduloCriado = false;
+    QObject::connect(criacaoModulo, &QThread::finished, &esperaModulo, [&] {
+        moduloCriado = true;
+        esperaModulo.quit();
+    });
+    criacaoModulo->start();
+    Espera(kEsperaApresentacaoMs);
+    if (!moduloCriado)
+        esperaModulo.exec();
+    criacaoModulo->wait();
+    delete criacaoModulo;
     try {
-        const ResultadoCriacaoModulo resultado = modulo.Cria();
+        if (erroCriacao)
+            std::rethrow_exception(erroCriacao);
+        const ResultadoCriacaoModulo& resultado = *criacao;
         if (resultado.situacao == SituacaoModulo::CompactacaoFalhou) {
             apresentacao.reset();
             return ReparaBase(sessao, instancia);
@@ -295,11 +329,6 @@ int ExecutaSisrep(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     Conexao& conexao = modulo.FDConnection();
-    try {
-        CriaIndicesBuscaProdutos(conexao);
-    } catch (const std::exception&) {
-        // Without its own indexes the catalogue still answers exactly, through its literal conditions.
-    }
     sessao.ServidorPreferido = 1;
     apresentacao.reset();
 
