@@ -109,6 +109,13 @@ std::size_t TamanhoCaracteres(std::string_view texto) {
 }
 
 std::string CortaCaracteres(std::string_view texto, std::size_t limite) {
+    return std::string(PrimeirosCaracteres(texto, limite));
+}
+
+std::string_view PrimeirosCaracteres(std::string_view texto, std::size_t limite) {
+    // No more bytes than characters allowed: nothing to cut.
+    if (texto.size() <= limite)
+        return texto;
     std::size_t n = 0;
     std::size_t i = 0;
     while (i < texto.size()) {
@@ -119,7 +126,7 @@ std::string CortaCaracteres(std::string_view texto, std::size_t limite) {
         n += largura;
         i = proximo;
     }
-    return std::string(texto.substr(0, i));
+    return texto.substr(0, i);
 }
 
 } // namespace sisrep

@@ -17,5 +17,7 @@ std::size_t TamanhoCaracteres(std::string_view texto);
 
 /// The first `limite` characters of a UTF-8 text, never splitting a character.
 std::string CortaCaracteres(std::string_view texto, std::size_t limite);
+/// The same characters without a copy: a view of the start of `texto`.
+std::string_view PrimeirosCaracteres(std::string_view texto, std::size_t limite);
 
 } // namespace sisrep

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <mutex>
+
 namespace sisrep {
 
 namespace {
@@ -13,9 +15,17 @@ namespace {
     throw ErroBanco(texto ? texto : sqlite3_errstr(rc), std::string(sql), rc);
 }
 
+// Before the first connection: SQLite otherwise takes a process-wide mutex on every allocation to
+// count memory, which nothing here reads (about a tenth of a large table's insert).
+void ConfiguraSqlite() {
+    static std::once_flag feito;
+    std::call_once(feito, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 } // namespace
 
 Conexao::Conexao(const std::string& caminho, bool criar) : m_caminho(caminho) {
+    ConfiguraSqlite();
     const int flags = SQLITE_OPEN_READWRITE | (criar ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(caminho.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -5,6 +5,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
 
 namespace sisrep {
 
@@ -16,22 +19,83 @@ namespace {
 
 } // namespace
 
-std::string Comprime(std::string_view dados) {
-    if (dados.size() > 0xFFFFFFFFu)
-        throw ErroSisrep("Falha ao compactar os dados.", "tabela grande demais");
+namespace {
+
+constexpr std::size_t kDicionario = std::size_t{32} << 10;
+// Below this size one stream on one thread is quicker than splitting the work.
+constexpr std::size_t kParaDividir = std::size_t{4} << 20;
+
+[[noreturn]] void FalhaCompactacao(const char* motivo) {
+    throw ErroSisrep("Falha ao compactar os dados.", motivo);
+}
+
+// Raw deflate of one part of the input, primed with the 32 KB before it (so that matches may reach
+// back across the cut, as in one stream) and ended on a byte boundary, or with the final block.
+std::string ComprimeParte(std::string_view anterior, std::string_view parte, bool ultima) {
     z_stream fluxo{};
-    if (deflateInit(&fluxo, Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw ErroSisrep("Falha ao compactar os dados.", "deflateInit");
-    std::string saida(deflateBound(&fluxo, static_cast<uLong>(dados.size())), '\0');
-    fluxo.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.data()));
-    fluxo.avail_in = static_cast<uInt>(dados.size());
+    if (deflateInit2(&fluxo, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        FalhaCompactacao("deflateInit2");
+    if (!anterior.empty() && deflateSetDictionary(&fluxo, reinterpret_cast<const Bytef*>(anterior.data()),
+                                                  static_cast<uInt>(anterior.size())) != Z_OK) {
+        deflateEnd(&fluxo);
+        FalhaCompactacao("deflateSetDictionary");
+    }
+    std::string saida(deflateBound(&fluxo, static_cast<uLong>(parte.size())) + 16, '\0');
+    fluxo.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(parte.data()));
+    fluxo.avail_in = static_cast<uInt>(parte.size());
     fluxo.next_out = reinterpret_cast<Bytef*>(saida.data());
     fluxo.avail_out = static_cast<uInt>(saida.size());
-    const int resultado = deflate(&fluxo, Z_FINISH);
+    const int resultado = deflate(&fluxo, ultima ? Z_FINISH : Z_SYNC_FLUSH);
     saida.resize(fluxo.total_out);
     deflateEnd(&fluxo);
-    if (resultado != Z_STREAM_END)
-        throw ErroSisrep("Falha ao compactar os dados.", "deflate");
+    if (resultado != (ultima ? Z_STREAM_END : Z_OK) || fluxo.avail_in != 0)
+        FalhaCompactacao("deflate");
+    return saida;
+}
+
+} // namespace
+
+std::string Comprime(std::string_view dados) {
+    if (dados.size() > 0xFFFFFFFFu)
+        FalhaCompactacao("tabela grande demais");
+    // One zlib stream at the default level. A large table is cut in one part per core, each deflated
+    // on its own thread and joined byte for byte into the same stream (the way pigz works): the zlib
+    // header, the parts, then the Adler-32 of the whole input.
+    const std::size_t partes =
+        dados.size() < kParaDividir ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const std::size_t tamanhoParte = (dados.size() + partes - 1) / std::max<std::size_t>(partes, 1);
+    std::vector<std::string> comprimidas(partes);
+    std::vector<std::thread> threads;
+    std::vector<std::exception_ptr> erros(partes);
+    for (std::size_t p = 0; p < partes; ++p) {
+        const std::size_t inicio = std::min(dados.size(), p * tamanhoParte);
+        const std::size_t fim = std::min(dados.size(), inicio + tamanhoParte);
+        const std::string_view anterior =
+            dados.substr(inicio - std::min(inicio, kDicionario), std::min(inicio, kDicionario));
+        const auto trabalho = [&, p, inicio, fim, anterior] {
+            try {
+                comprimidas[p] = ComprimeParte(anterior, dados.substr(inicio, fim - inicio), p + 1 == partes);
+            } catch (...) {
+                erros[p] = std::current_exception();
+            }
+        };
+        if (p + 1 == partes)
+            trabalho(); // the last part on this thread
+        else
+            threads.emplace_back(trabalho);
+    }
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& erro : erros)
+        if (erro)
+            std::rethrow_exception(erro);
+    std::string saida("\x78\x9c", 2); // deflate, 32 KB window, default level, no dictionary
+    for (const auto& parte : comprimidas)
+        saida += parte;
+    const uLong soma = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(dados.data()),
+                               static_cast<uInt>(dados.size()));
+    for (int deslocamento = 24; deslocamento >= 0; deslocamento -= 8)
+        saida += static_cast<char>((soma >> deslocamento) & 0xFF);
     return saida;
 }
 

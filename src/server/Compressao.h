@@ -11,7 +11,8 @@ namespace sisrep {
 /// Largest inflated payload accepted: the table of a 100 000-product catalogue is about 61 MB.
 inline constexpr std::size_t kLimiteDescompactado = std::size_t{512} << 20;
 
-/// zlib stream (deflate, default level) of `dados`.
+/// zlib stream (deflate, default level) of `dados`; a large input is deflated in parts on all cores,
+/// joined into the one stream.
 std::string Comprime(std::string_view dados);
 
 /// Inflates a zlib stream; a damaged or truncated stream, data after its end, or a result above

@@ -66,6 +66,45 @@ std::size_t ColunaRecebida(const Tabela& recebida, std::string_view nome) {
         fmt::format("A coluna {} não veio na tabela {} recebida do servidor.", nome, recebida.Nome()));
 }
 
+ValorLigavel ValorSimples(const MapeamentoCampo& campo, std::size_t coluna, const Tabela& bloco,
+                          std::size_t linha, std::size_t largura, std::string& guarda) {
+    ValorLigavel valor;
+    if (bloco.Nulo(linha, coluna))
+        return valor;
+    switch (campo.simples) {
+    case MapeamentoCampo::Simples::Real:
+        valor.tipo = ValorLigavel::Tipo::Real;
+        valor.real = bloco.Real(linha, coluna);
+        return valor;
+    case MapeamentoCampo::Simples::Inteiro:
+        valor.tipo = ValorLigavel::Tipo::Inteiro;
+        valor.inteiro = bloco.Inteiro(linha, coluna);
+        return valor;
+    default:
+        break;
+    }
+    std::string_view texto;
+    if (TipoGuardadoComoTexto(bloco.Campo(coluna).tipo)) {
+        texto = bloco.TextoVista(linha, coluna);
+    } else {
+        guarda = bloco.Texto(linha, coluna);
+        texto = guarda;
+    }
+    if (campo.primeiros > 0)
+        texto = PrimeirosCaracteres(texto, campo.primeiros);
+    if (campo.apara) {
+        const auto inicio = texto.find_first_not_of(" \t\r\n");
+        texto = inicio == std::string_view::npos
+                    ? std::string_view()
+                    : texto.substr(inicio, texto.find_last_not_of(" \t\r\n") - inicio + 1);
+    }
+    if (largura > 0)
+        texto = PrimeirosCaracteres(texto, largura);
+    valor.tipo = ValorLigavel::Tipo::Texto;
+    valor.texto = texto;
+    return valor;
+}
+
 struct GravadorTabela::Destino {
     std::size_t largura = 0;
     std::optional<std::size_t> origem;
@@ -91,7 +130,9 @@ void GravadorTabela::Inicio(const Tabela& colunas, std::size_t linhas) {
         if (coluna == larguras.end())
             throw ErroSisrep(fmt::format("Coluna {} não existe na tabela local {}.", campo.local, m_tabela));
         Destino destino{coluna->second, std::nullopt, &campo};
-        if (!campo.converte && !campo.posicao)
+        // A plain conversion reads its column in place (checked as the conversion would, at the first row).
+        if ((!campo.converte || (campo.simples != MapeamentoCampo::Simples::Nenhuma && linhas > 0)) &&
+            !campo.posicao)
             destino.origem = ColunaRecebida(colunas, campo.servidor);
         m_destinos.push_back(destino);
         nomes += (nomes.empty() ? "" : ", ") + Identificador(campo.local);
@@ -115,6 +156,7 @@ void GravadorTabela::Inicio(const Tabela& colunas, std::size_t linhas) {
 
 void GravadorTabela::Grava(const Tabela& bloco, std::size_t primeira) {
     Comando& insercao = *m_insercao;
+    std::string guarda;
     const auto texto = [&](int indice, std::string_view valor, std::size_t largura) {
         // A text of no more bytes than the width has no more characters either: nothing to cut.
         if (largura > 0 && valor.size() > largura)
@@ -129,6 +171,19 @@ void GravadorTabela::Grava(const Tabela& bloco, std::size_t primeira) {
                 const int indice = static_cast<int>(i) + 1;
                 if (destino.campo->posicao) {
                     insercao.Inteiro(indice, static_cast<std::int64_t>(primeira + linha + 1));
+                    continue;
+                }
+                if (destino.campo->simples != MapeamentoCampo::Simples::Nenhuma && destino.origem) {
+                    const ValorLigavel valor =
+                        ValorSimples(*destino.campo, *destino.origem, bloco, linha, destino.largura, guarda);
+                    if (valor.tipo == ValorLigavel::Tipo::Texto)
+                        insercao.Texto(indice, valor.texto);
+                    else if (valor.tipo == ValorLigavel::Tipo::Real)
+                        insercao.Real(indice, valor.real);
+                    else if (valor.tipo == ValorLigavel::Tipo::Inteiro)
+                        insercao.Inteiro(indice, valor.inteiro);
+                    else
+                        insercao.Nulo(indice);
                     continue;
                 }
                 if (destino.origem) {

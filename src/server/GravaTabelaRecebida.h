@@ -22,11 +22,38 @@ class Progresso;
 /// received table fails the write (ColunaRecebida). The rows come in blocks: `converte` gets the
 /// block and the row's place in it.
 struct MapeamentoCampo {
+    /// What `converte` does when it is one of the plain conversions of the server column (null stays
+    /// null): the writers then read the value in place, without the call and its copies.
+    enum class Simples {
+        Nenhuma,
+        Texto,   ///< its text, the first `primeiros` characters (0: all), trimmed when `apara`
+        Real,    ///< its number (a text read as one)
+        Inteiro, ///< its integer
+    };
+
     std::string local;
     std::string servidor;
     std::function<ValorCampo(const Tabela&, std::size_t linha)> converte;
     bool posicao = false;
+    Simples simples = Simples::Nenhuma;
+    std::size_t primeiros = 0;
+    bool apara = false;
 };
+
+/// @brief A value as a writer binds it: null, integer, double or text (a view that lives as long as
+/// the block and the `guarda` string given to ValorSimples).
+struct ValorLigavel {
+    enum class Tipo { Nulo, Inteiro, Real, Texto };
+    Tipo tipo = Tipo::Nulo;
+    std::int64_t inteiro = 0;
+    double real = 0;
+    std::string_view texto;
+};
+
+/// The value of a plain mapping (MapeamentoCampo::simples) read from column `coluna` of the row,
+/// text cut to `largura` characters too (0: no limit). Gives what `converte` would, cut as the writers cut.
+ValorLigavel ValorSimples(const MapeamentoCampo& campo, std::size_t coluna, const Tabela& bloco,
+                          std::size_t linha, std::size_t largura, std::string& guarda);
 
 /// The position of column `nome` in a received table. A reply without a column the client maps is
 /// not a reply to write: writing NULLs in its place would wipe prices, stock or names while the run

@@ -61,28 +61,45 @@ void Escreve(std::string& saida, const nlohmann::ordered_json& valor) {
 } // namespace
 
 void AcrescentaTextoJson(std::string& saida, std::string_view texto) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto escapa = [&saida](unsigned codigo) {
+        saida += "\\u";
+        for (int deslocamento = 12; deslocamento >= 0; deslocamento -= 4)
+            saida += kHex[(codigo >> deslocamento) & 0xF];
+    };
     saida += '"';
     std::size_t i = 0;
     while (i < texto.size()) {
+        // A run of printable ASCII goes in at once (a table payload is almost all of it).
+        std::size_t fim = i;
+        while (fim < texto.size()) {
+            const auto c = static_cast<unsigned char>(texto[fim]);
+            if (c < 32 || c >= 128 || c == '"' || c == '\\')
+                break;
+            ++fim;
+        }
+        saida.append(texto.data() + i, fim - i);
+        i = fim;
+        if (i == texto.size())
+            break;
         const auto c = static_cast<unsigned char>(texto[i]);
-        if (c >= 32 && c < 128) {
-            if (c == '"' || c == '\\')
-                saida += '\\';
+        if (c == '"' || c == '\\') {
+            saida += '\\';
             saida += static_cast<char>(c);
             ++i;
             continue;
         }
         if (c < 32) {
-            saida += fmt::format("\\u{:04x}", c);
+            escapa(c);
             ++i;
             continue;
         }
         // A run of non-ASCII bytes: convert it to UTF-16 code units and escape each.
-        std::size_t fim = i;
+        fim = i;
         while (fim < texto.size() && static_cast<unsigned char>(texto[fim]) >= 128)
             ++fim;
         for (const char16_t unidade : ParaUtf16(texto.substr(i, fim - i)))
-            saida += fmt::format("\\u{:04x}", static_cast<unsigned>(unidade));
+            escapa(static_cast<unsigned>(unidade));
         i = fim;
     }
     saida += '"';

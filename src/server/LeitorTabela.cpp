@@ -132,7 +132,7 @@ std::size_t LeitorTabela::LeCabecalho(std::string_view dados) {
         if (m_campos == 0 && m_declaradas != 0)
             Invalido(fmt::format("{} registros declarados além do tamanho dos dados", m_declaradas));
         m_bloco = m_modelo.MesmasColunas();
-        m_bloco.Reserva(static_cast<std::size_t>(std::min<std::uint64_t>(m_declaradas, kLinhasPorBloco)));
+        m_bloco.Reserva(LinhasAReservar(m_declaradas));
         m_receptor.Inicio(m_modelo, static_cast<std::size_t>(m_declaradas));
         m_etapa = m_declaradas > 0 ? Etapa::Registros : Etapa::Concluida;
         return 4;
@@ -211,12 +211,17 @@ std::size_t LeitorTabela::LeRegistro(std::string_view dados) {
     return fim;
 }
 
+std::size_t LeitorTabela::LinhasAReservar(std::uint64_t restantes) const {
+    // The declared count is not trusted with memory: at most about 1 MB of room per block up front.
+    const std::uint64_t porMegabyte = (std::uint64_t{1} << 20) / (m_campos * 9 + 1) + 1;
+    return static_cast<std::size_t>(std::min({restantes, std::uint64_t{kLinhasPorBloco}, porMegabyte}));
+}
+
 void LeitorTabela::FechaBloco() {
     Tabela cheio = std::move(m_bloco);
     m_bloco = m_modelo.MesmasColunas();
     if (m_lidas < m_declaradas)
-        m_bloco.Reserva(
-            static_cast<std::size_t>(std::min<std::uint64_t>(m_declaradas - m_lidas, kLinhasPorBloco)));
+        m_bloco.Reserva(LinhasAReservar(m_declaradas - m_lidas));
     const std::size_t primeira = m_primeira;
     m_primeira += cheio.Linhas();
     m_receptor.Bloco(std::move(cheio), primeira);

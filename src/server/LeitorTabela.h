@@ -60,6 +60,7 @@ private:
     std::size_t LeCabecalho(std::string_view dados);
     std::size_t LeRegistro(std::string_view dados);
     void FechaBloco();
+    std::size_t LinhasAReservar(std::uint64_t restantes) const;
 
     std::string m_nome;
     ReceptorTabela& m_receptor;

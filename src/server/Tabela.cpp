@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sisrep {
@@ -79,6 +80,32 @@ void Tabela::AcrescentaLinhas(const Tabela& outra) {
             destino.fins.push_back(base + fim);
     }
     m_linhas += outra.m_linhas;
+}
+
+Tabela Tabela::Fatia(std::size_t inicio, std::size_t quantas) const {
+    Tabela fatia = MesmasColunas();
+    inicio = std::min(inicio, m_linhas);
+    const std::size_t fim = inicio + std::min(quantas, m_linhas - inicio);
+    for (std::size_t i = 0; i < m_campos.size(); ++i) {
+        const auto& origem = m_colunas[i];
+        auto& destino = fatia.m_colunas[i];
+        destino.nulos.assign(origem.nulos.begin() + static_cast<std::ptrdiff_t>(inicio),
+                             origem.nulos.begin() + static_cast<std::ptrdiff_t>(fim));
+        if (!origem.inteiros.empty())
+            destino.inteiros.assign(origem.inteiros.begin() + static_cast<std::ptrdiff_t>(inicio),
+                                    origem.inteiros.begin() + static_cast<std::ptrdiff_t>(fim));
+        if (!origem.reais.empty())
+            destino.reais.assign(origem.reais.begin() + static_cast<std::ptrdiff_t>(inicio),
+                                 origem.reais.begin() + static_cast<std::ptrdiff_t>(fim));
+        if (!origem.fins.empty() && fim > inicio) {
+            const std::size_t base = inicio == 0 ? 0 : origem.fins[inicio - 1];
+            destino.texto.assign(origem.texto, base, origem.fins[fim - 1] - base);
+            for (std::size_t l = inicio; l < fim; ++l)
+                destino.fins.push_back(origem.fins[l] - base);
+        }
+    }
+    fatia.m_linhas = fim - inicio;
+    return fatia;
 }
 
 void Tabela::AdicionaLinha(const std::vector<ValorCampo>& valores) {

@@ -37,6 +37,8 @@ public:
     Tabela MesmasColunas() const;
     /// Appends every row of `outra`, whose columns must have the same types in the same order.
     void AcrescentaLinhas(const Tabela& outra);
+    /// A table with this one's columns and `quantas` of its rows from `inicio` (fewer at the end).
+    Tabela Fatia(std::size_t inicio, std::size_t quantas) const;
     /// Appends one row, one value per column; numbers are widened to the column's type, a value of
     /// any other wrong type is an error.
     void AdicionaLinha(const std::vector<ValorCampo>& valores);

@@ -6,6 +6,7 @@
 #include "database/Conexao.h"
 #include "database/ErroBanco.h"
 #include "products/IndicesBuscaProdutos.h"
+#include "server/LeitorTabela.h"
 #include "server/Tabela.h"
 #include "sync/ConversoesSincronizacao.h"
 #include "sync/PassosSincronizacao.h"
@@ -154,30 +155,6 @@ void FinalizaCargaProdutos(Conexao& conexao, bool literal) {
 
 namespace {
 
-void Liga(sqlite3_stmt* comando, int indice, const ValorCampo& valor, bool vazioComoTexto) {
-    int rc = SQLITE_OK;
-    if (const auto* texto = std::get_if<std::string>(&valor)) {
-        if (texto->empty())
-            rc = vazioComoTexto ? sqlite3_bind_text(comando, indice, "", 0, SQLITE_STATIC)
-                                : sqlite3_bind_null(comando, indice);
-        else
-            rc = sqlite3_bind_text(comando, indice, texto->data(), static_cast<int>(texto->size()),
-                                   SQLITE_STATIC);
-    } else if (const auto* inteiro = std::get_if<std::int64_t>(&valor)) {
-        rc = sqlite3_bind_int64(comando, indice, *inteiro);
-    } else if (const auto* real = std::get_if<double>(&valor)) {
-        rc = sqlite3_bind_double(comando, indice, *real);
-    } else if (const auto* logico = std::get_if<bool>(&valor)) {
-        rc = sqlite3_bind_int64(comando, indice, *logico ? 1 : 0);
-    } else if (vazioComoTexto) {
-        rc = sqlite3_bind_text(comando, indice, "", 0, SQLITE_STATIC);
-    } else {
-        rc = sqlite3_bind_null(comando, indice);
-    }
-    if (rc != SQLITE_OK)
-        throw ErroBanco(sqlite3_errstr(rc), "bind", rc);
-}
-
 constexpr const char* kZeraEstoque =
     "UPDATE TB_PRODUTO SET TEM_ESTOQUE_FILIAL = 'N', TEM_ESTOQUE_PADRAO = 'N';";
 
@@ -185,20 +162,47 @@ constexpr const char* kZeraEstoque =
 
 namespace {
 
-// One block of received rows converted for the insert, in the order they came.
+// Rows converted for the insert, in the order they came, ready to bind: texts in one buffer, so that
+// the writing thread neither allocates nor frees per value.
 struct Lote {
+    enum class Tipo : std::uint8_t { Nulo, Inteiro, Real, Texto };
+    struct Valor {
+        Tipo tipo = Tipo::Nulo;
+        std::uint32_t tamanho = 0;
+        union {
+            std::int64_t inteiro;
+            double real;
+            std::size_t inicio; // of the text in `textos`
+        };
+    };
+
     std::size_t primeira = 0;
     std::size_t linhas = 0;
-    std::vector<std::int64_t> ids;   // 0: an "EXCLUIR" row, not written
-    std::vector<ValorCampo> valores; // row-major, one per mapped column
-    std::vector<char> mudou;         // the searched texts are not those of the old row with that id
+    std::vector<std::int64_t> ids;    // 0: an "EXCLUIR" row, not written
+    std::vector<std::int64_t> apagar; // the earlier row of the same code, deleted first (0: none)
+    std::vector<char> emEstoque;      // TEM_ESTOQUE_PADRAO 'S'
+    std::vector<Valor> valores;       // row-major, one per mapped column
+    std::string textos;
 };
 
 // A bounded queue between the thread that converts and the one that writes.
 template <typename T> class Fila {
 public:
-    static constexpr std::size_t kEmEspera = 4;
+    static constexpr std::size_t kEmEspera = 2;
 
+    enum class Posta { Sim, Cheia, Fechada };
+
+    /// Without waiting; `item` stays with the caller unless it went in.
+    Posta TentaPor(T& item) {
+        std::lock_guard trava(m_mutex);
+        if (m_fechada)
+            return Posta::Fechada;
+        if (m_itens.size() >= kEmEspera)
+            return Posta::Cheia;
+        m_itens.push_back(std::move(item));
+        m_ha.notify_all();
+        return Posta::Sim;
+    }
     /// False once the queue is closed (the other side gave up).
     bool Poe(T item) {
         std::unique_lock trava(m_mutex);
@@ -267,11 +271,12 @@ struct GravacaoProdutos::Estado {
     std::optional<Comando> insere;
     std::optional<Comando> apagaRepetido;
     std::unordered_map<std::string, std::int64_t> idDoCodigo;
-    std::unordered_set<std::int64_t> alterados; // written rows whose searched texts are new under their id
+    std::unordered_set<std::int64_t> alterados; // rows whose searched texts are new under their id
     std::int64_t id = 0;
-    Coluna descricao{"PR_DESCRI"};
+    std::optional<std::size_t> colunaDescricao;
     Fila<std::pair<Tabela, std::size_t>> blocos;
     Fila<Lote> lotes;
+    static constexpr std::size_t kLinhasPorLote = 512;
     std::thread conversor;
     std::exception_ptr erroConversor;
 
@@ -282,7 +287,8 @@ struct GravacaoProdutos::Estado {
 
     void NotaImpressoes();
     void IniciaCompleta(const Tabela& colunas);
-    Lote Converte(const Tabela& bloco, std::size_t primeira);
+    Lote Converte(const Tabela& bloco, std::size_t primeira, std::size_t inicio, std::size_t fim);
+    bool Excluido(const Tabela& bloco, std::size_t linha);
     void Grava(const Lote& lote);
     void Para() {
         blocos.Fecha();
@@ -291,6 +297,17 @@ struct GravacaoProdutos::Estado {
             conversor.join();
     }
 };
+
+bool GravacaoProdutos::Estado::Excluido(const Tabela& bloco, std::size_t linha) {
+    if (!colunaDescricao)
+        colunaDescricao = ColunaRecebida(bloco, "PR_DESCRI");
+    std::string_view texto = bloco.TextoVista(linha, *colunaDescricao);
+    const auto inicio = texto.find_first_not_of(" \t\r\n");
+    if (inicio == std::string_view::npos)
+        return false;
+    texto = texto.substr(inicio, texto.find_last_not_of(" \t\r\n") - inicio + 1);
+    return texto == "EXCLUIR";
+}
 
 void GravacaoProdutos::Estado::NotaImpressoes() {
     const auto colunas = ColunasTextoBusca("TB_PRODUTO");
@@ -330,7 +347,7 @@ void GravacaoProdutos::Estado::IniciaCompleta(const Tabela& colunas) {
         for (const auto& [nome, tamanho] : larguras)
             if (Maiusculas(nome) == campo.local)
                 largura[i] = tamanho;
-        if (!campo.converte)
+        if (!campo.converte || (campo.simples != MapeamentoCampo::Simples::Nenhuma && linhas > 0))
             origem[i] = ColunaRecebida(colunas, campo.servidor);
         if (campo.local == "CODIGO")
             colunaCodigo = i;
@@ -348,11 +365,16 @@ void GravacaoProdutos::Estado::IniciaCompleta(const Tabela& colunas) {
     insere.emplace(conexao.Prepara(
         fmt::format("INSERT INTO TB_PRODUTO ({}, TEM_ESTOQUE_PADRAO) VALUES ({}, ?)", nomes, marcas)));
     apagaRepetido.emplace(conexao.Prepara("DELETE FROM TB_PRODUTO WHERE IDPRODUTO = ?"));
+    idDoCodigo.reserve(linhas);
     conversor = std::thread([this] {
         try {
-            while (auto bloco = blocos.Tira())
-                if (!lotes.Poe(Converte(bloco->first, bloco->second)))
-                    break;
+            while (auto bloco = blocos.Tira()) {
+                const Tabela& linhasBloco = bloco->first;
+                for (std::size_t inicio = 0; inicio < linhasBloco.Linhas(); inicio += kLinhasPorLote)
+                    if (!lotes.Poe(Converte(linhasBloco, bloco->second, inicio,
+                                            std::min(linhasBloco.Linhas(), inicio + kLinhasPorLote))))
+                        return;
+            }
         } catch (...) {
             erroConversor = std::current_exception();
             blocos.Fecha();
@@ -361,42 +383,95 @@ void GravacaoProdutos::Estado::IniciaCompleta(const Tabela& colunas) {
     });
 }
 
-// On the converting thread: nothing here touches the database.
-Lote GravacaoProdutos::Estado::Converte(const Tabela& bloco, std::size_t primeira) {
+// On the converting thread: nothing here touches the database. The ids, the repeated codes and the
+// changed searched texts are worked out here too, in row order.
+Lote GravacaoProdutos::Estado::Converte(const Tabela& bloco, std::size_t primeira, std::size_t inicio,
+                                        std::size_t fim) {
     const std::size_t colunas = mapeamento.size();
     Lote lote;
-    lote.primeira = primeira;
-    lote.linhas = bloco.Linhas();
+    lote.primeira = primeira + inicio;
+    lote.linhas = fim - inicio;
     lote.ids.assign(lote.linhas, 0);
+    lote.apagar.assign(lote.linhas, 0);
+    lote.emEstoque.assign(lote.linhas, 0);
     lote.valores.resize(lote.linhas * colunas);
-    lote.mudou.assign(lote.linhas, 0);
     std::vector<std::optional<std::string_view>> textos(colunasBusca.size());
-    for (std::size_t l = 0; l < lote.linhas; ++l) {
-        if (Apara(descricao.Texto(bloco, l)) == "EXCLUIR")
+    std::string guarda;
+    for (std::size_t r = 0; r < lote.linhas; ++r) {
+        const std::size_t l = inicio + r;
+        if (Excluido(bloco, l))
             continue;
         // The id the literal inserts would give: the position among the rows that are not "EXCLUIR".
-        lote.ids[l] = ++id;
-        ValorCampo* valores = &lote.valores[l * colunas];
+        const std::int64_t idLinha = ++id;
+        lote.ids[r] = idLinha;
+        // The values as they are stored: empty text is NULL, but the application is ''.
         for (std::size_t i = 0; i < colunas; ++i) {
             const auto& campo = mapeamento[i];
-            valores[i] = campo.converte ? campo.converte(bloco, l) : bloco.Valor(l, origem[i]);
-            if (auto* texto = std::get_if<std::string>(&valores[i]);
-                texto && largura[i] > 0 && texto->size() > largura[i])
-                *texto = CortaCaracteres(*texto, largura[i]);
-        }
-        if (busca && busca->Ativa()) {
-            // The texts as they are stored: empty text is NULL, but the application is ''.
-            for (std::size_t t = 0; t < colunasBusca.size(); ++t) {
-                const std::size_t i = colunasBusca[t];
-                const auto* texto = std::get_if<std::string>(&valores[i]);
-                textos[t].reset();
-                if (i == colunaAplicacao)
-                    textos[t] = texto ? std::string_view(*texto) : std::string_view();
-                else if (texto && !texto->empty())
-                    textos[t] = *texto;
+            Lote::Valor& valor = lote.valores[r * colunas + i];
+            const auto poeTexto = [&](std::string_view texto) {
+                if (texto.empty() && i != colunaAplicacao)
+                    return;
+                valor.tipo = Lote::Tipo::Texto;
+                valor.inicio = lote.textos.size();
+                valor.tamanho = static_cast<std::uint32_t>(texto.size());
+                lote.textos += texto;
+            };
+            if (campo.simples != MapeamentoCampo::Simples::Nenhuma) {
+                const ValorLigavel simples = ValorSimples(campo, origem[i], bloco, l, largura[i], guarda);
+                if (simples.tipo == ValorLigavel::Tipo::Texto) {
+                    poeTexto(simples.texto);
+                } else if (simples.tipo == ValorLigavel::Tipo::Real) {
+                    valor.tipo = Lote::Tipo::Real;
+                    valor.real = simples.real;
+                } else if (simples.tipo == ValorLigavel::Tipo::Inteiro) {
+                    valor.tipo = Lote::Tipo::Inteiro;
+                    valor.inteiro = simples.inteiro;
+                } else if (i == colunaAplicacao) {
+                    poeTexto({});
+                }
+                continue;
             }
-            const auto antiga = impressoes.find(lote.ids[l]);
-            lote.mudou[l] = antiga == impressoes.end() || !(antiga->second == ImpressaoTextos(textos));
+            const ValorCampo convertido =
+                campo.converte ? campo.converte(bloco, l) : bloco.Valor(l, origem[i]);
+            if (const auto* texto = std::get_if<std::string>(&convertido)) {
+                poeTexto(largura[i] > 0 ? PrimeirosCaracteres(*texto, largura[i]) : std::string_view(*texto));
+            } else if (const auto* inteiro = std::get_if<std::int64_t>(&convertido)) {
+                valor.tipo = Lote::Tipo::Inteiro;
+                valor.inteiro = *inteiro;
+            } else if (const auto* real = std::get_if<double>(&convertido)) {
+                valor.tipo = Lote::Tipo::Real;
+                valor.real = *real;
+            } else if (const auto* logico = std::get_if<bool>(&convertido)) {
+                valor.tipo = Lote::Tipo::Inteiro;
+                valor.inteiro = *logico ? 1 : 0;
+            } else if (i == colunaAplicacao) {
+                poeTexto({});
+            }
+        }
+        const auto texto = [&](std::size_t i) {
+            const Lote::Valor& valor = lote.valores[r * colunas + i];
+            return valor.tipo == Lote::Tipo::Texto
+                       ? std::optional<std::string_view>(
+                             std::string_view(lote.textos).substr(valor.inicio, valor.tamanho))
+                       : std::nullopt;
+        };
+        // Of a repeated code only the last row stays, as the removal of repeated codes leaves it.
+        if (const auto codigo = texto(colunaCodigo)) {
+            const auto [posicao, novo] = idDoCodigo.try_emplace(std::string(*codigo), idLinha);
+            if (!novo) {
+                lote.apagar[r] = posicao->second;
+                alterados.erase(posicao->second);
+                posicao->second = idLinha;
+            }
+        }
+        const Lote::Valor& estoque = lote.valores[r * colunas + colunaEstoque];
+        lote.emEstoque[r] = estoque.tipo == Lote::Tipo::Real && estoque.real > 0;
+        if (busca && busca->Ativa()) {
+            for (std::size_t t = 0; t < colunasBusca.size(); ++t)
+                textos[t] = texto(colunasBusca[t]);
+            const auto antiga = impressoes.find(idLinha);
+            if (antiga == impressoes.end() || !(antiga->second == ImpressaoTextos(textos)))
+                alterados.insert(idLinha);
         }
     }
     return lote;
@@ -405,36 +480,42 @@ Lote GravacaoProdutos::Estado::Converte(const Tabela& bloco, std::size_t primeir
 void GravacaoProdutos::Estado::Grava(const Lote& lote) {
     sqlite3_stmt* comando = insere->Handle();
     const std::size_t colunas = mapeamento.size();
-    for (std::size_t l = 0; l < lote.linhas; ++l) {
-        const std::int64_t idLinha = lote.ids[l];
-        if (idLinha > 0) {
-            const ValorCampo* valores = &lote.valores[l * colunas];
-            // Of a repeated code only the last row stays, as the removal of repeated codes leaves it.
-            if (const auto* codigo = std::get_if<std::string>(&valores[colunaCodigo]);
-                codigo && !codigo->empty()) {
-                const auto [posicao, novo] = idDoCodigo.try_emplace(*codigo, idLinha);
-                if (!novo) {
-                    apagaRepetido->Inteiro(1, posicao->second).Executa();
-                    alterados.erase(posicao->second);
-                    posicao->second = idLinha;
+    const int estoque = static_cast<int>(colunas) + 2;
+    for (std::size_t r = 0; r < lote.linhas; ++r) {
+        if (lote.ids[r] > 0) {
+            if (lote.apagar[r] > 0)
+                apagaRepetido->Inteiro(1, lote.apagar[r]).Executa();
+            int rc = sqlite3_bind_int64(comando, 1, lote.ids[r]);
+            const Lote::Valor* valores = &lote.valores[r * colunas];
+            for (std::size_t i = 0; i < colunas && rc == SQLITE_OK; ++i) {
+                const int indice = static_cast<int>(i) + 2;
+                switch (valores[i].tipo) {
+                case Lote::Tipo::Texto:
+                    rc = sqlite3_bind_text(comando, indice, lote.textos.data() + valores[i].inicio,
+                                           static_cast<int>(valores[i].tamanho), SQLITE_STATIC);
+                    break;
+                case Lote::Tipo::Inteiro:
+                    rc = sqlite3_bind_int64(comando, indice, valores[i].inteiro);
+                    break;
+                case Lote::Tipo::Real:
+                    rc = sqlite3_bind_double(comando, indice, valores[i].real);
+                    break;
+                default:
+                    rc = sqlite3_bind_null(comando, indice);
+                    break;
                 }
             }
-            sqlite3_bind_int64(comando, 1, idLinha);
-            for (std::size_t i = 0; i < colunas; ++i)
-                Liga(comando, static_cast<int>(i) + 2, valores[i], i == colunaAplicacao);
-            const auto* estoque = std::get_if<double>(&valores[colunaEstoque]);
-            if (estoque && *estoque > 0)
-                sqlite3_bind_text(comando, static_cast<int>(colunas) + 2, "S", 1, SQLITE_STATIC);
-            else
-                sqlite3_bind_null(comando, static_cast<int>(colunas) + 2);
-            const int rc = sqlite3_step(comando);
+            if (rc == SQLITE_OK)
+                rc = lote.emEstoque[r] ? sqlite3_bind_text(comando, estoque, "S", 1, SQLITE_STATIC)
+                                       : sqlite3_bind_null(comando, estoque);
+            if (rc != SQLITE_OK)
+                throw ErroBanco(sqlite3_errstr(rc), "bind", rc);
+            rc = sqlite3_step(comando);
             sqlite3_reset(comando);
             if (rc != SQLITE_DONE)
                 throw ErroBanco(sqlite3_errmsg(conexao.Handle()), "INSERT INTO TB_PRODUTO", rc);
-            if (lote.mudou[l])
-                alterados.insert(idLinha);
         }
-        Gauge(lote.primeira + l);
+        Gauge(lote.primeira + r);
     }
 }
 
@@ -491,14 +572,23 @@ void GravacaoProdutos::Inicio(const Tabela& colunas, std::size_t linhas) {
 void GravacaoProdutos::Bloco(Tabela bloco, std::size_t primeira) {
     auto& e = *m_estado;
     switch (e.carga) {
-    case CargaProdutos::Completa:
-        if (!e.blocos.Poe({std::move(bloco), primeira})) {
+    case CargaProdutos::Completa: {
+        // While the converter's queue is full its lots are written: it waits for room for them.
+        std::pair<Tabela, std::size_t> item{std::move(bloco), primeira};
+        auto posta = e.blocos.TentaPor(item);
+        while (posta == Fila<std::pair<Tabela, std::size_t>>::Posta::Cheia) {
+            if (auto lote = e.lotes.Tira())
+                e.Grava(*lote);
+            posta = e.blocos.TentaPor(item);
+        }
+        if (posta == Fila<std::pair<Tabela, std::size_t>>::Posta::Fechada) {
             e.Para(); // the converter failed and closed the queues
             std::rethrow_exception(e.erroConversor);
         }
         while (auto lote = e.lotes.Tira(false))
             e.Grava(*lote);
         break;
+    }
     case CargaProdutos::Incremental:
         for (std::size_t l = 0; l < bloco.Linhas(); ++l)
             e.apagaCodigo->Texto(1, e.codigoRecebido.Texto(bloco, l)).Inteiro(2, e.maiorAntes).Executa();
@@ -554,8 +644,9 @@ void GravaProdutos(Conexao& conexao, const Tabela& produtos, CargaProdutos carga
     GravacaoProdutos gravacao(conexao, carga, progresso);
     gravacao.Prepara();
     gravacao.Inicio(produtos, produtos.Linhas());
-    if (produtos.Linhas() > 0)
-        gravacao.Bloco(produtos, 0);
+    // In blocks, as the rows come from the reply.
+    for (std::size_t inicio = 0; inicio < produtos.Linhas(); inicio += LeitorTabela::kLinhasPorBloco)
+        gravacao.Bloco(produtos.Fatia(inicio, LeitorTabela::kLinhasPorBloco), inicio);
     gravacao.Fim();
 }
 

@@ -61,7 +61,7 @@ private:
     std::unique_ptr<Estado> m_estado;
 };
 
-/// A whole received table through GravacaoProdutos (Prepara included), in one block.
+/// A whole received table through GravacaoProdutos (Prepara included), in blocks as a reply brings them.
 void GravaProdutos(Conexao& conexao, const Tabela& produtos, CargaProdutos carga, Progresso* progresso);
 
 /// The clean-up after a load: the repeated codes (the highest id stays), the empty application and the

@@ -224,7 +224,8 @@ MapeamentoCampo Copia(std::string local, std::string servidor) {
 
 MapeamentoCampo Texto(std::string local, std::string servidor, std::size_t primeiros, bool apara) {
     Coluna coluna(servidor);
-    return {std::move(local), std::move(servidor),
+    return {std::move(local),
+            std::move(servidor),
             [coluna, primeiros, apara](const Tabela& t, std::size_t linha) -> ValorCampo {
                 if (coluna.Nulo(t, linha))
                     return {};
@@ -232,7 +233,11 @@ MapeamentoCampo Texto(std::string local, std::string servidor, std::size_t prime
                 if (primeiros > 0)
                     texto = CortaCaracteres(texto, primeiros);
                 return apara ? Apara(texto) : texto;
-            }};
+            },
+            false,
+            MapeamentoCampo::Simples::Texto,
+            primeiros,
+            apara};
 }
 
 MapeamentoCampo Inteiro(std::string local, std::string servidor) {
@@ -242,7 +247,8 @@ MapeamentoCampo Inteiro(std::string local, std::string servidor) {
                 if (coluna.Nulo(t, linha))
                     return {};
                 return coluna.Inteiro(t, linha);
-            }};
+            },
+            false, MapeamentoCampo::Simples::Inteiro};
 }
 
 MapeamentoCampo Real(std::string local, std::string servidor) {
@@ -252,7 +258,8 @@ MapeamentoCampo Real(std::string local, std::string servidor) {
                 if (coluna.Nulo(t, linha))
                     return {};
                 return coluna.Real(t, linha);
-            }};
+            },
+            false, MapeamentoCampo::Simples::Real};
 }
 
 MapeamentoCampo DataBr(std::string local, std::string servidor) {

@@ -6,6 +6,7 @@
 #include "server/JsonAscii.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <limits>
 
@@ -143,6 +144,34 @@ TEST(TFDJSONDataSets, EntradasQueNaoSaoTextoSaoIgnoradas) {
     auto envelope = nlohmann::ordered_json::parse(
         R"({"type":"Data.FireDACJSONReflect.TFDJSONDataSets","id":1,"fields":{"FDataSets":{"x":1,"y":null}}})");
     EXPECT_EQ(TFDJSONDataSets::DeJson(envelope).Quantidade(), 0u);
+}
+
+// A large input is deflated in parts on several threads: still one zlib stream that inflates back,
+// byte for byte; a small one is exactly what zlib itself writes.
+TEST(Compressao, FluxoUnicoEmPartesVoltaIgual) {
+    std::string pequeno;
+    for (int i = 0; i < 5000; ++i)
+        pequeno += "produto " + std::to_string(i % 37) + ";";
+    std::string zlib(compressBound(static_cast<uLong>(pequeno.size())), '\0');
+    uLongf tamanho = static_cast<uLongf>(zlib.size());
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(zlib.data()), &tamanho,
+                        reinterpret_cast<const Bytef*>(pequeno.data()), static_cast<uLong>(pequeno.size()),
+                        Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    zlib.resize(tamanho);
+    EXPECT_EQ(Comprime(pequeno), zlib);
+    EXPECT_EQ(Descomprime(Comprime("")), "");
+
+    std::string grande;
+    std::uint32_t semente = 7;
+    while (grande.size() < (std::size_t{9} << 20)) { // text that repeats across the cuts, and noise
+        semente = semente * 1103515245u + 12345u;
+        grande += (semente >> 16) % 3 == 0 ? std::string(1, static_cast<char>(semente >> 8))
+                                           : "FILTRO DE AR " + std::to_string(semente % 1000);
+    }
+    const std::string comprimido = Comprime(grande);
+    EXPECT_LT(comprimido.size(), grande.size() / 2);
+    EXPECT_EQ(Descomprime(comprimido), grande);
 }
 
 TEST(Base64, CodificaEDecodifica) {

@@ -62,6 +62,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace sisrep {
 
@@ -318,7 +319,6 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
     auto apresentacao = std::make_unique<TfrmApres>();
     apresentacao->show();
     QCoreApplication::processEvents();
-    Espera(kEsperaApresentacaoMs);
     PreencheIdentidade(sessao);
     // The public address only goes to the server with the connection records: looked up in the
     // background, so a slow or absent service never delays the login.
@@ -329,9 +329,43 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
                 sessao.IpExterno = *ip;
         });
 
+    // The compaction, the migrations and the catalogue's search indexes run while the splash shows for
+    // its time, not after it: the start then costs the longer of the two, not their sum.
     TdmDataModule modulo(sessao.PastaSistema);
+    std::optional<ResultadoCriacaoModulo> criacao;
+    std::exception_ptr erroCriacao;
+    QThread* criacaoModulo = QThread::create([&] {
+        try {
+            criacao = modulo.Cria();
+        } catch (...) {
+            erroCriacao = std::current_exception();
+            return;
+        }
+        if (criacao->situacao != SituacaoModulo::Pronto)
+            return;
+        try {
+            CriaIndicesBuscaProdutos(modulo.FDConnection());
+            CriaIndicesClientes(modulo.FDConnection());
+        } catch (const std::exception&) {
+            // Without their own indexes the catalogue and the customer search still answer exactly.
+        }
+    });
+    QEventLoop esperaModulo;
+    bool moduloCriado = false;
+    QObject::connect(criacaoModulo, &QThread::finished, &esperaModulo, [&] {
+        moduloCriado = true;
+        esperaModulo.quit();
+    });
+    criacaoModulo->start();
+    Espera(kEsperaApresentacaoMs);
+    if (!moduloCriado)
+        esperaModulo.exec();
+    criacaoModulo->wait();
+    delete criacaoModulo;
     try {
-        const ResultadoCriacaoModulo resultado = modulo.Cria();
+        if (erroCriacao)
+            std::rethrow_exception(erroCriacao);
+        const ResultadoCriacaoModulo& resultado = *criacao;
         if (resultado.situacao == SituacaoModulo::CompactacaoFalhou) {
             apresentacao.reset();
             return ReparaBase(sessao, instancia);
@@ -344,12 +378,6 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
         return EXIT_FAILURE;
     }
     Conexao& conexao = modulo.FDConnection();
-    try {
-        CriaIndicesBuscaProdutos(conexao);
-        CriaIndicesClientes(conexao);
-    } catch (const std::exception&) {
-        // Without their own indexes the catalogue and the customer search still answer exactly.
-    }
     sessao.ServidorPreferido = 1;
     apresentacao.reset();
 
