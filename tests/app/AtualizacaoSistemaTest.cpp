@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <iterator>
 
@@ -83,7 +84,7 @@ class AtualizacaoSistemaTest : public QObject {
             std::ofstream(programa.Arquivo("DADOS.FRM")) << "dados";
             test::CriaPacoteZip(downloads.Arquivo(kPacoteAtualizacaoPadrao),
                                 {{"sisrep", kProgramaNovo, false, true}});
-            std::ofstream(downloads.Arquivo(std::string(kPacoteAtualizacaoPadrao) + ".sig"))
+            std::ofstream(downloads.Arquivo(fmt::format("{}.sig", kPacoteAtualizacaoPadrao)))
                 << AssinaArquivo(downloads.Arquivo(kPacoteAtualizacaoPadrao), chaves.secreta);
             parametros.pastaPrograma = programa.Pasta();
             parametros.programa = "sisrep";
