@@ -1,13 +1,10 @@
 #include "analytics/CalculoRanking.h"
 
+#include "analytics/RegistrosVetoriais.h"
 #include "common/Progresso.h"
 #include "database/Conexao.h"
 
 #include <sqlite3.h>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 #include <exception>
 
@@ -17,22 +14,6 @@ namespace {
 
 constexpr int kPassosEntreVerificacoes = 1000;
 constexpr int kPausaOcupadoMs = 10;
-
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx"))) void ZeraMetadesAltas() {
-    _mm256_zeroupper();
-}
-#endif
-
-// A new thread inherits the vector registers of the one that started it. After Qt's start-up their
-// upper halves can be left dirty, and then every SSE instruction (memmove, SQLite's doubles) runs at
-// less than half speed on CPUs with AVX-512: measured 340 ms against 130 ms for the customer ranking.
-void LimpaRegistrosVetoriais() {
-#if defined(__x86_64__) || defined(__i386__)
-    if (__builtin_cpu_supports("avx"))
-        ZeraMetadesAltas();
-#endif
-}
 
 // Asked every thousand steps of SQLite's machine: non-zero interrupts the statement.
 int AoProgredir(void* progresso) {
