@@ -10,6 +10,7 @@
 #include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/RegistroTelas.h"
+#include "database/Conexao.h"
 #include "reports/PreVisualizacaoRelatorio.h"
 
 #include <QComboBox>
@@ -18,12 +19,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace sisrep {
@@ -37,6 +40,9 @@ QString Q(const std::string& texto) {
 constexpr const char* kInternetStatus =
     "Necessário conexão com a internet para consultar status dos pedidos.";
 
+// A cancelled ranking stops within a few thousand rows; the wait only bounds a stuck disk.
+constexpr std::chrono::seconds kEsperaFimRanking{5};
+
 } // namespace
 
 TelaRankingVendas::TelaRankingVendas(Tipo tipo, Conexao& conexao, TSessaoSistema& sessao, QWidget* pai)
@@ -45,6 +51,12 @@ TelaRankingVendas::TelaRankingVendas(Tipo tipo, Conexao& conexao, TSessaoSistema
                                          : QStringLiteral("frmRankingVendedores"));
     MontaTela();
     AtualizaBotoes();
+}
+
+TelaRankingVendas::~TelaRankingVendas() {
+    // Closing while a ranking runs: it is cancelled and ends before the screen (and, at the program's
+    // end, the database) goes away; its result finds no window and is dropped.
+    m_trabalho.Encerra(kEsperaFimRanking);
 }
 
 void TelaRankingVendas::MontaTela() {
@@ -87,6 +99,11 @@ void TelaRankingVendas::MontaTela() {
     dbgRanking = Grade("dbgRanking", m_modelo);
     layout->addWidget(dbgRanking, 1);
     connect(dbgRanking->horizontalHeader(), &QHeaderView::sectionClicked, this, &TelaRankingVendas::Ordena);
+    pbAnimacao = new QProgressBar(this);
+    pbAnimacao->setObjectName(QStringLiteral("pbAnimacao"));
+    pbAnimacao->setRange(0, 0);
+    pbAnimacao->hide();
+    layout->addWidget(pbAnimacao);
     lbTotal = new QLabel(this);
     lbTotal->setObjectName(QStringLiteral("lbTotal"));
     layout->addWidget(lbTotal);
@@ -152,6 +169,12 @@ void TelaRankingVendas::FechaDados() {
 }
 
 void TelaRankingVendas::FechaLista() {
+    // Whatever was asked before no longer matches the fields: its ranking stops, its rows are dropped.
+    ++m_geracao;
+    m_pendente.reset();
+    m_aguardando = false;
+    m_trabalho.Encerra(std::chrono::milliseconds(0));
+    pbAnimacao->hide();
     m_clientes.clear();
     m_vendedores.clear();
     m_ordem.clear();
@@ -161,25 +184,59 @@ void TelaRankingVendas::FechaLista() {
 }
 
 void TelaRankingVendas::Pesquisa() {
-    const bool clientes = m_tipo == Tipo::Clientes;
+    std::string condicao;
     try {
         const std::string periodo =
             ClausulaPeriodoVendas(meDataI->text().toStdString(), meDataF->text().toStdString(), m_periodo);
-        FechaLista();
-        if (clientes) {
+        if (m_tipo == Tipo::Clientes) {
             const std::string vendedor =
                 cbVendedor->currentIndex() > 0 ? cbVendedor->currentText().toStdString() : "";
-            m_clientes = RankingClientes(m_conexao, CondicaoRankingClientes(vendedor, periodo));
+            condicao = CondicaoRankingClientes(vendedor, periodo);
         } else {
-            m_vendedores = RankingVendedores(m_conexao, CondicaoRankingVendedores(periodo));
+            condicao = CondicaoRankingVendedores(periodo);
         }
     } catch (const ErroSisrep& erro) {
         MostraErroData(erro.what(), meDataI, meDataF);
         return;
-    } catch (const std::exception& erro) {
-        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
+    FechaLista();
+    m_pendente = PedidoRanking{m_tipo, m_conexao.Caminho(), condicao};
+    m_aguardando = true;
+    pbAnimacao->show();
+    IniciaPendente();
+}
+
+void TelaRankingVendas::IniciaPendente() {
+    // One worker at a time: a cancelled one still winding down starts the next from its end.
+    if (!m_pendente || m_trabalho.Rodando())
+        return;
+    const PedidoRanking pedido = std::move(*m_pendente);
+    m_pendente.reset();
+    const std::uint64_t geracao = m_geracao;
+    m_trabalho.Inicia<ResultadoRanking>(
+        this, [pedido](Progresso& progresso) { return CalculaRanking(pedido, progresso); }, {},
+        [this, geracao](const ResultadoRanking& resultado) { Termina(geracao, resultado); });
+}
+
+void TelaRankingVendas::Termina(std::uint64_t geracao, const ResultadoRanking& resultado) {
+    if (geracao == m_geracao) {
+        m_aguardando = false;
+        pbAnimacao->hide();
+        MostraResultado(resultado);
+    }
+    IniciaPendente();
+}
+
+void TelaRankingVendas::MostraResultado(const ResultadoRanking& resultado) {
+    if (resultado.cancelado)
+        return;
+    if (!resultado.erro.empty()) {
+        ui::MensagemErro(this, Q(resultado.erro));
         return;
     }
+    const bool clientes = m_tipo == Tipo::Clientes;
+    m_clientes = resultado.clientes;
+    m_vendedores = resultado.vendedores;
     const std::size_t linhas = clientes ? m_clientes.size() : m_vendedores.size();
     if (linhas == 0) {
         if (cbVendedor)
