@@ -1,24 +1,31 @@
 // The customer ranking over a large sales table as the screen's worker runs it, its three parts
-// (reading the rows, summing them per customer, sorting), the seller ranking, and one paint of a
-// crowded pie.
+// (reading the rows, summing them per customer, sorting), the seller ranking, the ranking screen from
+// search to filled grid, and one paint of a crowded pie.
 // Run: build-bench/bin/bench_analise --benchmark_counters_tabular=true
 
 #include "analytics/CalculoRanking.h"
 #include "analytics/RankingVendas.h"
 #include "analytics/RegistrosVetoriais.h"
 #include "analytics/TotaisClientes.h"
+#include "analytics/ui/untRankingClientes.h"
 #include "common/Progresso.h"
+#include "common/SessaoSistema.h"
 #include "database/EsquemaBase.h"
 #include "database/TdmDataModule.h"
 #include "reports/DesenhoGrafico.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -221,6 +228,33 @@ void BM_RankingVendedores(benchmark::State& estado) {
             [&] { benchmark::DoNotOptimize(CalculaRanking(pedido, semCancelamento).vendedores.size()); });
 }
 BENCHMARK(BM_RankingVendedores)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// The customer ranking screen over the same rows, its period filled as it opens: from the search to the
+// grid filled. "maior_passo_ms" is the longest the window's event loop was held, what the user would
+// feel as a freeze; the rest of the time the window answers.
+void BM_TelaRankingClientes(benchmark::State& estado) {
+    TSessaoSistema sessao;
+    TfrmRankingClientes tela(*Base().conexao, sessao);
+    tela.show();
+    qint64 maiorPasso = 0;
+    int linhas = 0;
+    for (auto _ : estado) {
+        QElapsedTimer passo;
+        passo.start();
+        tela.Pesquisa();
+        maiorPasso = std::max(maiorPasso, passo.elapsed());
+        while (tela.Pesquisando()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            passo.start();
+            QCoreApplication::processEvents();
+            maiorPasso = std::max(maiorPasso, passo.elapsed());
+        }
+        linhas = tela.dbgRanking->model()->rowCount();
+    }
+    estado.counters["clientes"] = linhas;
+    estado.counters["maior_passo_ms"] = static_cast<double>(maiorPasso);
+}
+BENCHMARK(BM_TelaRankingClientes)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 void BM_PizzaDe25Fatias(benchmark::State& estado) {
     Grafico g;

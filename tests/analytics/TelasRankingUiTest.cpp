@@ -10,6 +10,7 @@
 #include "support/PastaTemporaria.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -130,6 +132,19 @@ private slots:
         QCOMPARE(Coluna(tela->dbgRanking, 2), totais);
         QCOMPARE(tela->lbTotal->text(), linhaTotal);
         QVERIFY(tela->btListagem->isEnabled());
+
+        // A header click orders by its column, ascending, the position following the order shown;
+        // "Posição" brings the ranking's order back.
+        QHeaderView* titulos = tela->dbgRanking->horizontalHeader();
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                          QPoint(titulos->sectionViewportPosition(2) + 5, titulos->height() / 2));
+        QStringList crescentes = totais;
+        std::reverse(crescentes.begin(), crescentes.end());
+        QCOMPARE(Coluna(tela->dbgRanking, 2), crescentes);
+        QCOMPARE(Coluna(tela->dbgRanking, 0).first(), QStringLiteral("1º"));
+        QCOMPARE(tela->dbgRanking->currentIndex().row(), 0);
+        emit titulos->sectionClicked(0);
+        QCOMPARE(Coluna(tela->dbgRanking, 1), nomes);
     }
 
     void pesquisaNovaSubstituiAQueRoda() {
@@ -137,12 +152,8 @@ private slots:
         TfrmRankingClientes tela(*a.conexao, a.sessao);
         tela.show();
         QStringList mostrados;
-        auto* modelo = tela.dbgRanking->model();
-        connect(modelo, &QAbstractItemModel::rowsInserted, this,
-                [&](const QModelIndex&, int primeira, int ultima) {
-                    for (int linha = primeira; linha <= ultima; ++linha)
-                        mostrados << modelo->index(linha, 1).data().toString();
-                });
+        connect(tela.dbgRanking->model(), &QAbstractItemModel::modelReset, this,
+                [&] { mostrados << Coluna(tela.dbgRanking, 1); });
         const int jose = tela.cbVendedor->findText(QStringLiteral("00123-JOSÉ D'ÁVILA"));
         const int maria = tela.cbVendedor->findText(QStringLiteral("00124-MARIA"));
         const std::size_t linhasAntes = LinhasDeExecucao();

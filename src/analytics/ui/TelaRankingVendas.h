@@ -3,6 +3,7 @@
 #include "analytics/CalculoRanking.h"
 #include "analytics/PeriodoVendas.h"
 #include "analytics/RankingVendas.h"
+#include "analytics/ui/ModeloRanking.h"
 #include "analytics/ui/TelaAnalise.h"
 #include "common/ui/TrabalhoUnico.h"
 
@@ -61,8 +62,8 @@ private:
     void Prepara();
     void FechaLista();
     void IniciaPendente();
-    void Termina(std::uint64_t geracao, const ResultadoRanking& resultado);
-    void MostraResultado(const ResultadoRanking& resultado);
+    void Termina(std::uint64_t geracao, ResultadoRanking resultado);
+    void MostraResultado(ResultadoRanking resultado);
     void MostraLinhas();
     void Ordena(int coluna);
     void AtualizaBotoes();
@@ -74,10 +75,7 @@ private:
     Tipo m_tipo;
     bool m_preparada = false;
     PeriodoVendas m_periodo;
-    std::vector<LinhaRankingCliente> m_clientes;
-    std::vector<LinhaRankingVendedor> m_vendedores;
-    std::vector<std::size_t> m_ordem; ///< the rows in the order shown
-    QStandardItemModel* m_modelo = nullptr;
+    ModeloRanking* m_modelo = nullptr;
 
     ui::TrabalhoUnico m_trabalho;
     std::optional<PedidoRanking> m_pendente; ///< asked while a cancelled ranking still winds down
