@@ -1,20 +1,37 @@
-// The customer ranking over a large sales table, and one paint of a crowded pie.
-// Run: build/bin/bench_analise --benchmark_counters_tabular=true
+// The customer ranking over a large sales table as the screen's worker runs it, its three parts
+// (reading the rows, summing them per customer, sorting), the seller ranking, the ranking screen from
+// search to filled grid, and one paint of a crowded pie.
+// Run: build-bench/bin/bench_analise --benchmark_counters_tabular=true
 
+#include "analytics/CalculoRanking.h"
 #include "analytics/RankingVendas.h"
+#include "analytics/RegistrosVetoriais.h"
+#include "analytics/TotaisClientes.h"
+#include "analytics/ui/untRankingClientes.h"
+#include "common/Progresso.h"
+#include "common/SessaoSistema.h"
 #include "database/EsquemaBase.h"
 #include "database/TdmDataModule.h"
 #include "reports/DesenhoGrafico.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
 
 namespace sisrep {
 namespace {
@@ -67,25 +84,177 @@ BaseVendas& Base() {
     return base;
 }
 
+// The screen ranks on a worker thread started from the UI thread, so each run here is made on a new
+// thread started from this one, which has run Qt's start-up (main). The process's CPU time is counted.
+template <typename Trabalho> void NumaLinhaNova(Trabalho&& trabalho) {
+    std::thread linha(std::forward<Trabalho>(trabalho));
+    linha.join();
+}
+
+const std::string kSelecaoClientes = "SELECT\nCLIENTE, VALOR\nFROM\nTB_VENDAS\nWHERE\n";
+
+// The whole of what the customer ranking's worker does: its own connection, the rows, the ranking.
 void BM_RankingClientes(benchmark::State& estado) {
-    Conexao& conexao = *Base().conexao;
-    const std::string condicao = CondicaoRankingClientes("", "");
+    const PedidoRanking pedido{TipoRanking::Clientes, Base().conexao->Caminho(),
+                               CondicaoRankingClientes("", "")};
+    const Progresso semCancelamento;
     std::size_t linhas = 0;
-    for (auto _ : estado) {
-        linhas = RankingClientes(conexao, condicao).size();
-        benchmark::DoNotOptimize(linhas);
-    }
+    for (auto _ : estado)
+        NumaLinhaNova([&] { linhas = CalculaRanking(pedido, semCancelamento).clientes.size(); });
     estado.counters["clientes"] = static_cast<double>(linhas);
     estado.counters["vendas"] = kVendas;
 }
-BENCHMARK(BM_RankingClientes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RankingClientes)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
-void BM_RankingVendedores(benchmark::State& estado) {
+// The same ranking on a thread that keeps the vector registers it inherited (see RegistrosVetoriais.h).
+void BM_RankingClientesRegistrosHerdados(benchmark::State& estado) {
     Conexao& conexao = *Base().conexao;
+    const std::string condicao = CondicaoRankingClientes("", "");
     for (auto _ : estado)
-        benchmark::DoNotOptimize(RankingVendedores(conexao, CondicaoRankingVendedores("")).size());
+        NumaLinhaNova([&] { benchmark::DoNotOptimize(RankingClientes(conexao, condicao).size()); });
 }
-BENCHMARK(BM_RankingVendedores)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RankingClientesRegistrosHerdados)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime();
+
+// The parts, each on a new thread that clears its registers as the worker does.
+template <typename Trabalho> void NumaLinhaLimpa(Trabalho&& trabalho) {
+    NumaLinhaNova([&] {
+        LimpaRegistrosVetoriais();
+        trabalho();
+    });
+}
+
+// The rows the ranking reads, in memory, for timing the summing and the sorting without SQLite.
+struct VendasEmMemoria {
+    std::string textos;
+    std::vector<std::uint32_t> inicios{0};
+    std::vector<double> valores;
+
+    std::string_view Cliente(std::size_t i) const {
+        return std::string_view(textos).substr(inicios[i], inicios[i + 1] - inicios[i]);
+    }
+};
+
+const VendasEmMemoria& Vendas() {
+    static const VendasEmMemoria vendas = [] {
+        VendasEmMemoria v;
+        Comando consulta = Base().conexao->Prepara(kSelecaoClientes + CondicaoRankingClientes("", ""));
+        while (consulta.Proxima()) {
+            v.textos += consulta.TextoColuna(0);
+            v.inicios.push_back(static_cast<std::uint32_t>(v.textos.size()));
+            v.valores.push_back(consulta.RealColuna(1));
+        }
+        return v;
+    }();
+    return vendas;
+}
+
+// Part 1: the rows read from SQLite as the ranking reads them, nothing summed.
+void BM_LeituraVendas(benchmark::State& estado) {
+    Conexao& conexao = *Base().conexao;
+    const std::string sql = kSelecaoClientes + CondicaoRankingClientes("", "");
+    for (auto _ : estado) {
+        NumaLinhaLimpa([&] {
+            Comando consulta = conexao.Prepara(sql);
+            std::size_t bytes = 0;
+            double soma = 0;
+            while (consulta.Proxima()) {
+                benchmark::DoNotOptimize(sqlite3_column_text(consulta.Handle(), 0));
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(consulta.Handle(), 0));
+                soma += sqlite3_column_double(consulta.Handle(), 1);
+            }
+            benchmark::DoNotOptimize(bytes);
+            benchmark::DoNotOptimize(soma);
+        });
+    }
+}
+BENCHMARK(BM_LeituraVendas)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// Part 2: the 600 000 rows summed per customer.
+void BM_SomaPorCliente(benchmark::State& estado) {
+    const VendasEmMemoria& vendas = Vendas();
+    for (auto _ : estado) {
+        NumaLinhaLimpa([&] {
+            TotaisClientes totais;
+            for (std::size_t i = 0; i < vendas.valores.size(); ++i)
+                totais.Soma(vendas.Cliente(i), vendas.valores[i]);
+            benchmark::DoNotOptimize(totais);
+        });
+    }
+}
+BENCHMARK(BM_SomaPorCliente)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// Part 2 as the ranking did it before, for comparison: a standard hash map of the texts.
+void BM_SomaPorClienteMapaPadrao(benchmark::State& estado) {
+    const VendasEmMemoria& vendas = Vendas();
+    struct Soma {
+        double total = 0;
+        std::int64_t pedidos = 0;
+    };
+    for (auto _ : estado) {
+        NumaLinhaLimpa([&] {
+            std::unordered_map<std::string, Soma> totais;
+            for (std::size_t i = 0; i < vendas.valores.size(); ++i) {
+                Soma& s = totais[std::string(vendas.Cliente(i))];
+                s.total += vendas.valores[i];
+                ++s.pedidos;
+            }
+            benchmark::DoNotOptimize(totais);
+        });
+    }
+}
+BENCHMARK(BM_SomaPorClienteMapaPadrao)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// Part 3: the 100 000 customers' totals sorted into the ranking's rows.
+void BM_OrdenacaoRanking(benchmark::State& estado) {
+    const VendasEmMemoria& vendas = Vendas();
+    TotaisClientes totais;
+    for (std::size_t i = 0; i < vendas.valores.size(); ++i)
+        totais.Soma(vendas.Cliente(i), vendas.valores[i]);
+    for (auto _ : estado)
+        NumaLinhaLimpa([&] { benchmark::DoNotOptimize(totais.Ranking().size()); });
+}
+BENCHMARK(BM_OrdenacaoRanking)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// The seller ranking's worker over the same rows (GROUP BY with COUNT DISTINCT in SQLite).
+void BM_RankingVendedores(benchmark::State& estado) {
+    const PedidoRanking pedido{TipoRanking::Vendedores, Base().conexao->Caminho(),
+                               CondicaoRankingVendedores("")};
+    const Progresso semCancelamento;
+    for (auto _ : estado)
+        NumaLinhaNova(
+            [&] { benchmark::DoNotOptimize(CalculaRanking(pedido, semCancelamento).vendedores.size()); });
+}
+BENCHMARK(BM_RankingVendedores)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// The customer ranking screen over the same rows, its period filled as it opens: from the search to the
+// grid filled. "maior_passo_ms" is the longest the window's event loop was held, what the user would
+// feel as a freeze; the rest of the time the window answers.
+void BM_TelaRankingClientes(benchmark::State& estado) {
+    TSessaoSistema sessao;
+    TfrmRankingClientes tela(*Base().conexao, sessao);
+    tela.show();
+    qint64 maiorPasso = 0;
+    int linhas = 0;
+    for (auto _ : estado) {
+        QElapsedTimer passo;
+        passo.start();
+        tela.Pesquisa();
+        maiorPasso = std::max(maiorPasso, passo.elapsed());
+        while (tela.Pesquisando()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            passo.start();
+            QCoreApplication::processEvents();
+            maiorPasso = std::max(maiorPasso, passo.elapsed());
+        }
+        linhas = tela.dbgRanking->model()->rowCount();
+    }
+    estado.counters["clientes"] = linhas;
+    estado.counters["maior_passo_ms"] = static_cast<double>(maiorPasso);
+}
+BENCHMARK(BM_TelaRankingClientes)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 void BM_PizzaDe25Fatias(benchmark::State& estado) {
     Grafico g;

@@ -1,5 +1,6 @@
 #include "analytics/RankingVendas.h"
 
+#include "analytics/TotaisClientes.h"
 #include "common/FiltrosSql.h"
 #include "common/Formatacao.h"
 #include "common/Textos.h"
@@ -7,10 +8,7 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <functional>
 #include <string_view>
-#include <unordered_map>
 
 namespace sisrep {
 
@@ -21,11 +19,6 @@ std::string Consulta(const std::string& colunas, const std::string& grupo, const
     return "SELECT\n" + colunas + "\nFROM\nTB_VENDAS\nWHERE\n" + condicao + "\nGROUP BY\n" + grupo +
            "\nORDER BY\nSUM(VALOR) DESC";
 }
-
-struct HashTexto {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view texto) const { return std::hash<std::string_view>{}(texto); }
-};
 
 } // namespace
 
@@ -47,27 +40,16 @@ std::vector<LinhaRankingCliente> RankingClientes(Conexao& conexao, const std::st
     // Summed here rather than by GROUP BY: without an index on CLIENTE the engine sorts every sales row
     // first, which took twice as long on 600 000 rows. The same rows, sums and order come out.
     Comando consulta = conexao.Prepara("SELECT\nCLIENTE, VALOR\nFROM\nTB_VENDAS\nWHERE\n" + condicao);
-    std::vector<LinhaRankingCliente> linhas;
-    std::unordered_map<std::string, std::size_t, HashTexto, std::equal_to<>> posicoes;
+    TotaisClientes totais;
     sqlite3_stmt* comando = consulta.Handle();
     while (consulta.Proxima()) {
-        // The text read in place: one copy per customer, not one per sale.
+        // Read in place: the totals keep their own copy.
         const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(comando, 0));
-        const std::string_view cliente(texto ? texto : "",
-                                       static_cast<std::size_t>(sqlite3_column_bytes(comando, 0)));
-        auto achado = posicoes.find(cliente);
-        if (achado == posicoes.end()) {
-            achado = posicoes.emplace(std::string(cliente), linhas.size()).first;
-            linhas.push_back({achado->first, 0, 0});
-        }
-        LinhaRankingCliente& linha = linhas[achado->second];
-        linha.TOTAL += sqlite3_column_double(comando, 1);
-        ++linha.PEDIDOS;
+        totais.Soma(
+            std::string_view(texto ? texto : "", static_cast<std::size_t>(sqlite3_column_bytes(comando, 0))),
+            sqlite3_column_double(comando, 1));
     }
-    std::sort(linhas.begin(), linhas.end(), [](const LinhaRankingCliente& a, const LinhaRankingCliente& b) {
-        return a.TOTAL != b.TOTAL ? a.TOTAL > b.TOTAL : a.CLIENTE < b.CLIENTE;
-    });
-    return linhas;
+    return totais.Ranking();
 }
 
 std::vector<LinhaRankingVendedor> RankingVendedores(Conexao& conexao, const std::string& condicao) {

@@ -31,7 +31,7 @@ std::string Posicao(std::size_t linha);
 std::string CondicaoRankingClientes(const std::string& vendedor, const std::string& clausulaPeriodo);
 std::string CondicaoRankingVendedores(const std::string& clausulaPeriodo);
 
-/// Customers by the value they bought, largest first (equal values in the database's order).
+/// Customers by the value they bought, largest first (equal values in the order of the customer text).
 std::vector<LinhaRankingCliente> RankingClientes(Conexao& conexao, const std::string& condicao);
 /// Sellers by the value they sold, largest first.
 std::vector<LinhaRankingVendedor> RankingVendedores(Conexao& conexao, const std::string& condicao);

@@ -1,11 +1,13 @@
 // Rankings, monthly series, the sellers' pie and the order history over a small fixture of sales
 // whose expected order and totals are written here.
 #include "analytics/CadastrosAnalise.h"
+#include "analytics/CalculoRanking.h"
 #include "analytics/GraficosVendas.h"
 #include "analytics/HistoricoPedidos.h"
 #include "analytics/PeriodoVendas.h"
 #include "analytics/RankingVendas.h"
 #include "common/Erro.h"
+#include "common/Progresso.h"
 #include "database/Conexao.h"
 #include "support/BancoAtual.h"
 #include "support/PastaTemporaria.h"
@@ -13,7 +15,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace sisrep {
 namespace {
@@ -90,6 +94,54 @@ TEST_F(AnaliseVendasTest, RankingDeVendedoresContaPedidosEClientesDistintos) {
     EXPECT_EQ(vendedores[0].CLIENTES, 2);
     EXPECT_EQ(vendedores[1].CLIENTES, 2);
     EXPECT_EQ(LinhaTotalRankingVendedores(vendedores), "Total: R$ 4.760,50 - 5 pedido(s) - 4 cliente(s)");
+}
+
+// Cancelled as the test says; the first question may also run an action (the worker's waits ask it).
+class ProgressoTeste : public Progresso {
+public:
+    bool Cancelado() const override {
+        if (aoPerguntar)
+            std::exchange(aoPerguntar, nullptr)();
+        return cancelado;
+    }
+
+    bool cancelado = false;
+    mutable std::function<void()> aoPerguntar;
+};
+
+TEST_F(AnaliseVendasTest, RankingDoTrabalhadorEsperaOTravamentoOuDesisteQuandoCancelado) {
+    const PedidoRanking clientes{TipoRanking::Clientes, m_banco->Caminho(), CondicaoRankingClientes("", "")};
+    const PedidoRanking vendedores{TipoRanking::Vendedores, m_banco->Caminho(),
+                                   CondicaoRankingVendedores("")};
+    ProgressoTeste livre;
+    const ResultadoRanking porCliente = CalculaRanking(clientes, livre);
+    EXPECT_EQ(porCliente.erro, "");
+    EXPECT_FALSE(porCliente.cancelado);
+    ASSERT_EQ(porCliente.clientes.size(), 3u);
+    EXPECT_EQ(porCliente.clientes[1].CLIENTE, "000001-AUTO PEÇAS ALFA");
+    EXPECT_DOUBLE_EQ(porCliente.clientes[1].TOTAL, 1750.5);
+    const ResultadoRanking porVendedor = CalculaRanking(vendedores, livre);
+    ASSERT_EQ(porVendedor.vendedores.size(), 2u);
+    EXPECT_EQ(porVendedor.vendedores[0].VENDEDOR, "00124-MARIA");
+
+    // Another connection holds the file: the ranking waits, asking whether to stop, and runs once it is
+    // free (here freed at the first question)...
+    m_banco->Executa("BEGIN EXCLUSIVE");
+    ProgressoTeste espera;
+    espera.aoPerguntar = [this] { m_banco->Executa("COMMIT"); };
+    const ResultadoRanking depois = CalculaRanking(clientes, espera);
+    EXPECT_EQ(depois.erro, "");
+    EXPECT_EQ(depois.clientes.size(), 3u);
+
+    // ...or, cancelled, gives up: no rows, no error.
+    m_banco->Executa("BEGIN EXCLUSIVE");
+    ProgressoTeste cancelado;
+    cancelado.cancelado = true;
+    const ResultadoRanking desistiu = CalculaRanking(vendedores, cancelado);
+    m_banco->Executa("COMMIT");
+    EXPECT_TRUE(desistiu.cancelado);
+    EXPECT_EQ(desistiu.erro, "");
+    EXPECT_TRUE(desistiu.vendedores.empty());
 }
 
 TEST_F(AnaliseVendasTest, PeriodoDentroDasVendasDaTabela) {

@@ -88,7 +88,7 @@ QPushButton* TelaAnalise::Botao(const char* nome, const char* texto) {
     return botao;
 }
 
-QTableView* TelaAnalise::Grade(const char* nome, QStandardItemModel* modelo) {
+QTableView* TelaAnalise::Grade(const char* nome, QAbstractItemModel* modelo) {
     auto* grade = new QTableView(this);
     grade->setObjectName(QString::fromUtf8(nome));
     grade->setModel(modelo);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractItemModel;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -41,7 +42,7 @@ protected:
     /// A masked date field followed by its picker button, added to `linha`.
     QLineEdit* CampoData(const char* nome, QHBoxLayout* linha);
     QPushButton* Botao(const char* nome, const char* texto);
-    QTableView* Grade(const char* nome, QStandardItemModel* modelo);
+    QTableView* Grade(const char* nome, QAbstractItemModel* modelo);
     /// A blank entry (when `comBranco`) and then the sellers; entry 0 selected.
     static void PreencheVendedores(QComboBox* combo, const std::vector<std::string>& vendedores,
                                    bool comBranco);

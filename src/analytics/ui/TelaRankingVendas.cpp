@@ -10,6 +10,7 @@
 #include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/RegistroTelas.h"
+#include "database/Conexao.h"
 #include "reports/PreVisualizacaoRelatorio.h"
 
 #include <QComboBox>
@@ -18,13 +19,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <memory>
+#include <utility>
 
 namespace sisrep {
 
@@ -37,6 +41,9 @@ QString Q(const std::string& texto) {
 constexpr const char* kInternetStatus =
     "Necessário conexão com a internet para consultar status dos pedidos.";
 
+// A cancelled ranking stops within a few thousand rows; the wait only bounds a stuck disk.
+constexpr std::chrono::seconds kEsperaFimRanking{5};
+
 } // namespace
 
 TelaRankingVendas::TelaRankingVendas(Tipo tipo, Conexao& conexao, TSessaoSistema& sessao, QWidget* pai)
@@ -45,6 +52,12 @@ TelaRankingVendas::TelaRankingVendas(Tipo tipo, Conexao& conexao, TSessaoSistema
                                          : QStringLiteral("frmRankingVendedores"));
     MontaTela();
     AtualizaBotoes();
+}
+
+TelaRankingVendas::~TelaRankingVendas() {
+    // Closing while a ranking runs: it is cancelled and ends before the screen (and, at the program's
+    // end, the database) goes away; its result finds no window and is dropped.
+    m_trabalho.Encerra(kEsperaFimRanking);
 }
 
 void TelaRankingVendas::MontaTela() {
@@ -77,16 +90,15 @@ void TelaRankingVendas::MontaTela() {
     for (QLineEdit* campo : {meDataI, meDataF})
         connect(campo, &QLineEdit::textEdited, this, [this] { FechaLista(); });
 
-    m_modelo = new QStandardItemModel(this);
-    QStringList titulos{QStringLiteral("Posição"),
-                        clientes ? QStringLiteral("Cliente") : QStringLiteral("Vendedor"),
-                        QStringLiteral("Total"), QStringLiteral("Pedidos")};
-    if (!clientes)
-        titulos << QStringLiteral("Clientes");
-    m_modelo->setHorizontalHeaderLabels(titulos);
+    m_modelo = new ModeloRanking(m_tipo, this);
     dbgRanking = Grade("dbgRanking", m_modelo);
     layout->addWidget(dbgRanking, 1);
     connect(dbgRanking->horizontalHeader(), &QHeaderView::sectionClicked, this, &TelaRankingVendas::Ordena);
+    pbAnimacao = new QProgressBar(this);
+    pbAnimacao->setObjectName(QStringLiteral("pbAnimacao"));
+    pbAnimacao->setRange(0, 0);
+    pbAnimacao->hide();
+    layout->addWidget(pbAnimacao);
     lbTotal = new QLabel(this);
     lbTotal->setObjectName(QStringLiteral("lbTotal"));
     layout->addWidget(lbTotal);
@@ -139,7 +151,7 @@ void TelaRankingVendas::Prepara() {
 }
 
 void TelaRankingVendas::DefineFoco() {
-    if (!m_ordem.empty())
+    if (!m_modelo->Vazio())
         dbgRanking->setFocus();
     else if (cbVendedor)
         cbVendedor->setFocus();
@@ -152,36 +164,74 @@ void TelaRankingVendas::FechaDados() {
 }
 
 void TelaRankingVendas::FechaLista() {
-    m_clientes.clear();
-    m_vendedores.clear();
-    m_ordem.clear();
-    m_modelo->removeRows(0, m_modelo->rowCount());
+    // Whatever was asked before no longer matches the fields: its ranking stops, its rows are dropped.
+    ++m_geracao;
+    m_pendente.reset();
+    m_aguardando = false;
+    m_trabalho.Encerra(std::chrono::milliseconds(0));
+    pbAnimacao->hide();
+    m_modelo->Limpa();
     lbTotal->clear();
     AtualizaBotoes();
 }
 
 void TelaRankingVendas::Pesquisa() {
-    const bool clientes = m_tipo == Tipo::Clientes;
+    std::string condicao;
     try {
         const std::string periodo =
             ClausulaPeriodoVendas(meDataI->text().toStdString(), meDataF->text().toStdString(), m_periodo);
-        FechaLista();
-        if (clientes) {
+        if (m_tipo == Tipo::Clientes) {
             const std::string vendedor =
                 cbVendedor->currentIndex() > 0 ? cbVendedor->currentText().toStdString() : "";
-            m_clientes = RankingClientes(m_conexao, CondicaoRankingClientes(vendedor, periodo));
+            condicao = CondicaoRankingClientes(vendedor, periodo);
         } else {
-            m_vendedores = RankingVendedores(m_conexao, CondicaoRankingVendedores(periodo));
+            condicao = CondicaoRankingVendedores(periodo);
         }
     } catch (const ErroSisrep& erro) {
         MostraErroData(erro.what(), meDataI, meDataF);
         return;
-    } catch (const std::exception& erro) {
-        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
+    FechaLista();
+    m_pendente = PedidoRanking{m_tipo, m_conexao.Caminho(), condicao};
+    m_aguardando = true;
+    pbAnimacao->show();
+    IniciaPendente();
+}
+
+void TelaRankingVendas::IniciaPendente() {
+    // One worker at a time: a cancelled one still winding down starts the next from its end.
+    if (!m_pendente || m_trabalho.Rodando())
+        return;
+    const PedidoRanking pedido = std::move(*m_pendente);
+    m_pendente.reset();
+    const std::uint64_t geracao = m_geracao;
+    // Handed over by pointer: 100 000 customers' rows are moved into the grid, never copied.
+    using Resultado = std::shared_ptr<ResultadoRanking>;
+    m_trabalho.Inicia<Resultado>(
+        this,
+        [pedido](Progresso& progresso) {
+            return std::make_shared<ResultadoRanking>(CalculaRanking(pedido, progresso));
+        },
+        {}, [this, geracao](const Resultado& resultado) { Termina(geracao, std::move(*resultado)); });
+}
+
+void TelaRankingVendas::Termina(std::uint64_t geracao, ResultadoRanking resultado) {
+    if (geracao == m_geracao) {
+        m_aguardando = false;
+        pbAnimacao->hide();
+        MostraResultado(std::move(resultado));
+    }
+    IniciaPendente();
+}
+
+void TelaRankingVendas::MostraResultado(ResultadoRanking resultado) {
+    if (resultado.cancelado)
+        return;
+    if (!resultado.erro.empty()) {
+        ui::MensagemErro(this, Q(resultado.erro));
         return;
     }
-    const std::size_t linhas = clientes ? m_clientes.size() : m_vendedores.size();
-    if (linhas == 0) {
+    if ((m_tipo == Tipo::Clientes ? resultado.clientes.size() : resultado.vendedores.size()) == 0) {
         if (cbVendedor)
             cbVendedor->setFocus();
         else
@@ -189,77 +239,29 @@ void TelaRankingVendas::Pesquisa() {
         ui::MensagemInformacao(this, QStringLiteral("Nenhum pedido encontrado."));
         return;
     }
-    m_ordem.resize(linhas);
-    for (std::size_t i = 0; i < linhas; ++i)
-        m_ordem[i] = i;
+    lbTotal->setText(Q(m_tipo == Tipo::Clientes ? LinhaTotalRankingClientes(resultado.clientes)
+                                                : LinhaTotalRankingVendedores(resultado.vendedores)));
+    m_modelo->Define(std::move(resultado.clientes), std::move(resultado.vendedores));
     MostraLinhas();
-    lbTotal->setText(
-        Q(clientes ? LinhaTotalRankingClientes(m_clientes) : LinhaTotalRankingVendedores(m_vendedores)));
     dbgRanking->setFocus();
 }
 
 void TelaRankingVendas::MostraLinhas() {
-    m_modelo->removeRows(0, m_modelo->rowCount());
-    for (std::size_t posicao = 0; posicao < m_ordem.size(); ++posicao) {
-        const std::size_t i = m_ordem[posicao];
-        QList<QStandardItem*> linha{Celula(Q(Posicao(posicao)), true)};
-        if (m_tipo == Tipo::Clientes) {
-            const LinhaRankingCliente& l = m_clientes[i];
-            linha << Celula(Q(l.CLIENTE)) << Celula(Q(FormataBR(l.TOTAL)), true)
-                  << Celula(QString::number(l.PEDIDOS), true);
-        } else {
-            const LinhaRankingVendedor& l = m_vendedores[i];
-            linha << Celula(Q(l.VENDEDOR)) << Celula(Q(FormataBR(l.TOTAL)), true)
-                  << Celula(QString::number(l.PEDIDOS), true) << Celula(QString::number(l.CLIENTES), true);
-        }
-        m_modelo->appendRow(linha);
-    }
     dbgRanking->resizeColumnToContents(0);
     dbgRanking->setColumnWidth(1, 360);
-    if (!m_ordem.empty())
+    if (!m_modelo->Vazio())
         dbgRanking->setCurrentIndex(m_modelo->index(0, 0));
     AtualizaBotoes();
 }
 
 void TelaRankingVendas::Ordena(int coluna) {
-    if (m_ordem.empty())
-        return;
     // The position follows the order shown, as the grid's calculated column always did.
-    const auto chave = [this, coluna](std::size_t i) -> std::pair<double, std::string> {
-        if (m_tipo == Tipo::Clientes) {
-            const LinhaRankingCliente& l = m_clientes[i];
-            switch (coluna) {
-            case 1:
-                return {0, l.CLIENTE};
-            case 2:
-                return {l.TOTAL, {}};
-            case 3:
-                return {static_cast<double>(l.PEDIDOS), {}};
-            default:
-                return {static_cast<double>(i), {}};
-            }
-        }
-        const LinhaRankingVendedor& l = m_vendedores[i];
-        switch (coluna) {
-        case 1:
-            return {0, l.VENDEDOR};
-        case 2:
-            return {l.TOTAL, {}};
-        case 3:
-            return {static_cast<double>(l.PEDIDOS), {}};
-        case 4:
-            return {static_cast<double>(l.CLIENTES), {}};
-        default:
-            return {static_cast<double>(i), {}};
-        }
-    };
-    std::stable_sort(m_ordem.begin(), m_ordem.end(),
-                     [&](std::size_t a, std::size_t b) { return chave(a) < chave(b); });
+    m_modelo->Ordena(coluna);
     MostraLinhas();
 }
 
 void TelaRankingVendas::AtualizaBotoes() {
-    const bool linhas = !m_ordem.empty();
+    const bool linhas = !m_modelo->Vazio();
     btListagem->setEnabled(linhas);
     btGrafico->setEnabled(linhas);
     if (btStatus)
@@ -268,27 +270,19 @@ void TelaRankingVendas::AtualizaBotoes() {
 
 int TelaRankingVendas::LinhaAtual() const {
     const int linha = dbgRanking->currentIndex().row();
-    return linha >= 0 && linha < static_cast<int>(m_ordem.size()) ? linha : -1;
+    return linha >= 0 && linha < m_modelo->rowCount() ? linha : -1;
 }
 
 std::vector<LinhaRankingCliente> TelaRankingVendas::ClientesMostrados() const {
-    std::vector<LinhaRankingCliente> linhas;
-    if (m_tipo == Tipo::Clientes)
-        for (std::size_t i : m_ordem)
-            linhas.push_back(m_clientes[i]);
-    return linhas;
+    return m_modelo->ClientesMostrados();
 }
 
 std::vector<LinhaRankingVendedor> TelaRankingVendas::VendedoresMostrados() const {
-    std::vector<LinhaRankingVendedor> linhas;
-    if (m_tipo == Tipo::Vendedores)
-        for (std::size_t i : m_ordem)
-            linhas.push_back(m_vendedores[i]);
-    return linhas;
+    return m_modelo->VendedoresMostrados();
 }
 
 void TelaRankingVendas::Listagem() {
-    if (m_ordem.empty())
+    if (m_modelo->Vazio())
         return;
     const int atual = LinhaAtual();
     const ContextoRelatorioAnalise contexto = ContextoRelatorioAnaliseDaSessao(m_sessao);
@@ -315,11 +309,12 @@ void TelaRankingVendas::Grafico() {
     const int atual = LinhaAtual();
     if (atual < 0)
         return;
-    const std::size_t i = m_ordem[static_cast<std::size_t>(atual)];
     if (m_tipo == Tipo::Clientes)
-        MostraGraficoCliente(this, m_conexao, m_sessao, CondicaoGraficoCliente(m_clientes[i].CLIENTE));
+        MostraGraficoCliente(this, m_conexao, m_sessao,
+                             CondicaoGraficoCliente(m_modelo->Cliente(atual).CLIENTE));
     else
-        MostraGraficoVendedor(this, m_conexao, m_sessao, CondicaoGraficoVendedor(m_vendedores[i].VENDEDOR));
+        MostraGraficoVendedor(this, m_conexao, m_sessao,
+                              CondicaoGraficoVendedor(m_modelo->Vendedor(atual).VENDEDOR));
     dbgRanking->setFocus();
 }
 
@@ -332,7 +327,7 @@ void TelaRankingVendas::Status() {
         return;
     }
     // CLIENTE reads "000123-NAME": the caption shows it whole, the code is its first six characters.
-    const std::string cliente = m_clientes[m_ordem[static_cast<std::size_t>(atual)]].CLIENTE;
+    const std::string cliente = m_modelo->Cliente(atual).CLIENTE;
     const std::string codigo = cliente.substr(0, std::min<std::size_t>(6, cliente.size()));
     const std::string nome = cliente.size() > 7 ? cliente.substr(7) : std::string();
     RegistroTelas::Instancia().Abre({"TfrmConsultaStatusPedidos", {{"cliente", codigo}, {"nome", nome}}});
