@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sisrep {
@@ -22,6 +23,8 @@ QString Q(const std::string& texto) {
 QString Preco(double valor) {
     return Q(PrecoCatalogo(valor));
 }
+
+constexpr auto kPagina = static_cast<std::size_t>(ModeloProdutos::kLinhasPorPagina);
 
 bool EstoqueEmVermelho(const LinhaProduto& l) {
     return l.ESTOQUE <= 0 || l.LIBERADO == "N";
@@ -42,8 +45,70 @@ ModeloProdutos::ModeloProdutos(bool similar, QObject* pai) : QAbstractTableModel
 
 void ModeloProdutos::DefineLinhas(std::vector<LinhaProduto> linhas) {
     beginResetModel();
-    m_linhas = std::move(linhas);
+    m_linhas.assign(std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
+    m_pendentes.clear();
+    m_concluida = true;
+    m_querMais = false;
+    m_mostraTodas = false;
     endResetModel();
+}
+
+void ModeloProdutos::IniciaCarga() {
+    DefineLinhas({});
+    m_concluida = false;
+}
+
+void ModeloProdutos::AcrescentaLinhas(std::vector<LinhaProduto> linhas) {
+    m_pendentes.insert(m_pendentes.end(), std::make_move_iterator(linhas.begin()),
+                       std::make_move_iterator(linhas.end()));
+    if (m_mostraTodas) {
+        MostraPendentes(m_pendentes.size());
+    } else if (m_linhas.size() < kPagina) {
+        MostraPendentes(kPagina - m_linhas.size());
+    } else if (m_querMais) {
+        m_querMais = false;
+        MostraPendentes(kPagina);
+    }
+}
+
+void ModeloProdutos::ConcluiCarga() {
+    m_concluida = true;
+    m_querMais = false;
+}
+
+void ModeloProdutos::MostraTodas() {
+    m_mostraTodas = true;
+    MostraPendentes(m_pendentes.size());
+}
+
+void ModeloProdutos::MostraPendentes(std::size_t quantas) {
+    quantas = std::min(quantas, m_pendentes.size());
+    if (quantas == 0 || m_inserindo)
+        return;
+    // Whoever the insertion notifies may ask for more rows at once (a model checker does): the rows
+    // being inserted are no longer pending, and nothing more is inserted until they are in.
+    m_inserindo = true;
+    const int primeira = static_cast<int>(m_linhas.size());
+    beginInsertRows({}, primeira, primeira + static_cast<int>(quantas) - 1);
+    const auto fim = m_pendentes.begin() + static_cast<std::ptrdiff_t>(quantas);
+    m_linhas.insert(m_linhas.end(), std::make_move_iterator(m_pendentes.begin()),
+                    std::make_move_iterator(fim));
+    m_pendentes.erase(m_pendentes.begin(), fim);
+    endInsertRows();
+    m_inserindo = false;
+}
+
+bool ModeloProdutos::canFetchMore(const QModelIndex& pai) const {
+    return !pai.isValid() && !m_inserindo && (!m_pendentes.empty() || !m_concluida);
+}
+
+void ModeloProdutos::fetchMore(const QModelIndex& pai) {
+    if (pai.isValid() || m_inserindo)
+        return;
+    if (m_pendentes.empty())
+        m_querMais = !m_concluida; // the next rows to arrive are shown at once
+    else
+        MostraPendentes(kPagina);
 }
 
 int ModeloProdutos::rowCount(const QModelIndex& pai) const {

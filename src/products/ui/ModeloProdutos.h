@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ namespace sisrep {
 /// columns in display order, prices in "##,####0.0000", the stock cell red and the price with taxes
 /// green where the catalogue marks them, and a sort value per cell (stock sorts by quantity, the
 /// launch date by its sortable text).
+///
+/// A search's rows arrive block by block from its worker (IniciaCarga, AcrescentaLinhas,
+/// ConcluiCarga): the first page is shown at once, the others as the grid scrolls to them
+/// (canFetchMore/fetchMore), so a broad result costs the UI thread only the rows it shows.
 class ModeloProdutos : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -41,18 +46,35 @@ public:
     };
     /// The raw value a column sorts by.
     static constexpr int PapelOrdem = Qt::UserRole + 1;
+    /// Rows shown per fetchMore: a few screenfuls.
+    static constexpr int kLinhasPorPagina = 100;
 
     /// `similar`: the code column is titled "Código Similar".
     explicit ModeloProdutos(bool similar, QObject* pai = nullptr);
 
+    /// Every row at once (the similar products).
     void DefineLinhas(std::vector<LinhaProduto> linhas);
+    /// Starts an empty result whose rows arrive through AcrescentaLinhas.
+    void IniciaCarga();
+    /// The next rows of the result, in its order: shown at once up to the first page, or when the
+    /// grid asked for rows none had arrived for, or after MostraTodas; the others wait for fetchMore.
+    void AcrescentaLinhas(std::vector<LinhaProduto> linhas);
+    /// Every row of the result has arrived.
+    void ConcluiCarga();
+    bool CargaConcluida() const { return m_concluida; }
+    /// Rows arrived so far, shown or waiting.
+    int LinhasRecebidas() const { return static_cast<int>(m_linhas.size() + m_pendentes.size()); }
+    /// Shows every row arrived, and each later one as it arrives: a sort, Ctrl+End and the lists
+    /// need the whole result.
+    void MostraTodas();
     /// Codes whose code cell is drawn white bold on green (the products already in the order the
     /// lookup adds to); the cells repaint.
     void DefineDestaques(std::set<std::string> codigos);
     void Limpa() { DefineLinhas({}); }
     const LinhaProduto& Linha(int indice) const { return m_linhas.at(static_cast<std::size_t>(indice)); }
-    const std::vector<LinhaProduto>& Linhas() const { return m_linhas; }
 
+    bool canFetchMore(const QModelIndex& pai) const override;
+    void fetchMore(const QModelIndex& pai) override;
     int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
@@ -64,8 +86,17 @@ public:
 private:
     bool Destacado(const LinhaProduto& linha, int coluna) const;
 
+    void MostraPendentes(std::size_t quantas);
+
     bool m_similar;
-    std::vector<LinhaProduto> m_linhas;
+    // Deques: a row keeps its address while others are appended, and a growing result is never
+    // moved as a whole on the UI thread.
+    std::deque<LinhaProduto> m_linhas;    ///< rows shown
+    std::deque<LinhaProduto> m_pendentes; ///< rows arrived, not shown yet
+    bool m_concluida = true;
+    bool m_querMais = false; ///< the grid asked for rows before they arrived
+    bool m_mostraTodas = false;
+    bool m_inserindo = false;
     std::set<std::string> m_destaques;
 };
 
