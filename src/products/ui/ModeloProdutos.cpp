@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QStyle>
 
-#include <algorithm>
 #include <cmath>
 
 namespace sisrep {
@@ -23,8 +22,6 @@ QString Q(const std::string& texto) {
 QString Preco(double valor) {
     return Q(PrecoCatalogo(valor));
 }
-
-constexpr auto kPagina = static_cast<std::size_t>(ModeloProdutos::kLinhasPorPagina);
 
 bool EstoqueEmVermelho(const LinhaProduto& l) {
     return l.ESTOQUE <= 0 || l.LIBERADO == "N";
@@ -41,79 +38,7 @@ QString QuantidadeTexto(double valor) {
     return Q(FormataValor(4, true, false, valor));
 }
 
-ModeloProdutos::ModeloProdutos(bool similar, QObject* pai) : QAbstractTableModel(pai), m_similar(similar) {}
-
-void ModeloProdutos::DefineLinhas(std::vector<LinhaProduto> linhas) {
-    beginResetModel();
-    m_linhas.assign(std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
-    m_pendentes.clear();
-    m_concluida = true;
-    m_querMais = false;
-    m_mostraTodas = false;
-    endResetModel();
-}
-
-void ModeloProdutos::IniciaCarga() {
-    DefineLinhas({});
-    m_concluida = false;
-}
-
-void ModeloProdutos::AcrescentaLinhas(std::vector<LinhaProduto> linhas) {
-    m_pendentes.insert(m_pendentes.end(), std::make_move_iterator(linhas.begin()),
-                       std::make_move_iterator(linhas.end()));
-    if (m_mostraTodas) {
-        MostraPendentes(m_pendentes.size());
-    } else if (m_linhas.size() < kPagina) {
-        MostraPendentes(kPagina - m_linhas.size());
-    } else if (m_querMais) {
-        m_querMais = false;
-        MostraPendentes(kPagina);
-    }
-}
-
-void ModeloProdutos::ConcluiCarga() {
-    m_concluida = true;
-    m_querMais = false;
-}
-
-void ModeloProdutos::MostraTodas() {
-    m_mostraTodas = true;
-    MostraPendentes(m_pendentes.size());
-}
-
-void ModeloProdutos::MostraPendentes(std::size_t quantas) {
-    quantas = std::min(quantas, m_pendentes.size());
-    if (quantas == 0 || m_inserindo)
-        return;
-    // Whoever the insertion notifies may ask for more rows at once (a model checker does): the rows
-    // being inserted are no longer pending, and nothing more is inserted until they are in.
-    m_inserindo = true;
-    const int primeira = static_cast<int>(m_linhas.size());
-    beginInsertRows({}, primeira, primeira + static_cast<int>(quantas) - 1);
-    const auto fim = m_pendentes.begin() + static_cast<std::ptrdiff_t>(quantas);
-    m_linhas.insert(m_linhas.end(), std::make_move_iterator(m_pendentes.begin()),
-                    std::make_move_iterator(fim));
-    m_pendentes.erase(m_pendentes.begin(), fim);
-    endInsertRows();
-    m_inserindo = false;
-}
-
-bool ModeloProdutos::canFetchMore(const QModelIndex& pai) const {
-    return !pai.isValid() && !m_inserindo && (!m_pendentes.empty() || !m_concluida);
-}
-
-void ModeloProdutos::fetchMore(const QModelIndex& pai) {
-    if (pai.isValid() || m_inserindo)
-        return;
-    if (m_pendentes.empty())
-        m_querMais = !m_concluida; // the next rows to arrive are shown at once
-    else
-        MostraPendentes(kPagina);
-}
-
-int ModeloProdutos::rowCount(const QModelIndex& pai) const {
-    return pai.isValid() ? 0 : static_cast<int>(m_linhas.size());
-}
+ModeloProdutos::ModeloProdutos(bool similar, QObject* pai) : ModeloEmPaginas(pai), m_similar(similar) {}
 
 int ModeloProdutos::columnCount(const QModelIndex& pai) const {
     return pai.isValid() ? 0 : QuantidadeColunas;
@@ -164,7 +89,7 @@ QString ModeloProdutos::Texto(const LinhaProduto& l, int coluna) {
 
 void ModeloProdutos::DefineDestaques(std::set<std::string> codigos) {
     m_destaques = std::move(codigos);
-    if (!m_linhas.empty())
+    if (rowCount() > 0)
         emit dataChanged(index(0, CODIGO), index(rowCount() - 1, CODIGO));
 }
 
@@ -240,7 +165,7 @@ QVariant ModeloProdutos::data(const QModelIndex& indice, int papel) const {
 
 QVariant ModeloProdutos::headerData(int secao, Qt::Orientation orientacao, int papel) const {
     if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(secao, orientacao, papel);
+        return ModeloEmPaginas::headerData(secao, orientacao, papel);
     switch (secao) {
     case CODIGO:
         return m_similar ? QStringLiteral("Código Similar") : QStringLiteral("Código");
