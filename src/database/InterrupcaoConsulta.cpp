@@ -9,22 +9,39 @@ namespace sisrep {
 
 namespace {
 
-// About every 0.1 ms of a query's work.
-constexpr int kPassosEntreVerificacoes = 1000;
-
-int Verifica(void* progresso) {
-    return static_cast<const Progresso*>(progresso)->Cancelado() ? 1 : 0;
-}
+// About every 0.05 ms of a query's work.
+constexpr long kPassosEntreVerificacoes = 1000;
 
 } // namespace
 
-InterrupcaoConsulta::InterrupcaoConsulta(Conexao& conexao, const Progresso& progresso) : m_conexao(conexao) {
-    sqlite3_progress_handler(conexao.Handle(), kPassosEntreVerificacoes, &Verifica,
-                             const_cast<Progresso*>(&progresso));
+InterrupcaoConsulta::InterrupcaoConsulta(Conexao& conexao, const Progresso& progresso)
+    : m_conexao(conexao), m_progresso(progresso) {
+    sqlite3_progress_handler(conexao.Handle(), static_cast<int>(kPassosEntreVerificacoes), &Verifica, this);
 }
 
 InterrupcaoConsulta::~InterrupcaoConsulta() {
     sqlite3_progress_handler(m_conexao.Handle(), 0, nullptr, nullptr);
+}
+
+void InterrupcaoConsulta::DefineLimite(long passos) {
+    m_restantes = passos / kPassosEntreVerificacoes;
+    m_excedido = false;
+}
+
+void InterrupcaoConsulta::RemoveLimite() {
+    m_restantes = -1;
+}
+
+int InterrupcaoConsulta::Verifica(void* estado) {
+    auto* interrupcao = static_cast<InterrupcaoConsulta*>(estado);
+    if (interrupcao->m_progresso.Cancelado())
+        return 1;
+    if (interrupcao->m_restantes < 0)
+        return 0;
+    if (interrupcao->m_restantes-- > 0)
+        return 0;
+    interrupcao->m_excedido = true;
+    return 1;
 }
 
 bool ConsultaInterrompida(const ErroBanco& erro) {

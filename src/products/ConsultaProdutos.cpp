@@ -212,15 +212,21 @@ std::vector<LinhaProduto> LeLinhasPreparadas(Comando& comando, const std::vector
 }
 
 // Reads the rows of `texto` into blocks for `aoBloco`: `blocos.Primeiro` rows, then `blocos.Demais`.
+// `aoPrimeiraLinha`, when given, runs as soon as the query has its first row.
 void LeEmBlocos(Conexao& conexao, std::string_view texto, const ParametrosQrProdutos& parametros,
-                BlocosPesquisa blocos, const std::function<void(std::vector<LinhaProduto>&)>& aoBloco) {
+                BlocosPesquisa blocos, const std::function<void(std::vector<LinhaProduto>&)>& aoBloco,
+                const std::function<void()>& aoPrimeiraLinha = {}) {
     Comando comando = conexao.Prepara(texto);
     Vincula(comando, parametros);
     const std::vector<const Leitor*> leitores = LeitoresDasColunas(comando);
     std::size_t tamanho = std::max<std::size_t>(1, blocos.Primeiro);
     std::vector<LinhaProduto> linhas;
     linhas.reserve(tamanho);
+    bool primeira = true;
     while (comando.Proxima()) {
+        if (primeira && aoPrimeiraLinha)
+            aoPrimeiraLinha();
+        primeira = false;
         LeLinha(comando, leitores, linhas.emplace_back());
         if (linhas.size() == tamanho) {
             aoBloco(linhas);
@@ -319,15 +325,11 @@ ResultadoPesquisaProdutos ConsultaProdutos::PesquisaEmBlocos(const FiltroProduto
                                                              BlocosPesquisa blocos) {
     const CondicaoProdutos condicao(filtro);
     ResultadoPesquisaProdutos resultado;
-    const InterrupcaoConsulta interrupcao(m_conexao, progresso);
+    InterrupcaoConsulta interrupcao(m_conexao, progresso);
     resultado.UsouIndices = modo == ModoCondicao::Automatico && condicao.ComIndices() != condicao.Literal() &&
                             IndicesBuscaProdutosAtivos(m_conexao);
     const ParametrosQrProdutos parametros = ParametrosDoFiltro(filtro);
-    // Without the code index (a damaged file) the rows are sorted after the whole condition ran.
     const bool peloCodigo = IndiceExiste(m_conexao, kIndiceCodigoProdutos);
-    const auto texto = [peloCodigo](const std::string& condicaoTexto) {
-        return peloCodigo ? TextoQrProdutosPeloCodigo(condicaoTexto) : TextoQrProdutos(condicaoTexto);
-    };
     const auto aoBloco = [&](std::vector<LinhaProduto>& linhas) {
         resultado.LinhasConsulta += linhas.size();
         for (LinhaProduto& linha : linhas)
@@ -338,9 +340,35 @@ ResultadoPesquisaProdutos ConsultaProdutos::PesquisaEmBlocos(const FiltroProduto
         if (!linhas.empty())
             aoReceber(std::move(linhas));
     };
+    // First the rows the condition finds, sorted whole: a search by a code is over within a fraction
+    // of a millisecond. A broad one would give its first row only once the condition had run over all
+    // its candidates: past a budget of steps it walks the products in code order instead (the same rows
+    // in the same order), whose first rows come at once. Without the code index (a damaged file) the
+    // sorted query runs to its end.
+    const auto le = [&](const std::string& condicaoTexto, std::string_view ordem) {
+        const std::string ordenada = TextoQrProdutos(condicaoTexto, ordem);
+        if (!peloCodigo) {
+            LeEmBlocos(m_conexao, ordenada, parametros, blocos, aoBloco);
+            return;
+        }
+        interrupcao.DefineLimite(blocos.PassosAtePrimeiraLinha);
+        try {
+            LeEmBlocos(m_conexao, ordenada, parametros, blocos, aoBloco, [&] { interrupcao.RemoveLimite(); });
+            interrupcao.RemoveLimite();
+            return;
+        } catch (const ErroBanco& erro) {
+            interrupcao.RemoveLimite();
+            if (!ConsultaInterrompida(erro) || !interrupcao.LimiteExcedido() || progresso.Cancelado())
+                throw;
+        }
+        LeEmBlocos(m_conexao, TextoQrProdutosPeloCodigo(condicaoTexto), parametros, blocos, aoBloco);
+    };
+    // Through the indexes the sorted query's order is written "+TB_PRODUTO.CODIGO" (same order):
+    // otherwise the planner walks the whole code index to skip the sort instead of fetching the few
+    // candidates.
     if (resultado.UsouIndices) {
         try {
-            LeEmBlocos(m_conexao, texto(condicao.ComIndices()), parametros, blocos, aoBloco);
+            le(condicao.ComIndices(), "ORDER BY +TB_PRODUTO.CODIGO");
         } catch (const ErroBanco& erro) {
             // The indexes were dropped between the check and the query (a synchronisation rebuilding
             // them): the literal condition gives the same rows. A stop or a failure after rows were
@@ -351,7 +379,7 @@ ResultadoPesquisaProdutos ConsultaProdutos::PesquisaEmBlocos(const FiltroProduto
         }
     }
     if (!resultado.UsouIndices)
-        LeEmBlocos(m_conexao, texto(condicao.Literal()), parametros, blocos, aoBloco);
+        le(condicao.Literal(), kOrdemProdutos);
     return resultado;
 }
 

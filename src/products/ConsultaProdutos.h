@@ -50,6 +50,10 @@ using AoReceberProdutos = std::function<void(std::vector<LinhaProduto> linhas)>;
 struct BlocosPesquisa {
     std::size_t Primeiro = 40;
     std::size_t Demais = 500;
+    /// Steps of SQLite's virtual machine the rows found, sorted whole, may take before their first row
+    /// (2 ms or so; two words of a description take 40 000); past them the search walks the products in
+    /// code order.
+    long PassosAtePrimeiraLinha = 50000;
 };
 
 inline constexpr const char* kMensagemNenhumProduto = "Nenhum produto encontrado.";
@@ -70,9 +74,10 @@ public:
     /// once: PesquisaEmBlocos gathered.
     ResultadoPesquisaProdutos Pesquisa(const FiltroProdutos& filtro,
                                        ModoCondicao modo = ModoCondicao::Automatico);
-    /// The catalogue search of `filtro`, its rows handed to `aoReceber` as the query finds them. The
-    /// query walks the products in code order, so the first block comes before the condition has run
-    /// over the whole catalogue. Returns the counts, `Linhas` empty. Once `progresso` is cancelled the
+    /// The catalogue search of `filtro`, its rows handed to `aoReceber` as the query finds them: sorted
+    /// whole when that is quick (a code), else walking the products in code order, so that the first
+    /// block of a broad search comes before the condition has run over the whole catalogue. Returns
+    /// the counts, `Linhas` empty. Once `progresso` is cancelled the
     /// query stops within a millisecond, throwing ErroBanco (see ConsultaInterrompida).
     ResultadoPesquisaProdutos PesquisaEmBlocos(const FiltroProdutos& filtro,
                                                const AoReceberProdutos& aoReceber, const Progresso& progresso,

@@ -239,7 +239,8 @@ TEST_F(BuscaIndexadaTest, RecargaEmMassaEnfileiraSoOQueMudou) {
 }
 
 // The blocks a search hands over, priced on the way, are row for row and price for price what the
-// stored query gives sorted whole and priced afterwards: through the indexes and literally.
+// stored query gives sorted whole and priced afterwards: through the indexes and literally, sorted
+// whole or walking the code index.
 TEST_F(BuscaIndexadaTest, BlocosComOsPrecosDaConsultaInteira) {
     Conexao& c = s_banco->Banco();
     ConsultaProdutos consulta(c, ConfiguracaoPrecos{});
@@ -263,22 +264,24 @@ TEST_F(BuscaIndexadaTest, BlocosComOsPrecosDaConsultaInteira) {
             antes.push_back(precificada(linha));
             comST += linha.ValorST > 0 ? 1 : 0;
         }
-        for (const ModoCondicao modo : {ModoCondicao::Automatico, ModoCondicao::Literal}) {
-            std::vector<Precificada> blocos;
-            std::vector<std::size_t> tamanhos;
-            const auto resultado = consulta.PesquisaEmBlocos(
-                filtro,
-                [&](std::vector<LinhaProduto> bloco) {
-                    tamanhos.push_back(bloco.size());
-                    for (const LinhaProduto& linha : bloco)
-                        blocos.push_back(precificada(linha));
-                },
-                Progresso(), modo, BlocosPesquisa{3, 7});
-            EXPECT_EQ(blocos, antes) << busca.nome;
-            EXPECT_EQ(resultado.LinhasMostradas, antes.size()) << busca.nome;
-            for (std::size_t i = 0; i < tamanhos.size(); ++i)
-                EXPECT_LE(tamanhos[i], i == 0 ? 3u : 7u) << busca.nome;
-        }
+        // Sorted whole (a budget never spent) and walking the code index (none at all).
+        for (const long passos : {1L << 40, 0L})
+            for (const ModoCondicao modo : {ModoCondicao::Automatico, ModoCondicao::Literal}) {
+                std::vector<Precificada> blocos;
+                std::vector<std::size_t> tamanhos;
+                const auto resultado = consulta.PesquisaEmBlocos(
+                    filtro,
+                    [&](std::vector<LinhaProduto> bloco) {
+                        tamanhos.push_back(bloco.size());
+                        for (const LinhaProduto& linha : bloco)
+                            blocos.push_back(precificada(linha));
+                    },
+                    Progresso(), modo, BlocosPesquisa{3, 7, passos});
+                EXPECT_EQ(blocos, antes) << busca.nome << " " << passos;
+                EXPECT_EQ(resultado.LinhasMostradas, antes.size()) << busca.nome;
+                for (std::size_t i = 0; i < tamanhos.size(); ++i)
+                    EXPECT_LE(tamanhos[i], i == 0 ? 3u : 7u) << busca.nome;
+            }
         comLinhas += antes.size() > 10 ? 1 : 0;
     }
     // The comparison means something only over many rows, some of them with ST.
