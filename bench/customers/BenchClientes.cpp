@@ -2,13 +2,12 @@
 // reports the median and the 99th percentile of single searches.
 // Run: build-bench/bin/bench_clientes --benchmark_counters_tabular=true
 
+#include "BaseClientes.h"
 #include "customers/ConsultaClientes.h"
-#include "customers/IndicesClientes.h"
 #include "database/EsquemaBase.h"
 #include "database/TdmDataModule.h"
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,11 +19,8 @@
 namespace sisrep {
 namespace {
 
-constexpr int kClientes = 20000;
-constexpr int kDocumentos = 100000;
-
-// One DADOS.FRM at the current version with the customers, names drawn from a small word pool so
-// that a word matches a realistic share of them, in a temporary folder removed at exit.
+// One DADOS.FRM at the current version with the customers (BaseClientes.h), in a temporary folder
+// removed at exit.
 struct BaseClientes {
     std::filesystem::path pasta;
     std::unique_ptr<Conexao> conexao;
@@ -38,46 +34,7 @@ struct BaseClientes {
         InstalaBaseDados(caminho);
         TdmDataModule(caminho).Cria();
         conexao = std::make_unique<Conexao>(caminho + "DADOS.FRM");
-        static const char* const palavras[] = {
-            "AUTO",     "PECAS",    "MECANICA", "COMERCIO", "DISTRIBUIDORA", "OFICINA", "CENTRO",
-            "SILVA",    "SANTOS",   "OLIVEIRA", "SOUZA",    "LIMA",          "FREIOS",  "MOTORES",
-            "RETIFICA", "ELETRICA", "BORRACHA", "DIESEL",   "NORTE",         "SUL"};
-        std::uint64_t semente = 11;
-        const auto sorteia = [&semente](std::uint64_t n) {
-            semente = semente * 6364136223846793005ULL + 1442695040888963407ULL;
-            return static_cast<std::size_t>((semente >> 33) % n);
-        };
-        Transacao t(*conexao);
-        auto cliente = conexao->Prepara(
-            "INSERT INTO TB_CLIENTE (CODIGO, RAZAO, FANTASIA, CIDADE, ESTADO, FISICAJURIDICA, VENDEDOR, "
-            "LIMITE, "
-            "ULTIMACOMPRA, ULTIMACOMPRABUSCA) VALUES (?, ?, ?, ?, 'SP', 'Jurídica', ?, 5000, '10/01/2028', "
-            "'20280110')");
-        for (int i = 1; i <= kClientes; ++i) {
-            const std::string razao = fmt::format("{} {} {} LTDA", palavras[sorteia(20)],
-                                                  palavras[sorteia(20)], palavras[sorteia(20)]);
-            cliente.Texto(1, fmt::format("{:06}", i))
-                .Texto(2, razao)
-                .Texto(3, razao.substr(0, 20))
-                .Texto(4, fmt::format("CIDADE {}", i % 300))
-                .Texto(5, fmt::format("{:05}-VENDEDOR {}", i % 40 + 1, i % 40 + 1))
-                .Executa();
-        }
-        auto documento = conexao->Prepara("INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTOBUSCA, "
-                                          "VALOR, VENDEDOR, CODIGOCLIENTE, ATRASADO) "
-                                          "VALUES (?, ?, ?, ?, ?, ?)");
-        for (int i = 0; i < kDocumentos; ++i) {
-            const std::size_t codigo = sorteia(kClientes) + 1;
-            documento.Texto(1, fmt::format("{}/1", 100000 + i))
-                .Texto(2, fmt::format("2028{:02}{:02}", sorteia(12) + 1, sorteia(28) + 1))
-                .Real(3, static_cast<double>(sorteia(500000)) / 100)
-                .Texto(4, fmt::format("{:05}-VENDEDOR {}", codigo % 40 + 1, codigo % 40 + 1))
-                .Texto(5, fmt::format("{:06}", codigo))
-                .Texto(6, sorteia(5) == 0 ? "S" : "N")
-                .Executa();
-        }
-        t.Confirma();
-        CriaIndicesClientes(*conexao);
+        GeraClientes(*conexao);
     }
     ~BaseClientes() {
         conexao.reset();

@@ -6,11 +6,13 @@
 #include "customers/DatasClientes.h"
 #include "customers/DocumentoFiscal.h"
 #include "database/Conexao.h"
+#include "database/InterrupcaoConsulta.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace sisrep {
 
@@ -176,38 +178,97 @@ std::string TextoConsultaClientes(const CondicoesClientes& c) {
            "ORDER BY RAZAO, IDCLIENTE";
 }
 
+namespace {
+
+LinhaCliente LeCliente(const Comando& consulta) {
+    LinhaCliente l;
+    int i = 0;
+    for (std::string* campo : {&l.CODIGO, &l.CNPJ, &l.CPF, &l.RAZAO, &l.FANTASIA, &l.CONTATO, &l.ENDERECO,
+                               &l.BAIRRO, &l.CIDADE, &l.ESTADO, &l.CEP, &l.TELEFONE1, &l.TELEFONE2,
+                               &l.TELEFONE3, &l.EMAIL, &l.ULTIMACOMPRA, &l.ULTIMACOMPRABUSCA})
+        *campo = consulta.TextoColuna(i++);
+    l.VALOR = consulta.RealColuna(i++);
+    for (std::string* campo :
+         {&l.INSCRICAOESTADUAL, &l.FISICAJURIDICA, &l.OBSERVACOES, &l.VENDEDOR, &l.CONCEITO})
+        *campo = consulta.TextoColuna(i++);
+    l.LIMITE = consulta.RealColuna(i++);
+    l.TOTALABERTO = consulta.RealColuna(i++);
+    l.DISPONIVEL = consulta.RealColuna(i++);
+    l.DOCUMENTOS = static_cast<int>(consulta.InteiroColuna(i++));
+    l.ATRASADOS = static_cast<int>(consulta.InteiroColuna(i++));
+    return l;
+}
+
+// Hands `linhas` over in blocks: `primeiro` rows, then `demais`.
+std::size_t EntregaEmBlocos(std::vector<LinhaCliente> linhas, const AoReceberClientes& aoReceber,
+                            std::size_t primeiro, std::size_t demais) {
+    const std::size_t total = linhas.size();
+    std::size_t inicio = 0;
+    std::size_t tamanho = std::max<std::size_t>(1, primeiro);
+    while (inicio < total) {
+        const std::size_t fim = std::min(total, inicio + tamanho);
+        aoReceber(std::vector<LinhaCliente>(
+            std::make_move_iterator(linhas.begin() + static_cast<std::ptrdiff_t>(inicio)),
+            std::make_move_iterator(linhas.begin() + static_cast<std::ptrdiff_t>(fim))));
+        inicio = fim;
+        tamanho = std::max<std::size_t>(1, demais);
+    }
+    return total;
+}
+
+} // namespace
+
 std::vector<LinhaCliente> ExecutaConsultaClientes(Conexao& conexao, const CondicoesClientes& condicoes) {
     Comando consulta = conexao.Prepara(TextoConsultaClientes(condicoes));
     std::vector<LinhaCliente> linhas;
-    while (consulta.Proxima()) {
-        LinhaCliente l;
-        int i = 0;
-        for (std::string* campo : {&l.CODIGO, &l.CNPJ, &l.CPF, &l.RAZAO, &l.FANTASIA, &l.CONTATO, &l.ENDERECO,
-                                   &l.BAIRRO, &l.CIDADE, &l.ESTADO, &l.CEP, &l.TELEFONE1, &l.TELEFONE2,
-                                   &l.TELEFONE3, &l.EMAIL, &l.ULTIMACOMPRA, &l.ULTIMACOMPRABUSCA})
-            *campo = consulta.TextoColuna(i++);
-        l.VALOR = consulta.RealColuna(i++);
-        for (std::string* campo :
-             {&l.INSCRICAOESTADUAL, &l.FISICAJURIDICA, &l.OBSERVACOES, &l.VENDEDOR, &l.CONCEITO})
-            *campo = consulta.TextoColuna(i++);
-        l.LIMITE = consulta.RealColuna(i++);
-        l.TOTALABERTO = consulta.RealColuna(i++);
-        l.DISPONIVEL = consulta.RealColuna(i++);
-        l.DOCUMENTOS = static_cast<int>(consulta.InteiroColuna(i++));
-        l.ATRASADOS = static_cast<int>(consulta.InteiroColuna(i++));
-        linhas.push_back(std::move(l));
-    }
+    while (consulta.Proxima())
+        linhas.push_back(LeCliente(consulta));
     return linhas;
 }
 
 ResultadoClientes ConsultaClientes(Conexao& conexao, const FiltroClientes& filtro,
                                    const UsuarioConsulta& usuario, const std::string& hoje) {
     ResultadoClientes r;
-    r.Linhas = ExecutaConsultaClientes(conexao, MontaCondicoesClientes(filtro, usuario, hoje));
+    ConsultaClientesEmBlocos(
+        conexao, filtro, usuario, hoje,
+        [&r](std::vector<LinhaCliente> bloco) {
+            r.Linhas.insert(r.Linhas.end(), std::make_move_iterator(bloco.begin()),
+                            std::make_move_iterator(bloco.end()));
+        },
+        Progresso());
     r.OrdemUltimaCompra = !ExtraiDigitos(filtro.Dias).empty();
-    if (r.OrdemUltimaCompra)
-        OrdenaUltimaCompra(r.Linhas, false);
     return r;
+}
+
+std::size_t ConsultaClientesEmBlocos(Conexao& conexao, const FiltroClientes& filtro,
+                                     const UsuarioConsulta& usuario, const std::string& hoje,
+                                     const AoReceberClientes& aoReceber, const Progresso& progresso,
+                                     std::size_t primeiroBloco, std::size_t bloco) {
+    const InterrupcaoConsulta interrupcao(conexao, progresso);
+    const CondicoesClientes condicoes = MontaCondicoesClientes(filtro, usuario, hoje);
+    if (!ExtraiDigitos(filtro.Dias).empty()) {
+        // The days filter lists the newest purchase first: known only once every row is in.
+        std::vector<LinhaCliente> linhas = ExecutaConsultaClientes(conexao, condicoes);
+        OrdenaUltimaCompra(linhas, false);
+        return EntregaEmBlocos(std::move(linhas), aoReceber, primeiroBloco, bloco);
+    }
+    Comando consulta = conexao.Prepara(TextoConsultaClientes(condicoes));
+    std::size_t total = 0;
+    std::size_t tamanho = std::max<std::size_t>(1, primeiroBloco);
+    std::vector<LinhaCliente> linhas;
+    while (consulta.Proxima()) {
+        linhas.push_back(LeCliente(consulta));
+        if (linhas.size() == tamanho) {
+            total += linhas.size();
+            aoReceber(std::move(linhas));
+            linhas = {};
+            tamanho = std::max<std::size_t>(1, bloco);
+        }
+    }
+    total += linhas.size();
+    if (!linhas.empty())
+        aoReceber(std::move(linhas));
+    return total;
 }
 
 void OrdenaUltimaCompra(std::vector<LinhaCliente>& linhas, bool ascendente) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/Progresso.h"
+
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +84,18 @@ std::vector<LinhaCliente> ExecutaConsultaClientes(Conexao& conexao, const Condic
 /// The customer search of the filter fields.
 ResultadoClientes ConsultaClientes(Conexao& conexao, const FiltroClientes& filtro,
                                    const UsuarioConsulta& usuario, const std::string& hoje);
+
+/// Receives a search's customers block by block, in the order of the result.
+using AoReceberClientes = std::function<void(std::vector<LinhaCliente> linhas)>;
+
+/// The customer search of the filter fields, its rows handed to `aoReceber` as the query reads them:
+/// `primeiroBloco` rows first (a screenful), then blocks of `bloco`. With the days filter the rows are
+/// put in purchase order first, so they come after the whole query. Returns the number of rows. Once
+/// `progresso` is cancelled the query stops within a millisecond, throwing ErroBanco.
+std::size_t ConsultaClientesEmBlocos(Conexao& conexao, const FiltroClientes& filtro,
+                                     const UsuarioConsulta& usuario, const std::string& hoje,
+                                     const AoReceberClientes& aoReceber, const Progresso& progresso,
+                                     std::size_t primeiroBloco = 40, std::size_t bloco = 500);
 /// "Ultima Compra": newest purchase first, customers without a purchase last (stable).
 void OrdenaUltimaCompra(std::vector<LinhaCliente>& linhas, bool ascendente);
 

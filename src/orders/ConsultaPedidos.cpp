@@ -4,11 +4,14 @@
 #include "common/FiltrosSql.h"
 #include "common/Formatacao.h"
 #include "common/Textos.h"
+#include "database/InterrupcaoConsulta.h"
 #include "orders/GravaPedido.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace sisrep {
 
@@ -17,6 +20,35 @@ namespace {
 std::string CodigoSeisDigitos(const std::string& codigo) {
     const std::string digitos = ExtraiDigitos(codigo);
     return fmt::format("{:06}", digitos.empty() ? 0LL : std::stoll(digitos));
+}
+
+LinhaPedido LePedido(const Comando& consulta) {
+    LinhaPedido l;
+    int i = 0;
+    l.IDPEDIDO = consulta.InteiroColuna(i++);
+    l.STATUS_PEDIDO = consulta.TextoColuna(i++);
+    l.CODIGOCLIENTE = consulta.TextoColuna(i++);
+    l.DATAPEDIDO = consulta.TextoColuna(i++);
+    l.VALOR = consulta.RealColuna(i++);
+    l.VALORFRETE = consulta.RealColuna(i++);
+    l.DATA_ALTERACAO = consulta.TextoColuna(i++);
+    l.DATA_ENVIO = consulta.TextoColuna(i++);
+    l.EMAIL_ENVIADO = consulta.TextoColuna(i++);
+    l.CODIGOTRANSPORTADORA = consulta.RealColuna(i++);
+    l.NOMETRANSPORTADORA = consulta.TextoColuna(i++);
+    l.NUMERO = static_cast<std::int64_t>(std::llround(consulta.RealColuna(i++)));
+    l.COTACAO = consulta.TextoColuna(i++);
+    l.COMPLEMENTO = consulta.TextoColuna(i++);
+    l.RAZAO_NOVO_CLIENTE = consulta.TextoColuna(i++);
+    l.EMAIL_NOVO_CLIENTE = consulta.TextoColuna(i++);
+    l.RAZAO = consulta.TextoColuna(i++);
+    l.VENDEDOR = consulta.TextoColuna(i++);
+    l.EMAIL = consulta.TextoColuna(i++);
+    l.Cliente =
+        Apara(l.CODIGOCLIENTE) == "0" ? "000000-" + l.RAZAO_NOVO_CLIENTE : l.CODIGOCLIENTE + "-" + l.RAZAO;
+    l.Transportadora = fmt::format("{:05}-{}", static_cast<long long>(std::llround(l.CODIGOTRANSPORTADORA)),
+                                   l.NOMETRANSPORTADORA);
+    return l;
 }
 
 } // namespace
@@ -47,6 +79,21 @@ std::string CondicaoPedidos(const FiltroPedidos& f) {
 }
 
 std::vector<LinhaPedido> ConsultaPedidos(Conexao& conexao, const FiltroPedidos& filtro) {
+    std::vector<LinhaPedido> linhas;
+    ConsultaPedidosEmBlocos(
+        conexao, filtro,
+        [&linhas](std::vector<LinhaPedido> bloco) {
+            linhas.insert(linhas.end(), std::make_move_iterator(bloco.begin()),
+                          std::make_move_iterator(bloco.end()));
+        },
+        Progresso());
+    return linhas;
+}
+
+std::size_t ConsultaPedidosEmBlocos(Conexao& conexao, const FiltroPedidos& filtro,
+                                    const AoReceberPedidos& aoReceber, const Progresso& progresso,
+                                    std::size_t primeiroBloco, std::size_t bloco) {
+    const InterrupcaoConsulta interrupcao(conexao, progresso);
     const std::string sql =
         "SELECT TB_PEDIDO.IDPEDIDO, TB_PEDIDO.STATUS_PEDIDO, TB_PEDIDO.CODIGOCLIENTE,\n"
         " TB_PEDIDO.DATAPEDIDO, TB_PEDIDO.VALOR, TB_PEDIDO.VALORFRETE, TB_PEDIDO.DATA_ALTERACAO,\n"
@@ -62,36 +109,22 @@ std::vector<LinhaPedido> ConsultaPedidos(Conexao& conexao, const FiltroPedidos& 
         "WHERE\n" +
         CondicaoPedidos(filtro) + "\nORDER BY TB_PEDIDO.IDPEDIDO DESC";
     Comando consulta = conexao.Prepara(sql);
+    std::size_t total = 0;
+    std::size_t tamanho = std::max<std::size_t>(1, primeiroBloco);
     std::vector<LinhaPedido> linhas;
     while (consulta.Proxima()) {
-        LinhaPedido l;
-        int i = 0;
-        l.IDPEDIDO = consulta.InteiroColuna(i++);
-        l.STATUS_PEDIDO = consulta.TextoColuna(i++);
-        l.CODIGOCLIENTE = consulta.TextoColuna(i++);
-        l.DATAPEDIDO = consulta.TextoColuna(i++);
-        l.VALOR = consulta.RealColuna(i++);
-        l.VALORFRETE = consulta.RealColuna(i++);
-        l.DATA_ALTERACAO = consulta.TextoColuna(i++);
-        l.DATA_ENVIO = consulta.TextoColuna(i++);
-        l.EMAIL_ENVIADO = consulta.TextoColuna(i++);
-        l.CODIGOTRANSPORTADORA = consulta.RealColuna(i++);
-        l.NOMETRANSPORTADORA = consulta.TextoColuna(i++);
-        l.NUMERO = static_cast<std::int64_t>(std::llround(consulta.RealColuna(i++)));
-        l.COTACAO = consulta.TextoColuna(i++);
-        l.COMPLEMENTO = consulta.TextoColuna(i++);
-        l.RAZAO_NOVO_CLIENTE = consulta.TextoColuna(i++);
-        l.EMAIL_NOVO_CLIENTE = consulta.TextoColuna(i++);
-        l.RAZAO = consulta.TextoColuna(i++);
-        l.VENDEDOR = consulta.TextoColuna(i++);
-        l.EMAIL = consulta.TextoColuna(i++);
-        l.Cliente = Apara(l.CODIGOCLIENTE) == "0" ? "000000-" + l.RAZAO_NOVO_CLIENTE
-                                                  : l.CODIGOCLIENTE + "-" + l.RAZAO;
-        l.Transportadora = fmt::format(
-            "{:05}-{}", static_cast<long long>(std::llround(l.CODIGOTRANSPORTADORA)), l.NOMETRANSPORTADORA);
-        linhas.push_back(std::move(l));
+        linhas.push_back(LePedido(consulta));
+        if (linhas.size() == tamanho) {
+            total += linhas.size();
+            aoReceber(std::move(linhas));
+            linhas = {};
+            tamanho = std::max<std::size_t>(1, bloco);
+        }
     }
-    return linhas;
+    total += linhas.size();
+    if (!linhas.empty())
+        aoReceber(std::move(linhas));
+    return total;
 }
 
 std::string LinhaTotalPedidos(const std::vector<LinhaPedido>& pedidos) {

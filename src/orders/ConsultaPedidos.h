@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/Progresso.h"
 #include "database/Conexao.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +52,16 @@ std::string CondicaoPedidos(const FiltroPedidos& filtro);
 
 /// The local orders matching `filtro`, newest first.
 std::vector<LinhaPedido> ConsultaPedidos(Conexao& conexao, const FiltroPedidos& filtro);
+
+/// Receives a search's orders block by block, newest first.
+using AoReceberPedidos = std::function<void(std::vector<LinhaPedido> linhas)>;
+
+/// The local orders matching `filtro`, handed to `aoReceber` as the query reads them: `primeiroBloco`
+/// rows first (a screenful), then blocks of `bloco`. Returns the number of rows. Once `progresso` is
+/// cancelled the query stops within a millisecond, throwing ErroBanco.
+std::size_t ConsultaPedidosEmBlocos(Conexao& conexao, const FiltroPedidos& filtro,
+                                    const AoReceberPedidos& aoReceber, const Progresso& progresso,
+                                    std::size_t primeiroBloco = 40, std::size_t bloco = 500);
 
 /// "Total: R$ 1.234,56 - 2 pedidos" (" pedido" for one; empty without rows).
 std::string LinhaTotalPedidos(const std::vector<LinhaPedido>& pedidos);

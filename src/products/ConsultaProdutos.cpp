@@ -2,6 +2,7 @@
 
 #include "common/Textos.h"
 #include "database/ErroBanco.h"
+#include "database/InterrupcaoConsulta.h"
 #include "products/CondicaoProdutos.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "products/PrecoLiquido.h"
@@ -9,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <unordered_map>
@@ -196,15 +198,51 @@ std::vector<const Leitor*> LeitoresDasColunas(const Comando& comando) {
     return leitores;
 }
 
+void LeLinha(const Comando& comando, const std::vector<const Leitor*>& leitores, LinhaProduto& linha) {
+    for (int i = 0; i < static_cast<int>(leitores.size()); ++i)
+        if (leitores[i] && !comando.Nula(i))
+            (*leitores[i])(linha, comando, i);
+}
+
 std::vector<LinhaProduto> LeLinhasPreparadas(Comando& comando, const std::vector<const Leitor*>& leitores) {
     std::vector<LinhaProduto> linhas;
-    while (comando.Proxima()) {
-        LinhaProduto& linha = linhas.emplace_back();
-        for (int i = 0; i < static_cast<int>(leitores.size()); ++i)
-            if (leitores[i] && !comando.Nula(i))
-                (*leitores[i])(linha, comando, i);
-    }
+    while (comando.Proxima())
+        LeLinha(comando, leitores, linhas.emplace_back());
     return linhas;
+}
+
+// Reads the rows of `texto` into blocks for `aoBloco`: `blocos.Primeiro` rows, then `blocos.Demais`.
+// `aoPrimeiraLinha`, when given, runs as soon as the query has its first row.
+void LeEmBlocos(Conexao& conexao, std::string_view texto, const ParametrosQrProdutos& parametros,
+                BlocosPesquisa blocos, const std::function<void(std::vector<LinhaProduto>&)>& aoBloco,
+                const std::function<void()>& aoPrimeiraLinha = {}) {
+    Comando comando = conexao.Prepara(texto);
+    Vincula(comando, parametros);
+    const std::vector<const Leitor*> leitores = LeitoresDasColunas(comando);
+    std::size_t tamanho = std::max<std::size_t>(1, blocos.Primeiro);
+    std::vector<LinhaProduto> linhas;
+    linhas.reserve(tamanho);
+    bool primeira = true;
+    while (comando.Proxima()) {
+        if (primeira && aoPrimeiraLinha)
+            aoPrimeiraLinha();
+        primeira = false;
+        LeLinha(comando, leitores, linhas.emplace_back());
+        if (linhas.size() == tamanho) {
+            aoBloco(linhas);
+            tamanho = std::max<std::size_t>(1, blocos.Demais);
+            linhas.clear();
+            linhas.reserve(tamanho);
+        }
+    }
+    if (!linhas.empty())
+        aoBloco(linhas);
+}
+
+bool IndiceExiste(Conexao& conexao, std::string_view nome) {
+    Comando comando = conexao.Prepara("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+    comando.Texto(1, nome);
+    return comando.Proxima();
 }
 
 } // namespace
@@ -269,30 +307,79 @@ std::vector<LinhaProduto> ConsultaProdutos::AbreQrProdutos(Conexao& conexao, std
 }
 
 ResultadoPesquisaProdutos ConsultaProdutos::Pesquisa(const FiltroProdutos& filtro, ModoCondicao modo) {
+    std::vector<LinhaProduto> linhas;
+    ResultadoPesquisaProdutos resultado = PesquisaEmBlocos(
+        filtro,
+        [&linhas](std::vector<LinhaProduto> bloco) {
+            linhas.insert(linhas.end(), std::make_move_iterator(bloco.begin()),
+                          std::make_move_iterator(bloco.end()));
+        },
+        Progresso(), modo);
+    resultado.Linhas = std::move(linhas);
+    return resultado;
+}
+
+ResultadoPesquisaProdutos ConsultaProdutos::PesquisaEmBlocos(const FiltroProdutos& filtro,
+                                                             const AoReceberProdutos& aoReceber,
+                                                             const Progresso& progresso, ModoCondicao modo,
+                                                             BlocosPesquisa blocos) {
     const CondicaoProdutos condicao(filtro);
     ResultadoPesquisaProdutos resultado;
+    InterrupcaoConsulta interrupcao(m_conexao, progresso);
     resultado.UsouIndices = modo == ModoCondicao::Automatico && condicao.ComIndices() != condicao.Literal() &&
                             IndicesBuscaProdutosAtivos(m_conexao);
     const ParametrosQrProdutos parametros = ParametrosDoFiltro(filtro);
-    const std::string literal = TextoQrProdutos(condicao.Literal());
-    // Through the indexes the order is written "+TB_PRODUTO.CODIGO" (same order): otherwise the planner
-    // walks the whole code index to skip the sort instead of fetching the few candidates.
+    const bool peloCodigo = IndiceExiste(m_conexao, kIndiceCodigoProdutos);
+    const auto aoBloco = [&](std::vector<LinhaProduto>& linhas) {
+        resultado.LinhasConsulta += linhas.size();
+        for (LinhaProduto& linha : linhas)
+            CalculaPrecosCatalogo(linha, m_perfil, m_configuracao);
+        if (filtro.SemST)
+            std::erase_if(linhas, [](const LinhaProduto& linha) { return linha.ValorST != 0; });
+        resultado.LinhasMostradas += linhas.size();
+        if (!linhas.empty())
+            aoReceber(std::move(linhas));
+    };
+    // First the rows the condition finds, sorted whole: a search by a code is over within a fraction
+    // of a millisecond. A broad one would give its first row only once the condition had run over all
+    // its candidates: past a budget of steps it walks the products in code order instead (the same rows
+    // in the same order), whose first rows come at once. Without the code index (a damaged file) the
+    // sorted query runs to its end.
+    const auto le = [&](const std::string& condicaoTexto, std::string_view ordem) {
+        const std::string ordenada = TextoQrProdutos(condicaoTexto, ordem);
+        if (!peloCodigo) {
+            LeEmBlocos(m_conexao, ordenada, parametros, blocos, aoBloco);
+            return;
+        }
+        interrupcao.DefineLimite(blocos.PassosAtePrimeiraLinha);
+        try {
+            LeEmBlocos(m_conexao, ordenada, parametros, blocos, aoBloco, [&] { interrupcao.RemoveLimite(); });
+            interrupcao.RemoveLimite();
+            return;
+        } catch (const ErroBanco& erro) {
+            interrupcao.RemoveLimite();
+            if (!ConsultaInterrompida(erro) || !interrupcao.LimiteExcedido() || progresso.Cancelado())
+                throw;
+        }
+        LeEmBlocos(m_conexao, TextoQrProdutosPeloCodigo(condicaoTexto), parametros, blocos, aoBloco);
+    };
+    // Through the indexes the sorted query's order is written "+TB_PRODUTO.CODIGO" (same order):
+    // otherwise the planner walks the whole code index to skip the sort instead of fetching the few
+    // candidates.
     if (resultado.UsouIndices) {
         try {
-            resultado.Linhas = LeLinhas(
-                m_conexao, TextoQrProdutos(condicao.ComIndices(), "ORDER BY +TB_PRODUTO.CODIGO"), parametros);
-        } catch (const ErroBanco&) {
-            // The indexes were dropped between the check and the query (a synchronisation rebuilding them).
+            le(condicao.ComIndices(), "ORDER BY +TB_PRODUTO.CODIGO");
+        } catch (const ErroBanco& erro) {
+            // The indexes were dropped between the check and the query (a synchronisation rebuilding
+            // them): the literal condition gives the same rows. A stop or a failure after rows were
+            // handed over is the caller's.
+            if (ConsultaInterrompida(erro) || progresso.Cancelado() || resultado.LinhasConsulta > 0)
+                throw;
             resultado.UsouIndices = false;
         }
     }
     if (!resultado.UsouIndices)
-        resultado.Linhas = LeLinhas(m_conexao, literal, parametros);
-    resultado.LinhasConsulta = resultado.Linhas.size();
-    for (LinhaProduto& linha : resultado.Linhas)
-        CalculaPrecosCatalogo(linha, m_perfil, m_configuracao);
-    if (filtro.SemST)
-        std::erase_if(resultado.Linhas, [](const LinhaProduto& linha) { return linha.ValorST != 0; });
+        le(condicao.Literal(), kOrdemProdutos);
     return resultado;
 }
 

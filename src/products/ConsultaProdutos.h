@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Progresso.h"
 #include "database/Conexao.h"
 #include "products/FiltroProdutos.h"
 #include "products/LinhaProduto.h"
@@ -7,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +37,23 @@ enum class ModoCondicao {
 struct ResultadoPesquisaProdutos {
     std::size_t LinhasConsulta = 0;   ///< rows the query returned; 0 is "Nenhum produto encontrado."
     std::vector<LinhaProduto> Linhas; ///< rows shown: with "Sem ST" only those whose ValorST is 0
+    std::size_t LinhasMostradas = 0;  ///< how many rows are shown (handed over, for PesquisaEmBlocos)
     bool UsouIndices = false;         ///< the condition went through the search indexes
+};
+
+/// Receives a search's rows block by block, in the order of the result, with their computed columns
+/// (and without the rows "Sem ST" leaves out).
+using AoReceberProdutos = std::function<void(std::vector<LinhaProduto> linhas)>;
+
+/// How a search hands its rows over: the first block as soon as it is read (a screenful), then larger
+/// blocks, so that neither the first rows wait for the last nor every row costs a hand-over.
+struct BlocosPesquisa {
+    std::size_t Primeiro = 40;
+    std::size_t Demais = 500;
+    /// Steps of SQLite's virtual machine the rows found, sorted whole, may take before their first row
+    /// (2 ms or so; two words of a description take 40 000); past them the search walks the products in
+    /// code order.
+    long PassosAtePrimeiraLinha = 50000;
 };
 
 inline constexpr const char* kMensagemNenhumProduto = "Nenhum produto encontrado.";
@@ -52,9 +70,19 @@ public:
     PerfilConsultaProdutos& Perfil() { return m_perfil; }
     const ConfiguracaoPrecos& Configuracao() const { return m_configuracao; }
 
-    /// The catalogue search of `filtro` (the caller empties `BuscaPropaganda` afterwards).
+    /// The catalogue search of `filtro` (the caller empties `BuscaPropaganda` afterwards), every row at
+    /// once: PesquisaEmBlocos gathered.
     ResultadoPesquisaProdutos Pesquisa(const FiltroProdutos& filtro,
                                        ModoCondicao modo = ModoCondicao::Automatico);
+    /// The catalogue search of `filtro`, its rows handed to `aoReceber` as the query finds them: sorted
+    /// whole when that is quick (a code), else walking the products in code order, so that the first
+    /// block of a broad search comes before the condition has run over the whole catalogue. Returns
+    /// the counts, `Linhas` empty. Once `progresso` is cancelled the
+    /// query stops within a millisecond, throwing ErroBanco (see ConsultaInterrompida).
+    ResultadoPesquisaProdutos PesquisaEmBlocos(const FiltroProdutos& filtro,
+                                               const AoReceberProdutos& aoReceber, const Progresso& progresso,
+                                               ModoCondicao modo = ModoCondicao::Automatico,
+                                               BlocosPesquisa blocos = {});
     /// The similar products of `produto` (qrSimilar), with the state and customer of `filtro`.
     std::vector<LinhaProduto> Similares(const LinhaProduto& produto, const FiltroProdutos& filtro);
 

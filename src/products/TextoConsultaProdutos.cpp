@@ -160,6 +160,15 @@ std::string TextoQrProdutos(std::string_view condicao, std::string_view ordem) {
     return partes.Texto();
 }
 
+std::string TextoQrProdutosPeloCodigo(std::string_view condicao) {
+    PartesConsulta partes = PartesQrProdutos();
+    constexpr std::string_view produto = "FROM   TB_PRODUTO";
+    partes.juncoes.insert(produto.size(), " INDEXED BY " + std::string(kIndiceCodigoProdutos));
+    partes.condicao = condicao;
+    partes.ordem = kOrdemProdutos;
+    return partes.Texto();
+}
+
 const std::string& TextoQrSimilar() {
     static const std::string texto = Preparados().qrSimilar.Texto();
     return texto;

@@ -29,6 +29,12 @@ const std::string& TextoQrProdutos();
 /// `qrProdutos` with `condicao` as its search condition and `ordem` as its
 /// ORDER BY.
 std::string TextoQrProdutos(std::string_view condicao, std::string_view ordem = kOrdemProdutos);
+/// The index the catalogue's searches walk to read the products in code order.
+inline constexpr std::string_view kIndiceCodigoProdutos = "IDX_TB_PRODUTO_CODIGO";
+/// `qrProdutos` with `condicao`, walking the products through the code index instead of sorting what
+/// the condition found: the same rows in the same order, the first of them out long before the
+/// condition has been evaluated over the whole catalogue.
+std::string TextoQrProdutosPeloCodigo(std::string_view condicao);
 /// `qrSimilar`: `qrProdutos` with the similar-products condition and order
 /// (parameters SIMILAR, CODIGO).
 const std::string& TextoQrSimilar();

@@ -57,6 +57,7 @@ private slots:
         auto* edCodigo = catalogo->findChild<QLineEdit*>("edCodigo");
         QTest::keyClicks(edCodigo, QStringLiteral("P001"));
         QTest::keyClick(edCodigo, Qt::Key_Return);
+        QTRY_VERIFY(!catalogo->Pesquisando());
         QVERIFY(catalogo->ResultadoAberto());
 
         // "P&reços" and a double-click on the price with taxes: the order screens' price windows.

@@ -2,6 +2,7 @@
 #include "../server/ServidorDeTeste.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/RegistroTelas.h"
+#include "common/ui/TrabalhoMaisRecente.h"
 #include "customers/AnotacoesCliente.h"
 #include "customers/ui/ModeloClientes.h"
 #include "customers/ui/untClienteNovo.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,6 +80,7 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QTest::keyClicks(tela.edRazao, QStringLiteral("silva"));
         QCOMPARE(tela.edRazao->text(), QStringLiteral("SILVA"));
         QTest::keyClick(tela.edRazao, Qt::Key_PageDown);
+        QTRY_VERIFY(!tela.Pesquisando());
         const ModeloClientes& modelo = tela.Modelo();
         QCOMPARE(modelo.rowCount(), 2);
         QCOMPARE(tela.lbQuantidade->text(), QStringLiteral("2 Cliente(s) Encontrado(s)."));
@@ -108,7 +111,7 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QVERIFY(tela.mmAnotacoes->isReadOnly());
         QVERIFY(!tela.btListaClientes->isEnabled());
         QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
-        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Nenhum cliente encontrado.")});
+        QTRY_COMPARE(leitor.mensagens, QStringList{QStringLiteral("Nenhum cliente encontrado.")});
     }
 
     // The type sets the tax number's caption and mask; the title click toggles the purchase order;
@@ -124,6 +127,7 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QCOMPARE(tela.lbCNPJCPF->text(), QStringLiteral("Outro:"));
         QTest::keyClicks(tela.edDias, QStringLiteral("90"));
         tela.Pesquisa();
+        QTRY_VERIFY(!tela.Pesquisando());
         const ModeloClientes& modelo = tela.Modelo();
         QCOMPARE(modelo.rowCount(), 2);
         QCOMPARE(modelo.Linha(0).CODIGO, std::string("000002"));
@@ -146,6 +150,65 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QCOMPARE(pedidos.size(), std::size_t{1});
         QCOMPARE(pedidos[0].parametros.at("cliente"), std::string("000003"));
         QVERIFY(!pedidos[0].parametros.at("nome").empty());
+    }
+
+    // The search runs on a worker. Held at the database's lock, a search cancelled by a keystroke in a
+    // filter never shows and the one asked last does; closing the screen meanwhile neither waits for
+    // the worker nor leaves it anything to touch.
+    void TeclaCancelaPesquisaEFecharNaoEspera() {
+        test::LeitorMensagens leitor;
+        auto tela = std::make_unique<TfrmConsultaClientes>(*m_banco, m_sessao);
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        m_banco->Executa("BEGIN EXCLUSIVE"); // the worker waits for the database
+        QTest::keyClicks(tela->edRazao, QStringLiteral("SILVA"));
+        tela->Pesquisa();
+        QVERIFY(tela->Pesquisando());
+        QTest::keyClicks(tela->edRazao, QStringLiteral(" &")); // a keystroke in a filter
+        QVERIFY(!tela->Pesquisando());
+        tela->Pesquisa();
+        m_banco->Executa("COMMIT");
+        QTRY_VERIFY(!tela->Pesquisando());
+        QTRY_COMPARE(ui::TrabalhoMaisRecente::RunsVivas(), 0);
+        QCoreApplication::processEvents(); // whatever the cancelled worker handed over
+        QCOMPARE(tela->Modelo().rowCount(), 1);
+        QCOMPARE(tela->Modelo().Linha(0).CODIGO, std::string("000002"));
+        QCOMPARE(tela->lbQuantidade->text(), QStringLiteral("1 Cliente(s) Encontrado(s)."));
+
+        m_banco->Executa("BEGIN EXCLUSIVE");
+        tela->Pesquisa();
+        QVERIFY(tela->Pesquisando());
+        tela.reset();
+        m_banco->Executa("COMMIT");
+        QTRY_COMPARE(ui::TrabalhoMaisRecente::RunsVivas(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY2(leitor.mensagens.isEmpty(), qPrintable(leitor.mensagens.join('|')));
+    }
+
+    // A long list goes into the grid a page at a time as it scrolls; the count and the sort by a title
+    // are of the whole list.
+    void PaginasAoRolarEOrdemDeTodas() {
+        m_banco->Executa("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 259) "
+                         "INSERT INTO TB_CLIENTE (CODIGO, RAZAO, CIDADE, LIMITE) SELECT printf('%06d', i), "
+                         "printf('OFICINA %03d', i), 'CAMPINAS', (i * 37) % 1000 FROM n");
+        TfrmConsultaClientes tela(*m_banco, m_sessao);
+        new QAbstractItemModelTester(const_cast<ModeloClientes*>(&tela.Modelo()),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest, &tela);
+        tela.resize(1000, 600);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClicks(tela.edCidade, QStringLiteral("CAMPINAS"));
+        tela.Pesquisa();
+        QTRY_VERIFY(!tela.Pesquisando());
+        QCOMPARE(tela.lbQuantidade->text(), QStringLiteral("252 Cliente(s) Encontrado(s)."));
+        const ModeloClientes& modelo = tela.Modelo();
+        QCOMPARE(modelo.rowCount(), ModeloClientes::kLinhasPorPagina);
+        tela.dbgClientes->scrollToBottom();
+        QCOMPARE(modelo.rowCount(), 2 * ModeloClientes::kLinhasPorPagina);
+        emit tela.dbgClientes->horizontalHeader()->sectionClicked(ModeloClientes::LimiteTotal);
+        QCOMPARE(modelo.rowCount(), 252);
+        for (int linha = 1; linha < modelo.rowCount(); ++linha)
+            QVERIFY(modelo.Linha(linha - 1).LIMITE <= modelo.Linha(linha).LIMITE);
     }
 
     // The new customer's window: the checks' first failure, the question on closing with changes.

@@ -1,13 +1,17 @@
 #include "customers/ConsultaClientes.h"
+#include "common/Formatacao.h"
 #include "customers/AnotacoesCliente.h"
 #include "customers/DatasClientes.h"
 #include "customers/DocumentosAbertos.h"
 #include "database/Conexao.h"
+#include "database/ErroBanco.h"
+#include "database/InterrupcaoConsulta.h"
 #include "support/BancoAtual.h"
 #include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,6 +217,57 @@ TEST_F(ConsultaClientesTest, DocumentosAbertosComAtrasoETotais) {
     // Overdue titles: positive, overdue, and the user's own unless he sees everyone's.
     EXPECT_EQ(ConsultaDocumentosAbertos(*m_banco, CondicaoTitulosAtrasados(restrito), kHoje).size(), 1u);
     EXPECT_EQ(ConsultaDocumentosAbertos(*m_banco, CondicaoTitulosAtrasados({123, "S"}), kHoje).size(), 2u);
+}
+
+// In blocks the search gives the rows of the whole query in the same order, the days filter's order
+// included; cancelled after its first block, it stops inside SQLite.
+TEST_F(ConsultaClientesTest, EmBlocosComoAConsultaInteiraECancelavel) {
+    FiltroClientes dias;
+    dias.Dias = "30";
+    for (const FiltroClientes& filtro : {FiltroClientes{}, dias}) {
+        const UsuarioConsulta usuario{123, "S"};
+        std::vector<std::string> inteira;
+        for (const auto& l : ConsultaClientes(*m_banco, filtro, usuario, kHoje).Linhas)
+            inteira.push_back(l.CODIGO + " " + FormataBR(l.TOTALABERTO));
+        ASSERT_GE(inteira.size(), 3u);
+        std::vector<std::string> emBlocos;
+        std::vector<std::size_t> tamanhos;
+        const std::size_t total = ConsultaClientesEmBlocos(
+            *m_banco, filtro, usuario, kHoje,
+            [&](std::vector<LinhaCliente> bloco) {
+                tamanhos.push_back(bloco.size());
+                for (const auto& l : bloco)
+                    emBlocos.push_back(l.CODIGO + " " + FormataBR(l.TOTALABERTO));
+            },
+            Progresso(), 1, 2);
+        EXPECT_EQ(emBlocos, inteira) << filtro.Dias;
+        EXPECT_EQ(total, inteira.size());
+        EXPECT_EQ(tamanhos.front(), 1u);
+        EXPECT_LE(*std::max_element(tamanhos.begin(), tamanhos.end()), 2u);
+    }
+
+    struct Cancelamento : Progresso {
+        bool cancelado = false;
+        bool Cancelado() const override { return cancelado; }
+    } cancelamento;
+    int blocos = 0;
+    // Enough customers that the query still has steps to run after its first block.
+    m_banco->Executa(
+        "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "INSERT INTO TB_CLIENTE (CODIGO, RAZAO) SELECT printf('%06d', i), 'CLIENTE ' || i FROM n");
+    try {
+        ConsultaClientesEmBlocos(
+            *m_banco, {}, {123, "S"}, kHoje,
+            [&](std::vector<LinhaCliente>) {
+                ++blocos;
+                cancelamento.cancelado = true;
+            },
+            cancelamento, 1, 500);
+        ADD_FAILURE() << "a pesquisa cancelada chegou ao fim";
+    } catch (const ErroBanco& erro) {
+        EXPECT_TRUE(ConsultaInterrompida(erro)) << erro.what();
+    }
+    EXPECT_EQ(blocos, 1);
 }
 
 TEST_F(ConsultaClientesTest, AnotacoesSubstituemAsAnteriores) {

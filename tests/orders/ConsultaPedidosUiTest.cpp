@@ -1,5 +1,6 @@
 // The order query screen driven by the keyboard over a real database file.
 #include "common/SessaoSistema.h"
+#include "common/ui/TrabalhoMaisRecente.h"
 #include "database/Conexao.h"
 #include "orders/ui/untConsultaPedidos.h"
 #include "support/BancoAtual.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+
+#include <memory>
 
 using namespace sisrep;
 
@@ -53,6 +56,7 @@ private slots:
         tela.meDataI->clear();
         QTest::keyClicks(tela.meDataI, QStringLiteral("01022024"));
         QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QTRY_VERIFY(!tela.Pesquisando());
         QCOMPARE(tela.Pedidos().size(), std::size_t(2));
         QCOMPARE(tela.lbTotal->text(), QStringLiteral("Total: R$ 30,00 - 2 pedidos"));
         QCOMPARE(tela.dbgPedidos->model()->index(0, 4).data().toString(),
@@ -64,7 +68,7 @@ private slots:
         QVERIFY(tela.Pedidos().empty());
         QVERIFY(!tela.btCancelar->isEnabled());
         QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
-        QCOMPARE(leitor.mensagens.last(), QStringLiteral("Nenhum pedido encontrado."));
+        QTRY_COMPARE(leitor.mensagens.last(), QStringLiteral("Nenhum pedido encontrado."));
     }
 
     // Cancel asks, writes, starts the upload and refreshes; an order changed behind the list is refused.
@@ -76,6 +80,7 @@ private slots:
         tela.show();
         test::LeitorMensagens leitor;
         QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QTRY_VERIFY(!tela.Pesquisando());
         QCOMPARE(tela.Pedidos().size(), std::size_t(2));
         const long long primeiro = tela.Pedidos()[0].IDPEDIDO;
         const long long segundo = tela.Pedidos()[1].IDPEDIDO;
@@ -84,6 +89,7 @@ private slots:
         QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Tem certeza que deseja cancelar o pedido?")});
         QCOMPARE(a.Status(primeiro), std::string("Cancelado"));
         QCOMPARE(envios, 1);
+        QTRY_VERIFY(!tela.Pesquisando()); // the list read again
         QCOMPARE(tela.Pedidos().size(), std::size_t(1));
 
         // Transmitted elsewhere after the list was loaded.
@@ -95,7 +101,62 @@ private slots:
                  QStringList{QStringLiteral("Pedido não está mais em aberto. Novo Status: Transmitido")});
         QCOMPARE(a.Status(segundo), std::string("Transmitido"));
         QCOMPARE(envios, 1);
+        QTRY_VERIFY(!tela.Pesquisando());
         QVERIFY(tela.Pedidos().empty());
+    }
+
+    // The search runs on a worker. Held at the database's lock, a search cancelled by a changed field
+    // never shows and the one asked last does, its total once every row is in; closing the screen
+    // meanwhile neither waits for the worker nor leaves it anything to touch.
+    void teclaCancelaEFecharNaoEspera() {
+        Ambiente a;
+        auto tela = std::make_unique<TfrmConsultaPedidos>(a.conexao, a.sessao);
+        tela->show();
+        test::LeitorMensagens leitor;
+        a.conexao.Executa("BEGIN EXCLUSIVE"); // the worker waits for the database
+        tela->cbStatus->setCurrentIndex(1);
+        tela->Pesquisa();
+        QVERIFY(tela->Pesquisando());
+        tela->cbStatus->setCurrentIndex(0); // a changed field
+        QVERIFY(!tela->Pesquisando());
+        tela->Pesquisa();
+        a.conexao.Executa("COMMIT");
+        QTRY_VERIFY(!tela->Pesquisando());
+        QTRY_COMPARE(ui::TrabalhoMaisRecente::RunsVivas(), 0);
+        QCoreApplication::processEvents(); // whatever the cancelled worker handed over
+        QCOMPARE(tela->Pedidos().size(), std::size_t(2));
+        QCOMPARE(tela->lbTotal->text(), QStringLiteral("Total: R$ 30,00 - 2 pedidos"));
+        QVERIFY2(leitor.mensagens.isEmpty(), qPrintable(leitor.mensagens.join('|')));
+
+        a.conexao.Executa("BEGIN EXCLUSIVE");
+        tela->Pesquisa();
+        QVERIFY(tela->Pesquisando());
+        tela.reset();
+        a.conexao.Executa("COMMIT");
+        QTRY_COMPARE(ui::TrabalhoMaisRecente::RunsVivas(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY2(leitor.mensagens.isEmpty(), qPrintable(leitor.mensagens.join('|')));
+    }
+
+    // Many orders go into the grid a page at a time as it scrolls; the total is of all of them.
+    void paginasAoRolarETotalDeTodos() {
+        Ambiente a;
+        a.conexao.Executa(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 248) "
+            "INSERT INTO TB_PEDIDO (STATUS_PEDIDO, ATIVO, CODIGOCLIENTE, VALOR, DATABUSCA, RAZAO) "
+            "SELECT 'Aberto', 'S', '0', 1, '20240301', 'LOJA ' || i FROM n");
+        TfrmConsultaPedidos tela(a.conexao, a.sessao);
+        tela.resize(900, 500);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QTRY_VERIFY(!tela.Pesquisando());
+        QCOMPARE(tela.lbTotal->text(), QStringLiteral("Total: R$ 278,00 - 250 pedidos"));
+        QAbstractItemModel* modelo = tela.dbgPedidos->model();
+        QCOMPARE(modelo->rowCount(), 100);
+        QCOMPARE(modelo->index(0, 4).data().toString(), QStringLiteral("000000-LOJA 248"));
+        tela.dbgPedidos->scrollToBottom();
+        QCOMPARE(modelo->rowCount(), 200);
     }
 };
 

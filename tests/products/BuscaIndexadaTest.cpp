@@ -1,7 +1,12 @@
 #include "BancoProdutos.h"
 
+#include "database/ErroBanco.h"
+#include "database/InterrupcaoConsulta.h"
+#include "products/CondicaoProdutos.h"
 #include "products/ConsultaProdutos.h"
 #include "products/IndicesBuscaProdutos.h"
+#include "products/PrecoLiquido.h"
+#include "products/TextoConsultaProdutos.h"
 #include "support/GeradorProdutos.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +236,85 @@ TEST_F(BuscaIndexadaTest, RecargaEmMassaEnfileiraSoOQueMudou) {
     ComparaTodas("após indexar a recarga");
     c.Executa("DROP TABLE temp.P");
     c.Executa("DROP TABLE temp.F");
+}
+
+// The blocks a search hands over, priced on the way, are row for row and price for price what the
+// stored query gives sorted whole and priced afterwards: through the indexes and literally, sorted
+// whole or walking the code index.
+TEST_F(BuscaIndexadaTest, BlocosComOsPrecosDaConsultaInteira) {
+    Conexao& c = s_banco->Banco();
+    ConsultaProdutos consulta(c, ConfiguracaoPrecos{});
+    consulta.Perfil().UF = "MG";
+    consulta.Perfil().DescontoManga = 2;
+    using Precificada = std::tuple<std::int64_t, std::string, double, double, double, double, std::string>;
+    const auto precificada = [](const LinhaProduto& l) {
+        return Precificada(l.IDPRODUTO, l.CODPRODCLIN, l.Liquido, l.LiquidoPromocao, l.ValorST, l.LiquidoST,
+                           l.InfEstoque);
+    };
+    int comLinhas = 0;
+    int comST = 0;
+    for (const Busca& busca : Buscas()) {
+        FiltroProdutos filtro = busca.filtro;
+        filtro.UF = "MG";
+        std::vector<Precificada> antes;
+        for (LinhaProduto& linha :
+             ConsultaProdutos::LeLinhas(c, TextoQrProdutos(CondicaoProdutos(filtro).Literal()),
+                                        ConsultaProdutos::ParametrosDoFiltro(filtro))) {
+            CalculaPrecosCatalogo(linha, consulta.Perfil(), consulta.Configuracao());
+            antes.push_back(precificada(linha));
+            comST += linha.ValorST > 0 ? 1 : 0;
+        }
+        // Sorted whole (a budget never spent) and walking the code index (none at all).
+        for (const long passos : {1L << 40, 0L})
+            for (const ModoCondicao modo : {ModoCondicao::Automatico, ModoCondicao::Literal}) {
+                std::vector<Precificada> blocos;
+                std::vector<std::size_t> tamanhos;
+                const auto resultado = consulta.PesquisaEmBlocos(
+                    filtro,
+                    [&](std::vector<LinhaProduto> bloco) {
+                        tamanhos.push_back(bloco.size());
+                        for (const LinhaProduto& linha : bloco)
+                            blocos.push_back(precificada(linha));
+                    },
+                    Progresso(), modo, BlocosPesquisa{3, 7, passos});
+                EXPECT_EQ(blocos, antes) << busca.nome << " " << passos;
+                EXPECT_EQ(resultado.LinhasMostradas, antes.size()) << busca.nome;
+                for (std::size_t i = 0; i < tamanhos.size(); ++i)
+                    EXPECT_LE(tamanhos[i], i == 0 ? 3u : 7u) << busca.nome;
+            }
+        comLinhas += antes.size() > 10 ? 1 : 0;
+    }
+    // The comparison means something only over many rows, some of them with ST.
+    EXPECT_GE(comLinhas, 10);
+    EXPECT_GT(comST, 100);
+}
+
+// Cancelled after its first block, a broad search stops inside SQLite: nothing more is handed over.
+TEST_F(BuscaIndexadaTest, CanceladaParaDentroDaConsulta) {
+    struct Cancelamento : Progresso {
+        bool cancelado = false;
+        bool Cancelado() const override { return cancelado; }
+    } cancelamento;
+    ConsultaProdutos consulta(s_banco->Banco(), ConfiguracaoPrecos{});
+    FiltroProdutos filtro;
+    filtro.Descricao = "FILTRO";
+    ASSERT_GT(consulta.Pesquisa(filtro).Linhas.size(), 600u);
+    int blocos = 0;
+    try {
+        consulta.PesquisaEmBlocos(
+            filtro,
+            [&](std::vector<LinhaProduto>) {
+                ++blocos;
+                cancelamento.cancelado = true;
+            },
+            cancelamento, ModoCondicao::Automatico, BlocosPesquisa{3, 500});
+        ADD_FAILURE() << "a pesquisa cancelada chegou ao fim";
+    } catch (const ErroBanco& erro) {
+        EXPECT_TRUE(ConsultaInterrompida(erro)) << erro.what();
+    }
+    EXPECT_EQ(blocos, 1);
+    // The connection is left as it was: the next search runs to its end.
+    EXPECT_GT(consulta.Pesquisa(filtro).Linhas.size(), 600u);
 }
 
 TEST(ConsultaTrigramas, TrechosEntreCuringasComTresCaracteres) {

@@ -3,6 +3,7 @@
 #include "common/SessaoSistema.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/RegistroTelas.h"
+#include "common/ui/TrabalhoMaisRecente.h"
 #include "database/Conexao.h"
 #include "products/ui/ModeloProdutos.h"
 #include "products/ui/untComponentesKits.h"
@@ -40,6 +41,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace sisrep;
@@ -59,6 +61,11 @@ void VigiaModelos(QTableView* grade) {
     new QAbstractItemModelTester(proxy, QAbstractItemModelTester::FailureReportingMode::QtTest, grade);
     new QAbstractItemModelTester(proxy->sourceModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
                                  grade);
+}
+
+// The search runs on a worker: waits until its last row, or its message, has arrived.
+[[nodiscard]] bool PesquisaTerminou(const TfrmConsultaProdutos& tela) {
+    return QTest::qWaitFor([&tela] { return !tela.Pesquisando(); }, 10000);
 }
 
 QString Executa(const QString& programa, const QStringList& argumentos) {
@@ -180,6 +187,7 @@ private slots:
         QTest::keyClicks(edDescricao, QStringLiteral("pastilha gol"));
         QCOMPARE(edDescricao->text(), QStringLiteral("PASTILHA GOL"));
         QTest::keyClick(edDescricao, Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(*tela));
         QVERIFY(tela->ResultadoAberto());
         auto* contagem = tela->findChild<QLabel*>("lbProdutosEncontrados");
         QCOMPARE(contagem->text(), QStringLiteral("30 produtos encontrados."));
@@ -198,7 +206,7 @@ private slots:
         QCOMPARE(lbCodigo->text(), QStringLiteral("P001"));
         QCOMPARE(tela->findChild<QLabel*>("lbEstoque")->text(), QStringLiteral("10,00"));
         QAbstractItemModel* similar = tela->GradeSimilar()->model();
-        QCOMPARE(similar->rowCount(), 2);
+        QTRY_COMPARE(similar->rowCount(), 2);
         QCOMPARE(similar->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código Similar"));
         QCOMPARE(similar->index(0, 0).data().toString(), QStringLiteral("P003"));
         QCOMPARE(tela->ImagensProduto(), (QStringList{"P001.jpg", "P001 (1).jpg"}));
@@ -260,6 +268,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QTest::keyClicks(tela.findChild<QLineEdit*>("edDescricao"), QStringLiteral("PASTILHA"));
         QTest::keyClick(tela.findChild<QLineEdit*>("edDescricao"), Qt::Key_PageDown);
+        QVERIFY(PesquisaTerminou(tela));
         QVERIFY(tela.ResultadoAberto());
         const QString pdf = QString::fromStdString(m_sessao.PastaPdf) + "Lista.PDF";
         LeitorMensagens leitor;
@@ -341,6 +350,7 @@ private slots:
         VigiaModelos(promocao.GradeProdutos());
         promocao.show();
         QTRY_VERIFY(promocao.ResultadoAberto());
+        QVERIFY(PesquisaTerminou(promocao));
         auto* chbPromocao = promocao.findChild<QCheckBox*>("chbPromocao");
         QVERIFY(chbPromocao->isChecked() && !chbPromocao->isEnabled());
         QCOMPARE(promocao.LinhasMostradas().size(), std::size_t(1));
@@ -368,16 +378,19 @@ private slots:
         auto* edCodigo = tela.findChild<QLineEdit*>("edCodigo");
         QTest::keyClicks(edCodigo, QStringLiteral("P001"));
         QTest::keyClick(edCodigo, Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(tela));
         QCOMPARE(tela.findChild<QLabel*>("lbImposto")->text(), QStringLiteral("101,0000"));
         emit cbUF->activated(cbUF->currentIndex()); // the user picks the state
         QVERIFY(!tela.ResultadoAberto());
         QTest::keyClicks(edCodigo, QStringLiteral("P001"));
         QTest::keyClick(edCodigo, Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(tela));
         QCOMPARE(tela.findChild<QLabel*>("lbImposto")->text(), QStringLiteral("95,9500")); // 101 less 5 %
         tela.Limpa();
         QCOMPARE(tela.findChild<QComboBox*>("cbUF")->currentIndex(), 0);
         QTest::keyClicks(edCodigo, QStringLiteral("P001"));
         QTest::keyClick(edCodigo, Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(tela));
         QCOMPARE(tela.findChild<QLabel*>("lbImposto")->text(), QStringLiteral("101,0000"));
     }
 
@@ -402,6 +415,7 @@ private slots:
         // A code search by Page Down; the code field is emptied and the result stays open.
         QTest::keyClicks(edCodigo, QStringLiteral("k100"));
         QTest::keyClick(edCodigo, Qt::Key_PageDown);
+        QVERIFY(PesquisaTerminou(tela));
         QVERIFY(tela.ResultadoAberto());
         QVERIFY(edCodigo->text().isEmpty());
         int componentes = 0;
@@ -423,6 +437,7 @@ private slots:
         QVERIFY(!tela.ResultadoAberto());
         QVERIFY(!tela.findChild<QPushButton*>("btPedido")->isEnabled());
         QTest::keyClick(tela.findChild<QLineEdit*>("edOriginal"), Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(tela));
         QVERIFY(tela.ResultadoAberto());
         QTest::mouseClick(tela.findChild<QPushButton*>("btPedido"), Qt::LeftButton);
         QTRY_COMPARE(leitor.mensagens.last(), QStringLiteral("Produto não liberado para venda."));
@@ -432,7 +447,8 @@ private slots:
         tela.findChild<QLineEdit*>("edOriginal")->clear();
         QTest::keyClicks(edCodigo, QStringLiteral("P001"));
         QTest::keyClick(edCodigo, Qt::Key_Return);
-        QCOMPARE(tela.GradeSimilar()->model()->rowCount(), 2);
+        QVERIFY(PesquisaTerminou(tela));
+        QTRY_COMPARE(tela.GradeSimilar()->model()->rowCount(), 2);
         QTest::mouseClick(tela.findChild<QPushButton*>("btPedido"), Qt::LeftButton);
         QCOMPARE(registrados.pedidos.size(), std::size_t(1));
         QCOMPARE(registrados.pedidos[0].classe, std::string(kTelaPedidos));
@@ -449,6 +465,7 @@ private slots:
         const QModelIndex similar = tela.GradeSimilar()->model()->index(1, 0);
         QCOMPARE(similar.data().toString(), QStringLiteral("P002"));
         emit tela.GradeSimilar()->doubleClicked(similar);
+        QVERIFY(PesquisaTerminou(tela));
         QCOMPARE(tela.LinhasMostradas().size(), std::size_t(1));
         QCOMPARE(tela.LinhaAtual()->CODIGO, std::string("P002"));
 
@@ -474,6 +491,7 @@ private slots:
         auto* edCodigo = tela.findChild<QLineEdit*>("edCodigo");
         QTest::keyClicks(edCodigo, QStringLiteral("P001"));
         QTest::keyClick(edCodigo, Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(tela));
         QTest::mouseClick(tela.findChild<QPushButton*>("btPrecos"), Qt::LeftButton);
         QTest::mouseDClick(tela.findChild<QLabel*>("lbImposto"), Qt::LeftButton);
         QCOMPARE(registrados.pedidos.size(), std::size_t(2));
@@ -502,6 +520,7 @@ private slots:
 
         QTest::keyClicks(edDescricao, QStringLiteral("PASTILHA"));
         QTest::keyClick(edDescricao, Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(tela));
         QVERIFY(tela.ResultadoAberto());
         QCOMPARE(QApplication::focusWidget(), tela.GradeProdutos());
         bool lista = false;
@@ -530,6 +549,7 @@ private slots:
         auto* edDescricao = tela.findChild<QLineEdit*>("edDescricao");
         QTest::keyClicks(edDescricao, QStringLiteral("PASTILHA"));
         QTest::keyClick(edDescricao, Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(tela));
         auto* detalhe = tela.findChild<QWidget*>("pnDetalhe");
         auto* imagem = tela.findChild<QLabel*>("imgProduto");
         QApplication::processEvents();
@@ -567,6 +587,107 @@ private slots:
         QVERIFY(!ArquivoIni(m_sessao.PastaSistema + "Representante.Ini")
                      .LeTexto("JANELAS", "CONSULTA_PRODUTOS_CENTRO_DIVISOR")
                      .empty());
+    }
+
+    // The search runs on a worker. Held at the database's lock, a search cancelled by a keystroke in a
+    // filter never shows, and the one asked last does; closing the screen meanwhile neither waits for
+    // the worker nor leaves it anything to touch.
+    void teclaCancelaPesquisaEFecharNaoEspera() {
+        LeitorMensagens leitor;
+        auto tela = std::make_unique<TfrmConsultaProdutos>(*m_conexao, m_sessao);
+        VigiaModelos(tela->GradeProdutos());
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        auto* edCodigo = tela->findChild<QLineEdit*>("edCodigo");
+        auto* edDescricao = tela->findChild<QLineEdit*>("edDescricao");
+
+        m_conexao->Executa("BEGIN EXCLUSIVE"); // the worker waits for the database
+        QTest::keyClicks(edDescricao, QStringLiteral("PASTILHA"));
+        QTest::keyClick(edDescricao, Qt::Key_Return);
+        QVERIFY(tela->Pesquisando());
+        edDescricao->clear(); // a keystroke in a filter
+        QVERIFY(!tela->Pesquisando());
+        QTest::keyClicks(edCodigo, QStringLiteral("K100"));
+        QTest::keyClick(edCodigo, Qt::Key_Return);
+        QVERIFY(tela->Pesquisando());
+        m_conexao->Executa("COMMIT");
+        QVERIFY(PesquisaTerminou(*tela));
+        QTRY_COMPARE(ui::TrabalhoMaisRecente::RunsVivas(), 0);
+        QCoreApplication::processEvents(); // whatever the cancelled worker handed over
+        QCOMPARE(tela->LinhasMostradas().size(), std::size_t(1));
+        QCOMPARE(tela->LinhaAtual()->CODIGO, std::string("K100"));
+        QCOMPARE(tela->findChild<QLabel*>("lbProdutosEncontrados")->text(),
+                 QStringLiteral("1 produtos encontrados."));
+
+        m_conexao->Executa("BEGIN EXCLUSIVE");
+        QTest::keyClicks(edDescricao, QStringLiteral("PASTILHA"));
+        QTest::keyClick(edDescricao, Qt::Key_Return);
+        QVERIFY(tela->Pesquisando());
+        tela->Fecha();
+        tela.reset();
+        m_conexao->Executa("COMMIT");
+        QTRY_COMPARE(ui::TrabalhoMaisRecente::RunsVivas(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY2(leitor.mensagens.isEmpty(), qPrintable(leitor.mensagens.join('|')));
+    }
+
+    // A broad result goes into the grid a page at a time as it scrolls; Ctrl+End and a sort take the
+    // whole result; every row carries the prices the search computes all at once.
+    void paginasAoRolarComOsPrecosDeTodas() {
+        m_conexao->Executa("BEGIN");
+        for (int i = 1; i <= 250; ++i)
+            m_conexao->Executa(fmt::format(
+                "INSERT INTO TB_PRODUTO (CODIGO, DESCRICAO, APLICACAO, ESTOQUE, PRECO, PROMOCAO, DESCONTO01, "
+                "LIBERADO, UNIDADE, EMBALAGEM, DESCONTOAV, ADICIONAL_ESTADO) VALUES ('Q{:03}', 'PASTILHA "
+                "FREIO', "
+                "'UNO {}', {}, {}, {}, {}, 'S', 'JG', 1, 'S', 'N')",
+                i, i, (i * 7) % 40, 50 + i, i % 9 == 0 ? 45.0 : 0.0, i % 3 * 5));
+        m_conexao->Executa("COMMIT");
+        TfrmConsultaProdutos tela(*m_conexao, m_sessao);
+        VigiaModelos(tela.GradeProdutos());
+        tela.resize(1100, 700);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        auto* edDescricao = tela.findChild<QLineEdit*>("edDescricao");
+        QTest::keyClicks(edDescricao, QStringLiteral("PASTILHA"));
+        QTest::keyClick(edDescricao, Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(tela));
+        QCOMPARE(tela.findChild<QLabel*>("lbProdutosEncontrados")->text(),
+                 QStringLiteral("280 produtos encontrados."));
+        QTableView* grade = tela.GradeProdutos();
+        QCOMPARE(grade->model()->rowCount(), ModeloProdutos::kLinhasPorPagina);
+        grade->scrollToBottom();
+        QCOMPARE(grade->model()->rowCount(), 2 * ModeloProdutos::kLinhasPorPagina);
+        QTest::keyClick(grade, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grade->model()->rowCount(), 280);
+        QCOMPARE(tela.LinhaAtual()->CODIGO, std::string("Q250"));
+
+        FiltroProdutos filtro;
+        filtro.Descricao = "PASTILHA";
+        filtro.UF = "SP";
+        ConsultaProdutos todas(
+            *m_conexao,
+            ConfiguracaoPrecosDaSessao(m_sessao, ConsultaProdutos::LeDadosFiscaisEmpresa(*m_conexao)));
+        todas.Perfil() = tela.Perfil();
+        const std::vector<LinhaProduto> esperadas = todas.Pesquisa(filtro).Linhas;
+        QCOMPARE(static_cast<int>(esperadas.size()), 280);
+        for (int r = 0; r < 280; ++r)
+            for (int coluna : {ModeloProdutos::CODIGO, ModeloProdutos::InfEstoque, ModeloProdutos::Liquido,
+                               ModeloProdutos::LiquidoST, ModeloProdutos::LiquidoPromocao})
+                QCOMPARE(grade->model()->index(r, coluna).data().toString(),
+                         ModeloProdutos::Texto(esperadas[static_cast<std::size_t>(r)], coluna));
+
+        // A new search starts again from one page; sorting by stock orders all of its rows.
+        QTest::keyClicks(edDescricao, QStringLiteral(" "));
+        QTest::keyClick(edDescricao, Qt::Key_Return);
+        QVERIFY(PesquisaTerminou(tela));
+        QCOMPARE(grade->model()->rowCount(), ModeloProdutos::kLinhasPorPagina);
+        emit grade->horizontalHeader()->sectionClicked(ModeloProdutos::InfEstoque);
+        const std::vector<LinhaProduto> ordenadas = tela.LinhasMostradas();
+        QCOMPARE(ordenadas.size(), std::size_t(280));
+        QVERIFY(std::is_sorted(
+            ordenadas.begin(), ordenadas.end(),
+            [](const LinhaProduto& a, const LinhaProduto& b) { return a.ESTOQUE < b.ESTOQUE; }));
     }
 
 private:

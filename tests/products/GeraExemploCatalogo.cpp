@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -125,7 +126,11 @@ int main(int argc, char** argv) {
             return 1;
         QTest::keyClicks(tela.findChild<QLineEdit*>("edDescricao"), QStringLiteral("PASTILHA"));
         tela.Pesquisa();
+        if (!QTest::qWaitFor([&tela] { return !tela.Pesquisando(); }, 30000))
+            return 1;
+        QSignalSpy similares(&tela, &TfrmConsultaProdutos::SimilaresCarregados);
         QTest::keyClick(tela.GradeProdutos(), Qt::Key_Down);
+        similares.wait(30000);
         QTest::qWait(100);
         tela.grab().save(QString::fromLocal8Bit(argv[2]));
     }

@@ -147,8 +147,8 @@ private slots:
         auto* catalogo = qobject_cast<TfrmConsultaProdutos*>(principal.TelaAberta("TfrmConsultaProdutos"));
         QVERIFY(catalogo);
         QVERIFY(catalogo->isVisible());
-        QCOMPARE(catalogo->findChild<QLabel*>(QStringLiteral("lbProdutosEncontrados"))->text(),
-                 QStringLiteral("4 produtos encontrados."));
+        QTRY_COMPARE(catalogo->findChild<QLabel*>(QStringLiteral("lbProdutosEncontrados"))->text(),
+                     QStringLiteral("4 produtos encontrados."));
         QVERIFY(leitor.mensagens.isEmpty());
 
         // Closing the catalogue brings the advertising back; the buttons step through the frames.

@@ -7,6 +7,8 @@
 #include <QFont>
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <variant>
 
 namespace sisrep {
@@ -32,25 +34,33 @@ QFont Negrito() {
 } // namespace
 
 void ModeloClientes::DefineLinhas(std::vector<LinhaCliente> linhas) {
-    beginResetModel();
-    m_linhas = std::move(linhas);
+    ModeloEmPaginas::DefineLinhas(std::move(linhas));
     m_ultimaCompraDescendente = false;
-    endResetModel();
 }
 
-void ModeloClientes::OrdenaUltimaCompra() {
+void ModeloClientes::IniciaCarga(bool ultimaCompra) {
+    ModeloEmPaginas::IniciaCarga();
+    m_ultimaCompraDescendente = ultimaCompra;
+}
+
+void ModeloClientes::Reordena(const std::function<void(std::vector<LinhaCliente>&)>& ordena) {
+    MostraTodas();
     beginResetModel();
-    sisrep::OrdenaUltimaCompra(m_linhas, false);
-    m_ultimaCompraDescendente = true;
+    std::deque<LinhaCliente>& mostradas = LinhasMostradas();
+    std::vector<LinhaCliente> linhas(std::make_move_iterator(mostradas.begin()),
+                                     std::make_move_iterator(mostradas.end()));
+    ordena(linhas);
+    mostradas.assign(std::make_move_iterator(linhas.begin()), std::make_move_iterator(linhas.end()));
     endResetModel();
 }
 
 void ModeloClientes::OrdenaPorTitulo(int coluna) {
     if (coluna == UltimaCompra) {
-        beginResetModel();
-        sisrep::OrdenaUltimaCompra(m_linhas, m_ultimaCompraDescendente);
+        const bool ascendente = m_ultimaCompraDescendente;
+        Reordena([ascendente](std::vector<LinhaCliente>& linhas) {
+            sisrep::OrdenaUltimaCompra(linhas, ascendente);
+        });
         m_ultimaCompraDescendente = !m_ultimaCompraDescendente;
-        endResetModel();
         return;
     }
     const auto chave = [coluna](const LinhaCliente& l) -> std::variant<double, std::string> {
@@ -79,14 +89,11 @@ void ModeloClientes::OrdenaPorTitulo(int coluna) {
             return l.EMAIL;
         }
     };
-    beginResetModel();
-    std::stable_sort(m_linhas.begin(), m_linhas.end(),
-                     [&chave](const LinhaCliente& a, const LinhaCliente& b) { return chave(a) < chave(b); });
-    endResetModel();
-}
-
-int ModeloClientes::rowCount(const QModelIndex& pai) const {
-    return pai.isValid() ? 0 : static_cast<int>(m_linhas.size());
+    Reordena([&chave](std::vector<LinhaCliente>& linhas) {
+        std::stable_sort(
+            linhas.begin(), linhas.end(),
+            [&chave](const LinhaCliente& a, const LinhaCliente& b) { return chave(a) < chave(b); });
+    });
 }
 
 int ModeloClientes::columnCount(const QModelIndex& pai) const {

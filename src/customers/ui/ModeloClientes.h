@@ -1,16 +1,16 @@
 #pragma once
 
+#include "common/ui/ModeloEmPaginas.h"
 #include "customers/ConsultaClientes.h"
 
-#include <QAbstractTableModel>
-
+#include <functional>
 #include <vector>
 
 namespace sisrep {
 
 /// @brief The customer search's result list: its columns, money formats, cell colours and the
-/// sorting by a column title.
-class ModeloClientes : public QAbstractTableModel {
+/// sorting by a column title. A search's rows arrive page by page (ui::ModeloEmPaginas).
+class ModeloClientes : public ui::ModeloEmPaginas<LinhaCliente> {
     Q_OBJECT
 public:
     enum Coluna {
@@ -29,24 +29,24 @@ public:
         TotalColunas
     };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    using ModeloEmPaginas::ModeloEmPaginas;
 
     void DefineLinhas(std::vector<LinhaCliente> linhas);
-    const std::vector<LinhaCliente>& Linhas() const { return m_linhas; }
-    const LinhaCliente& Linha(int indice) const { return m_linhas.at(static_cast<std::size_t>(indice)); }
-    /// A click on a column title: ascending by the column; "Última Compra" toggles between newest
-    /// first (no purchase last) and oldest first.
+    /// `ultimaCompra`: the rows come newest purchase first (the days filter); the next click on
+    /// "Última Compra" turns them oldest first.
+    void IniciaCarga(bool ultimaCompra);
+    /// A click on a column title: ascending by the column over the whole result; "Última Compra"
+    /// toggles between newest first (no purchase last) and oldest first.
     void OrdenaPorTitulo(int coluna);
-    /// The days filter's order: newest purchase first.
-    void OrdenaUltimaCompra();
 
-    int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
 
 private:
-    std::vector<LinhaCliente> m_linhas;
+    /// Reorders the whole result with `ordena` over its rows.
+    void Reordena(const std::function<void(std::vector<LinhaCliente>&)>& ordena);
+
     bool m_ultimaCompraDescendente = false;
 };
 

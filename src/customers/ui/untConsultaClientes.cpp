@@ -10,6 +10,7 @@
 #include "customers/ui/RelatoriosClientes.h"
 #include "customers/ui/untConsultaDocumentos.h"
 #include "customers/ui/untInfoCliente.h"
+#include "database/Conexao.h"
 #include "reports/PreVisualizacaoRelatorio.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@
 
 #include <exception>
 #include <map>
+#include <utility>
 
 namespace sisrep {
 
@@ -169,11 +171,8 @@ void TfrmConsultaClientes::MontaTela() {
         FechaLista();
         Fecha();
     });
-    connect(dbgClientes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
-        m_modelo->OrdenaPorTitulo(coluna);
-        if (m_modelo->rowCount() > 0)
-            dbgClientes->setCurrentIndex(m_modelo->index(0, 0));
-    });
+    connect(dbgClientes->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfrmConsultaClientes::OrdenaPeloTitulo);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] {
         if (m_modelo->rowCount() > 0)
             dbgClientes->setCurrentIndex(m_modelo->index(0, 0));
@@ -355,34 +354,94 @@ void TfrmConsultaClientes::Pesquisa(bool peloBotao) {
     filtro.FisicaJuridica = S(cbFisicaJuridica->currentText());
     filtro.CNPJCPF = S(meCNPJCFP->text());
     filtro.Dias = S(edDias->text());
-    ResultadoClientes resultado;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    UsuarioConsulta usuario;
     try {
-        resultado = ConsultaClientes(m_conexao, filtro, LeUsuarioConsulta(m_conexao), DataHoje());
+        usuario = LeUsuarioConsulta(m_conexao);
     } catch (const std::exception& erro) {
-        QApplication::restoreOverrideCursor();
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         return;
     }
-    QApplication::restoreOverrideCursor();
-    if (resultado.Linhas.empty()) {
-        FechaLista();
-        ui::MensagemInformacao(this, QStringLiteral("Nenhum cliente encontrado."));
+    const bool ultimaCompra = !ExtraiDigitos(filtro.Dias).empty();
+    m_listaDaPesquisa = false;
+    m_tituloPendente = -1;
+    setCursor(Qt::BusyCursor);
+    // The worker reads through its own connection; what it hands over reaches this screen only while
+    // this search is the latest.
+    m_pesquisa.Inicia(
+        [this, caminho = m_conexao.Caminho(), filtro, usuario, hoje = DataHoje(), peloBotao,
+         ultimaCompra](ui::TrabalhoMaisRecente::Execucao& execucao) {
+            Conexao conexao(caminho);
+            const std::size_t total = ConsultaClientesEmBlocos(
+                conexao, filtro, usuario, hoje,
+                [this, &execucao, peloBotao, ultimaCompra](std::vector<LinhaCliente> linhas) {
+                    execucao.Entrega([this, linhas = std::move(linhas), peloBotao, ultimaCompra]() mutable {
+                        RecebeClientes(std::move(linhas), peloBotao, ultimaCompra);
+                    });
+                },
+                execucao);
+            execucao.Entrega([this, total] { ConcluiPesquisa(total); });
+        },
+        [this](const std::string& erro) { FalhaPesquisa(erro); });
+}
+
+void TfrmConsultaClientes::RecebeClientes(std::vector<LinhaCliente> linhas, bool peloBotao,
+                                          bool ultimaCompra) {
+    if (m_listaDaPesquisa) {
+        m_modelo->AcrescentaLinhas(std::move(linhas));
         return;
     }
-    const std::size_t quantidade = resultado.Linhas.size();
-    m_modelo->DefineLinhas(std::move(resultado.Linhas));
-    if (resultado.OrdemUltimaCompra)
-        m_modelo->OrdenaUltimaCompra();
-    lbQuantidade->setText(QString::number(quantidade) + QStringLiteral(" Cliente(s) Encontrado(s)."));
+    // The first rows: the list opens on its first customer as soon as there is something to look at.
+    m_listaDaPesquisa = true;
+    m_modelo->IniciaCarga(ultimaCompra);
+    m_modelo->AcrescentaLinhas(std::move(linhas));
+    dbgClientes->setCurrentIndex(m_modelo->index(0, 0));
+    lbQuantidade->setText(QStringLiteral("Pesquisando..."));
     mmAnotacoes->setReadOnly(false);
     AtualizaBotoes();
     if (peloBotao)
         dbgClientes->setFocus();
 }
 
-void TfrmConsultaClientes::FechaLista() {
+void TfrmConsultaClientes::ConcluiPesquisa(std::size_t total) {
+    unsetCursor();
+    if (total == 0) {
+        FechaLista();
+        ui::MensagemInformacao(this, QStringLiteral("Nenhum cliente encontrado."));
+        return;
+    }
+    m_modelo->ConcluiCarga();
+    lbQuantidade->setText(QString::number(static_cast<qulonglong>(total)) +
+                          QStringLiteral(" Cliente(s) Encontrado(s)."));
+    AtualizaBotoes();
+    if (m_tituloPendente >= 0)
+        OrdenaPeloTitulo(std::exchange(m_tituloPendente, -1));
+}
+
+void TfrmConsultaClientes::FalhaPesquisa(const std::string& erro) {
+    unsetCursor();
+    if (m_listaDaPesquisa)
+        FechaLista(); // rows of a search that failed halfway do not answer it
+    ui::MensagemErro(this, QString::fromUtf8(erro));
+}
+
+// A sort is of the whole result: a title clicked while rows still arrive waits for the last of them.
+void TfrmConsultaClientes::OrdenaPeloTitulo(int coluna) {
+    if (!m_modelo->CargaConcluida()) {
+        m_tituloPendente = coluna;
+        return;
+    }
+    m_modelo->OrdenaPorTitulo(coluna);
     if (m_modelo->rowCount() > 0)
+        dbgClientes->setCurrentIndex(m_modelo->index(0, 0));
+}
+
+void TfrmConsultaClientes::FechaLista() {
+    // A search still running no longer answers the filters.
+    m_pesquisa.Cancela();
+    unsetCursor();
+    m_listaDaPesquisa = false;
+    m_tituloPendente = -1;
+    if (m_modelo->LinhasRecebidas() > 0 || !m_modelo->CargaConcluida())
         m_modelo->DefineLinhas({});
     lbQuantidade->clear();
     CarregandoDados = true;
@@ -421,9 +480,9 @@ void TfrmConsultaClientes::MudouLinha() {
 void TfrmConsultaClientes::AtualizaBotoes() {
     const bool comLinhas = m_modelo->rowCount() > 0;
     const auto cliente = ClienteAtual();
-    for (QPushButton* b :
-         {btListaClientes, btStatusPedidos, btAdicionarPedido, btGrafico, btAgendar, btConversoes})
+    for (QPushButton* b : {btStatusPedidos, btAdicionarPedido, btGrafico, btAgendar, btConversoes})
         b->setEnabled(comLinhas);
+    btListaClientes->setEnabled(comLinhas && m_modelo->CargaConcluida()); // the list prints every row
     btDocumentos->setEnabled(cliente && cliente->DOCUMENTOS > 0);
     sbInfoCliente->setEnabled(cliente.has_value());
 }
@@ -481,9 +540,14 @@ void TfrmConsultaClientes::AbreTelaDoCliente(const char* classe, bool comNome) {
 }
 
 void TfrmConsultaClientes::ImprimeLista() {
-    if (m_modelo->rowCount() == 0)
+    if (m_modelo->rowCount() == 0 || !m_modelo->CargaConcluida())
         return;
-    MostraRelatorio(RelatorioClienteResumido(m_modelo->Linhas(), m_sessao), this, Q(m_sessao.PastaPdf));
+    m_modelo->MostraTodas();
+    std::vector<LinhaCliente> linhas;
+    linhas.reserve(static_cast<std::size_t>(m_modelo->rowCount()));
+    for (int linha = 0; linha < m_modelo->rowCount(); ++linha)
+        linhas.push_back(m_modelo->Linha(linha));
+    MostraRelatorio(RelatorioClienteResumido(linhas, m_sessao), this, Q(m_sessao.PastaPdf));
 }
 
 } // namespace sisrep

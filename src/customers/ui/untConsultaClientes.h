@@ -1,11 +1,14 @@
 #pragma once
 
 #include "common/ui/TelaEmbutida.h"
+#include "common/ui/TrabalhoMaisRecente.h"
 #include "customers/ConsultaClientes.h"
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -33,8 +36,12 @@ public:
     /// {"dias", "90"}: the days filter filled and the search run (the 90-day reminder).
     void RecebePedido(const PedidoTela& pedido) override;
 
-    /// "&Pesquisar Cliente"; `peloBotao` puts the focus on the grid when rows come back.
+    /// "&Pesquisar Cliente", on a worker: the rows are shown as they arrive, the count when the last
+    /// one did; a filter changed meanwhile cancels the search. `peloBotao` puts the focus on the grid
+    /// when rows come back.
     void Pesquisa(bool peloBotao = true);
+    /// A search was started and has not ended or been cancelled.
+    bool Pesquisando() const { return m_pesquisa.Rodando(); }
     const ModeloClientes& Modelo() const { return *m_modelo; }
     std::optional<LinhaCliente> ClienteAtual() const;
     /// True while the notes of a row are being loaded (their change is not an edit).
@@ -73,6 +80,10 @@ private:
     QWidget* MontaDetalhes();
     void MudouTipo();
     void FechaLista();
+    void RecebeClientes(std::vector<LinhaCliente> linhas, bool peloBotao, bool ultimaCompra);
+    void ConcluiPesquisa(std::size_t total);
+    void FalhaPesquisa(const std::string& erro);
+    void OrdenaPeloTitulo(int coluna);
     void MudouLinha();
     void AtualizaBotoes();
     void SalvaObservacoes();
@@ -84,6 +95,10 @@ private:
     Conexao& m_conexao;
     TSessaoSistema& m_sessao;
     ModeloClientes* m_modelo = nullptr;
+    bool m_listaDaPesquisa = false; ///< the running search has put its first rows in the list
+    int m_tituloPendente = -1;      ///< a title clicked before the last row arrived
+    // Declared last, so destroyed first: its run is cancelled before anything a delivery touches goes.
+    ui::TrabalhoMaisRecente m_pesquisa;
 };
 
 } // namespace sisrep

@@ -13,6 +13,7 @@
 #include "orders/GravaPedido.h"
 #include "orders/VerificaPedido.h"
 #include "orders/ui/EnvioEmailPedidoTela.h"
+#include "orders/ui/ModeloPedidos.h"
 #include "orders/ui/RelatorioPedido.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untCadastroPedidosConsulta.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,12 +116,7 @@ void TfrmConsultaPedidos::MontaTela() {
     busca->addWidget(btPesquisar, 2, 4);
     busca->setColumnStretch(5, 1);
 
-    m_modelo = new QStandardItemModel(0, 10, this);
-    m_modelo->setHorizontalHeaderLabels({QStringLiteral("Número Pedido"), QStringLiteral("Número Interno"),
-                                         QStringLiteral("Status"), QStringLiteral("Data Cadastro"),
-                                         QStringLiteral("Cliente"), QStringLiteral("Última Alteração"),
-                                         QStringLiteral("Valor R$"), QStringLiteral("E-mail envio"),
-                                         QStringLiteral("Data E-mail"), QStringLiteral("Transportadora")});
+    m_modelo = new ModeloPedidos(this);
     dbgPedidos = new QTableView(this);
     dbgPedidos->setObjectName(QStringLiteral("dbgPedidos"));
     dbgPedidos->setModel(m_modelo);
@@ -203,9 +198,17 @@ bool TfrmConsultaPedidos::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void TfrmConsultaPedidos::FechaLista() {
+    // A search still running no longer answers the fields.
+    m_pesquisa.Cancela();
+    unsetCursor();
+    LimpaLista();
+}
+
+void TfrmConsultaPedidos::LimpaLista() {
     m_listaAberta = false;
+    m_listaDaPesquisa = false;
     m_pedidos.clear();
-    m_modelo->removeRows(0, m_modelo->rowCount());
+    m_modelo->Limpa();
     lbTotal->clear();
     AtualizaBotoes();
 }
@@ -254,9 +257,8 @@ void TfrmConsultaPedidos::Pesquisa() {
     };
     filtro.DataInicial = lida(meDataI);
     filtro.DataFinal = lida(meDataF);
-    std::vector<LinhaPedido> pedidos;
     try {
-        pedidos = ConsultaPedidos(m_conexao, filtro);
+        CondicaoPedidos(filtro); // a date that is no date stops here, before any work
     } catch (const ErroSisrep& erro) {
         const std::string texto = erro.what();
         if (texto == "Data inicial inválida.")
@@ -266,42 +268,78 @@ void TfrmConsultaPedidos::Pesquisa() {
         ui::MensagemErro(this, Texto(texto));
         return;
     }
-    MostraPedidos(std::move(pedidos));
-    if (m_pedidos.empty()) {
-        cbStatus->setFocus();
-        ui::MensagemInformacao(this, QStringLiteral("Nenhum pedido encontrado."));
-        return;
-    }
-    dbgPedidos->setFocus();
+    IniciaPesquisa(filtro, std::nullopt, true);
 }
 
-void TfrmConsultaPedidos::MostraPedidos(std::vector<LinhaPedido> pedidos) {
-    FechaLista();
-    m_pedidos = std::move(pedidos);
-    m_listaAberta = true;
-    for (const LinhaPedido& p : m_pedidos) {
-        QList<QStandardItem*> linha;
-        const auto celula = [&linha](const QString& texto, Qt::Alignment alinhamento = Qt::AlignLeft) {
-            auto* item = new QStandardItem(texto);
-            item->setTextAlignment(alinhamento | Qt::AlignVCenter);
-            linha.append(item);
-        };
-        celula(QString::number(p.IDPEDIDO), Qt::AlignRight);
-        celula(p.NUMERO > 0 ? QString::number(p.NUMERO) : QString(), Qt::AlignRight);
-        celula(Texto(p.STATUS_PEDIDO));
-        celula(Texto(p.DATAPEDIDO));
-        celula(Texto(p.Cliente));
-        celula(Texto(p.DATA_ALTERACAO));
-        celula(Texto(FormataBR(p.VALOR)), Qt::AlignRight);
-        celula(Texto(p.EMAIL_ENVIADO));
-        celula(Texto(p.DATA_ENVIO));
-        celula(Texto(p.Transportadora));
-        m_modelo->appendRow(linha);
+void TfrmConsultaPedidos::IniciaPesquisa(const FiltroPedidos& filtro, std::optional<std::int64_t> manter,
+                                         bool avisaVazio) {
+    m_listaDaPesquisa = false;
+    setCursor(Qt::BusyCursor);
+    // The worker reads through its own connection; what it hands over reaches this screen only while
+    // this search is the latest.
+    m_pesquisa.Inicia(
+        [this, caminho = m_conexao.Caminho(), filtro, manter,
+         avisaVazio](ui::TrabalhoMaisRecente::Execucao& execucao) {
+            Conexao conexao(caminho);
+            ConsultaPedidosEmBlocos(
+                conexao, filtro,
+                [this, &execucao, avisaVazio](std::vector<LinhaPedido> pedidos) {
+                    execucao.Entrega([this, pedidos = std::move(pedidos), avisaVazio]() mutable {
+                        RecebePedidos(std::move(pedidos), avisaVazio);
+                    });
+                },
+                execucao);
+            execucao.Entrega([this, manter, avisaVazio] { ConcluiPesquisa(manter, avisaVazio); });
+        },
+        [this](const std::string& erro) { FalhaPesquisa(erro); });
+}
+
+void TfrmConsultaPedidos::RecebePedidos(std::vector<LinhaPedido> pedidos, bool foco) {
+    if (m_listaDaPesquisa) {
+        m_pedidos.insert(m_pedidos.end(), pedidos.begin(), pedidos.end());
+        m_modelo->AcrescentaLinhas(std::move(pedidos));
+        return;
     }
-    lbTotal->setText(Texto(LinhaTotalPedidos(m_pedidos)));
-    if (!m_pedidos.empty())
-        dbgPedidos->setCurrentIndex(m_modelo->index(0, 0));
+    // The first rows: the list opens on its newest order as soon as there is something to look at.
+    m_listaDaPesquisa = true;
+    m_listaAberta = true;
+    m_pedidos = pedidos;
+    m_modelo->IniciaCarga();
+    m_modelo->AcrescentaLinhas(std::move(pedidos));
+    dbgPedidos->setCurrentIndex(m_modelo->index(0, 0));
+    lbTotal->setText(QStringLiteral("Pesquisando..."));
     AtualizaBotoes();
+    if (foco)
+        dbgPedidos->setFocus();
+}
+
+void TfrmConsultaPedidos::ConcluiPesquisa(std::optional<std::int64_t> manter, bool avisaVazio) {
+    unsetCursor();
+    if (!m_listaDaPesquisa) {
+        LimpaLista();
+        m_listaAberta = true;
+        if (avisaVazio) {
+            cbStatus->setFocus();
+            ui::MensagemInformacao(this, QStringLiteral("Nenhum pedido encontrado."));
+        }
+        return;
+    }
+    m_modelo->ConcluiCarga();
+    lbTotal->setText(Texto(LinhaTotalPedidos(m_pedidos)));
+    // The cursor stays on the order it was on, when that order is still listed.
+    for (std::size_t i = 0; manter && i < m_pedidos.size(); ++i)
+        if (m_pedidos[i].IDPEDIDO == *manter) {
+            if (static_cast<int>(i) >= m_modelo->rowCount())
+                m_modelo->MostraTodas();
+            dbgPedidos->setCurrentIndex(m_modelo->index(static_cast<int>(i), 0));
+        }
+    AtualizaBotoes();
+}
+
+void TfrmConsultaPedidos::FalhaPesquisa(const std::string& erro) {
+    unsetCursor();
+    LimpaLista();
+    ui::MensagemErro(this, Texto(erro));
 }
 
 void TfrmConsultaPedidos::Atualiza() {
@@ -309,32 +347,29 @@ void TfrmConsultaPedidos::Atualiza() {
         return;
     const auto atual = PedidoAtual();
     FiltroPedidos filtro;
+    filtro.Status = cbStatus->currentText().toStdString();
+    filtro.IdPedido = edNumeroPedido->text().trimmed().toLongLong();
+    filtro.Cliente = edCodCliente->text().trimmed().toStdString();
+    if (meDataI->text().contains(QRegularExpression("\\d")) &&
+        meDataF->text().contains(QRegularExpression("\\d"))) {
+        filtro.DataInicial = meDataI->text().toStdString();
+        filtro.DataFinal = meDataF->text().toStdString();
+    }
     try {
-        filtro.Status = cbStatus->currentText().toStdString();
-        filtro.IdPedido = edNumeroPedido->text().trimmed().toLongLong();
-        filtro.Cliente = edCodCliente->text().trimmed().toStdString();
-        if (meDataI->text().contains(QRegularExpression("\\d")) &&
-            meDataF->text().contains(QRegularExpression("\\d"))) {
-            filtro.DataInicial = meDataI->text().toStdString();
-            filtro.DataFinal = meDataF->text().toStdString();
-        }
-        MostraPedidos(ConsultaPedidos(m_conexao, filtro));
+        CondicaoPedidos(filtro);
     } catch (const std::exception& erro) {
         FechaLista();
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         return;
     }
-    // The cursor stays on the order it was on, when that order is still listed.
-    for (std::size_t i = 0; atual && i < m_pedidos.size(); ++i)
-        if (m_pedidos[i].IDPEDIDO == atual->IDPEDIDO)
-            dbgPedidos->setCurrentIndex(m_modelo->index(static_cast<int>(i), 0));
+    IniciaPesquisa(filtro, atual ? std::optional<std::int64_t>(atual->IDPEDIDO) : std::nullopt, false);
 }
 
 std::optional<LinhaPedido> TfrmConsultaPedidos::PedidoAtual() const {
     const QModelIndex atual = dbgPedidos->currentIndex();
-    if (!m_listaAberta || !atual.isValid() || atual.row() >= static_cast<int>(m_pedidos.size()))
+    if (!m_listaAberta || !atual.isValid() || atual.row() >= m_modelo->rowCount())
         return std::nullopt;
-    return m_pedidos[static_cast<std::size_t>(atual.row())];
+    return m_modelo->Linha(atual.row());
 }
 
 void TfrmConsultaPedidos::AtualizaBotoes() {

@@ -1,23 +1,25 @@
 #pragma once
 
 #include "common/ui/TelaEmbutida.h"
+#include "common/ui/TrabalhoMaisRecente.h"
 #include "orders/ConsultaPedidos.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
 namespace sisrep {
 
 class Conexao;
+class ModeloPedidos;
 struct TSessaoSistema;
 
 /// @brief The order query ("Pedidos" → " Consulta"): finds the local orders by state, number,
@@ -32,9 +34,12 @@ public:
     /// Started after an order was cancelled, deleted, transmitted or edited here: the open-order upload.
     void DefineEnvioPedidosAbertos(std::function<void()> envio) { m_envioPedidos = std::move(envio); }
 
-    /// "&Pesquisar Pedidos".
+    /// "&Pesquisar Pedidos", on a worker: the rows are shown as they arrive, the total when the last one
+    /// did; a changed search field cancels the search.
     void Pesquisa();
-    /// The orders listed now (empty when the list is closed).
+    /// A search or a refresh of the list was started and has not ended or been cancelled.
+    bool Pesquisando() const { return m_pesquisa.Rodando(); }
+    /// The orders listed now, shown or still to be shown (empty when the list is closed).
     const std::vector<LinhaPedido>& Pedidos() const { return m_pedidos; }
 
     QLineEdit* edNumeroPedido = nullptr;
@@ -59,8 +64,14 @@ protected:
 private:
     void MontaTela();
     void FechaLista();
+    void LimpaLista();
     void Atualiza();
-    void MostraPedidos(std::vector<LinhaPedido> pedidos);
+    /// Starts the search of `filtro`; `manter`: the order the cursor goes back to; `avisaVazio`: an empty
+    /// result is said so and the focus goes to the state, else a non-empty one puts it on the grid.
+    void IniciaPesquisa(const FiltroPedidos& filtro, std::optional<std::int64_t> manter, bool avisaVazio);
+    void RecebePedidos(std::vector<LinhaPedido> pedidos, bool foco);
+    void ConcluiPesquisa(std::optional<std::int64_t> manter, bool avisaVazio);
+    void FalhaPesquisa(const std::string& erro);
     void AtualizaBotoes();
     bool SaidaCliente();
     void AbreBuscaCliente();
@@ -78,9 +89,12 @@ private:
     Conexao& m_conexao;
     TSessaoSistema& m_sessao;
     std::function<void()> m_envioPedidos;
-    std::vector<LinhaPedido> m_pedidos;
+    std::vector<LinhaPedido> m_pedidos; ///< every row arrived, for the total and the current order
     bool m_listaAberta = false;
-    QStandardItemModel* m_modelo = nullptr;
+    bool m_listaDaPesquisa = false; ///< the running search has put its first rows in the list
+    ModeloPedidos* m_modelo = nullptr;
+    // Declared last, so destroyed first: its run is cancelled before anything a delivery touches goes.
+    ui::TrabalhoMaisRecente m_pesquisa;
 };
 
 } // namespace sisrep

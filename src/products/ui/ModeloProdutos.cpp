@@ -38,17 +38,7 @@ QString QuantidadeTexto(double valor) {
     return Q(FormataValor(4, true, false, valor));
 }
 
-ModeloProdutos::ModeloProdutos(bool similar, QObject* pai) : QAbstractTableModel(pai), m_similar(similar) {}
-
-void ModeloProdutos::DefineLinhas(std::vector<LinhaProduto> linhas) {
-    beginResetModel();
-    m_linhas = std::move(linhas);
-    endResetModel();
-}
-
-int ModeloProdutos::rowCount(const QModelIndex& pai) const {
-    return pai.isValid() ? 0 : static_cast<int>(m_linhas.size());
-}
+ModeloProdutos::ModeloProdutos(bool similar, QObject* pai) : ModeloEmPaginas(pai), m_similar(similar) {}
 
 int ModeloProdutos::columnCount(const QModelIndex& pai) const {
     return pai.isValid() ? 0 : QuantidadeColunas;
@@ -99,7 +89,7 @@ QString ModeloProdutos::Texto(const LinhaProduto& l, int coluna) {
 
 void ModeloProdutos::DefineDestaques(std::set<std::string> codigos) {
     m_destaques = std::move(codigos);
-    if (!m_linhas.empty())
+    if (rowCount() > 0)
         emit dataChanged(index(0, CODIGO), index(rowCount() - 1, CODIGO));
 }
 
@@ -175,7 +165,7 @@ QVariant ModeloProdutos::data(const QModelIndex& indice, int papel) const {
 
 QVariant ModeloProdutos::headerData(int secao, Qt::Orientation orientacao, int papel) const {
     if (orientacao != Qt::Horizontal || papel != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(secao, orientacao, papel);
+        return ModeloEmPaginas::headerData(secao, orientacao, papel);
     switch (secao) {
     case CODIGO:
         return m_similar ? QStringLiteral("Código Similar") : QStringLiteral("Código");

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "common/ui/ModeloEmPaginas.h"
 #include "products/LinhaProduto.h"
-
-#include <QAbstractTableModel>
 
 #include <set>
 #include <string>
@@ -13,8 +12,8 @@ namespace sisrep {
 /// @brief The catalogue's result rows (and its similar products) as a read-only table: the grid
 /// columns in display order, prices in "##,####0.0000", the stock cell red and the price with taxes
 /// green where the catalogue marks them, and a sort value per cell (stock sorts by quantity, the
-/// launch date by its sortable text).
-class ModeloProdutos : public QAbstractTableModel {
+/// launch date by its sortable text). A search's rows arrive page by page (ui::ModeloEmPaginas).
+class ModeloProdutos : public ui::ModeloEmPaginas<LinhaProduto> {
     Q_OBJECT
 public:
     enum Coluna {
@@ -45,15 +44,10 @@ public:
     /// `similar`: the code column is titled "Código Similar".
     explicit ModeloProdutos(bool similar, QObject* pai = nullptr);
 
-    void DefineLinhas(std::vector<LinhaProduto> linhas);
     /// Codes whose code cell is drawn white bold on green (the products already in the order the
     /// lookup adds to); the cells repaint.
     void DefineDestaques(std::set<std::string> codigos);
-    void Limpa() { DefineLinhas({}); }
-    const LinhaProduto& Linha(int indice) const { return m_linhas.at(static_cast<std::size_t>(indice)); }
-    const std::vector<LinhaProduto>& Linhas() const { return m_linhas; }
 
-    int rowCount(const QModelIndex& pai = {}) const override;
     int columnCount(const QModelIndex& pai = {}) const override;
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
@@ -65,7 +59,6 @@ private:
     bool Destacado(const LinhaProduto& linha, int coluna) const;
 
     bool m_similar;
-    std::vector<LinhaProduto> m_linhas;
     std::set<std::string> m_destaques;
 };
 

@@ -11,6 +11,8 @@
 #include "customers/TabConvClienteProd.h"
 #include "customers/ui/untBuscaCadastro.h"
 #include "database/Conexao.h"
+#include "database/InterrupcaoConsulta.h"
+#include "products/CondicaoProdutos.h"
 #include "products/ErroDataInvalida.h"
 #include "products/FornecedoresProduto.h"
 #include "products/ListaProdutos.h"
@@ -52,15 +54,6 @@ namespace {
 QString Q(const std::string& texto) {
     return QString::fromStdString(texto);
 }
-
-// The wait cursor while a search or a list works, restored on any way out.
-class CursorEspera {
-public:
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-};
 
 // Hands the freed heap back to the system after a large result.
 void LiberaMemoria() {
@@ -237,51 +230,94 @@ FiltroProdutos TfrmConsultaProdutos::Filtro() const {
 }
 
 void TfrmConsultaProdutos::Pesquisa() {
-    if (!m_btPesquisar->isEnabled())
-        return;
-    m_btPesquisar->setEnabled(false);
     const FiltroProdutos filtro = Filtro();
-    m_buscaPropaganda.clear(); // it serves one search only
     try {
-        ResultadoPesquisaProdutos resultado;
-        {
-            const CursorEspera espera;
-            resultado = m_consulta.Pesquisa(filtro);
-        }
-        if (resultado.LinhasConsulta == 0) {
-            m_btPesquisar->setEnabled(true);
-            ui::MensagemInformacao(this, QString::fromUtf8(kMensagemNenhumProduto));
-            LiberaMemoria();
-            return;
-        }
-        const auto mostrados = static_cast<long long>(resultado.Linhas.size());
-        m_proxy->sort(-1);
-        m_dbgProdutos->horizontalHeader()->setSortIndicatorShown(false);
-        m_modelo->DefineLinhas(std::move(resultado.Linhas));
-        m_resultadoAberto = true;
-        m_lbProdutosEncontrados->setText(QString::number(mostrados) +
-                                         QString::fromUtf8(kSufixoProdutosEncontrados));
-        m_lbProdutosEncontrados->show();
-        if (m_proxy->rowCount() > 0)
-            m_dbgProdutos->setCurrentIndex(m_proxy->index(0, 0));
-        AtualizaLinha();
-        m_dbgProdutos->setFocus();
-        m_limpandoDados = true;
-        m_edCodigo->clear();
-        m_limpandoDados = false;
+        const CondicaoProdutos condicao(filtro); // a date that is no date stops here, before any work
     } catch (const ErroDataInvalida& erro) {
-        m_btPesquisar->setEnabled(true);
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         (erro.Campo() == CampoData::Inicio ? m_meDataInicio : m_meDataFim)->setFocus();
         return;
-    } catch (const std::exception& erro) {
-        // A failed query leaves the result and the filters as they were, and says why.
-        m_btPesquisar->setEnabled(true);
-        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
+    m_buscaPropaganda.clear(); // it serves one search only
+    m_resultadoDaPesquisa = false;
+    setCursor(Qt::BusyCursor);
+    // The worker reads through its own connection with copies of the profile and the filter; what it
+    // hands over reaches this screen only while this search is the latest.
+    m_pesquisa.Inicia(
+        [this, caminho = m_conexao.Caminho(), configuracao = m_consulta.Configuracao(), perfil = Perfil(),
+         filtro](ui::TrabalhoMaisRecente::Execucao& execucao) {
+            Conexao conexao(caminho);
+            ConsultaProdutos consulta(conexao, configuracao);
+            consulta.Perfil() = perfil;
+            const ResultadoPesquisaProdutos resultado = consulta.PesquisaEmBlocos(
+                filtro,
+                [this, &execucao](std::vector<LinhaProduto> linhas) {
+                    execucao.Entrega(
+                        [this, linhas = std::move(linhas)]() mutable { RecebeLinhas(std::move(linhas)); });
+                },
+                execucao);
+            execucao.Entrega([this, resultado] { ConcluiPesquisa(resultado); });
+            LiberaMemoria();
+        },
+        [this](const std::string& erro) { FalhaPesquisa(erro); });
+}
+
+void TfrmConsultaProdutos::CancelaPesquisa() {
+    m_pesquisa.Cancela();
+    unsetCursor();
+}
+
+void TfrmConsultaProdutos::AbreResultado() {
+    m_resultadoDaPesquisa = true;
+    m_proxy->sort(-1);
+    m_dbgProdutos->horizontalHeader()->setSortIndicatorShown(false);
+    m_modelo->IniciaCarga();
+    m_resultadoAberto = true;
+    m_lbProdutosEncontrados->setText(QStringLiteral("Pesquisando..."));
+    m_lbProdutosEncontrados->show();
+}
+
+void TfrmConsultaProdutos::RecebeLinhas(std::vector<LinhaProduto> linhas) {
+    if (m_resultadoDaPesquisa) {
+        m_modelo->AcrescentaLinhas(std::move(linhas));
         return;
     }
-    m_btPesquisar->setEnabled(true);
-    LiberaMemoria();
+    // The first rows: the result opens on its first product, the grid takes the keyboard and the code
+    // typed is emptied for the next search, as soon as there is something to look at.
+    AbreResultado();
+    m_modelo->AcrescentaLinhas(std::move(linhas));
+    if (m_proxy->rowCount() > 0)
+        m_dbgProdutos->setCurrentIndex(m_proxy->index(0, 0));
+    AtualizaLinha();
+    m_dbgProdutos->setFocus();
+    m_limpandoDados = true;
+    m_edCodigo->clear();
+    m_limpandoDados = false;
+}
+
+void TfrmConsultaProdutos::ConcluiPesquisa(const ResultadoPesquisaProdutos& resultado) {
+    unsetCursor();
+    if (resultado.LinhasConsulta == 0) {
+        ui::MensagemInformacao(this, QString::fromUtf8(kMensagemNenhumProduto));
+        emit PesquisaConcluida();
+        return;
+    }
+    if (!m_resultadoDaPesquisa)
+        RecebeLinhas({}); // "Sem ST" left out every row: the result opens empty
+    m_modelo->ConcluiCarga();
+    m_lbProdutosEncontrados->setText(QString::number(static_cast<qulonglong>(resultado.LinhasMostradas)) +
+                                     QString::fromUtf8(kSufixoProdutosEncontrados));
+    AtualizaBotoes();
+    emit PesquisaConcluida();
+}
+
+void TfrmConsultaProdutos::FalhaPesquisa(const std::string& erro) {
+    // A failed query leaves the filters as they were and says why; rows it had shown go.
+    unsetCursor();
+    if (m_resultadoDaPesquisa)
+        FechaResultado();
+    ui::MensagemErro(this, QString::fromUtf8(erro));
+    emit PesquisaConcluida();
 }
 
 void TfrmConsultaProdutos::Limpa() {
@@ -299,7 +335,11 @@ void TfrmConsultaProdutos::Limpa() {
 }
 
 void TfrmConsultaProdutos::MudancaFiltro() {
-    if (!m_resultadoAberto || m_limpandoDados)
+    if (m_limpandoDados)
+        return;
+    // A search still running no longer answers the filters.
+    CancelaPesquisa();
+    if (!m_resultadoAberto)
         return;
     FechaResultado();
     m_imgPromocao->hide();
@@ -311,6 +351,8 @@ void TfrmConsultaProdutos::MudancaFiltro() {
 
 void TfrmConsultaProdutos::FechaResultado() {
     m_resultadoAberto = false;
+    m_resultadoDaPesquisa = false;
+    m_similares.Cancela();
     m_modelo->Limpa();
     m_modeloSimilar->Limpa();
     m_lbProdutosEncontrados->hide();
@@ -350,7 +392,8 @@ LinhaProduto TfrmConsultaProdutos::LinhaDoProxy(const QSortFilterProxyModel* pro
     return modelo->Linha(proxy->mapToSource(proxy->index(linha, 0)).row());
 }
 
-std::vector<LinhaProduto> TfrmConsultaProdutos::LinhasMostradas() const {
+std::vector<LinhaProduto> TfrmConsultaProdutos::LinhasMostradas() {
+    m_modelo->MostraTodas();
     std::vector<LinhaProduto> linhas;
     linhas.reserve(static_cast<std::size_t>(m_proxy->rowCount()));
     for (int r = 0; r < m_proxy->rowCount(); ++r)
@@ -400,14 +443,32 @@ void TfrmConsultaProdutos::AtualizaLinha() {
     if (m_imgProduto->pixmap().isNull())
         MostraFundo();
 
-    try {
-        m_modeloSimilar->DefineLinhas(m_consulta.Similares(*linha, Filtro()));
-    } catch (const std::exception&) {
-        m_modeloSimilar->Limpa(); // the similar grid is an aid; the product itself stays shown
-    }
+    m_modeloSimilar->Limpa();
+    CarregaSimilares(*linha);
     CoresDetalhe();
     AtualizaBotoes();
     ProdutoAtualMudou(linha);
+}
+
+// The similar products come from a scan of the catalogue: read on a worker, the next row cancelling
+// the last one's, so moving through the grid never waits for them.
+void TfrmConsultaProdutos::CarregaSimilares(const LinhaProduto& linha) {
+    m_similares.Inicia(
+        [this, caminho = m_conexao.Caminho(), configuracao = m_consulta.Configuracao(), perfil = Perfil(),
+         filtro = Filtro(), linha](ui::TrabalhoMaisRecente::Execucao& execucao) {
+            Conexao conexao(caminho);
+            const InterrupcaoConsulta interrupcao(conexao, execucao);
+            ConsultaProdutos consulta(conexao, configuracao);
+            consulta.Perfil() = perfil;
+            execucao.Entrega([this, similares = consulta.Similares(linha, filtro)]() mutable {
+                m_modeloSimilar->DefineLinhas(std::move(similares));
+                emit SimilaresCarregados();
+            });
+        },
+        [this](const std::string&) {
+            m_modeloSimilar->Limpa(); // the similar grid is an aid; the product itself stays shown
+            emit SimilaresCarregados();
+        });
 }
 
 void TfrmConsultaProdutos::AvancaImagem(int passo) {
@@ -437,6 +498,8 @@ void TfrmConsultaProdutos::AtualizaBotoes() {
     const bool linha = LinhaAtual() != nullptr;
     for (QPushButton* botao : m_botoesLinha)
         botao->setEnabled(linha);
+    for (QPushButton* botao : m_botoesLista)
+        botao->setEnabled(linha && m_modelo->CargaConcluida());
     // A program without the order screens (a test of the catalogue alone) keeps these two disabled.
     m_btPedido->setEnabled(linha && TelaRegistrada(kTelaPedidos));
     m_btPrecos->setEnabled(linha && TelaRegistrada(kTelaPrecoProduto));
@@ -478,6 +541,13 @@ bool TfrmConsultaProdutos::eventFilter(QObject* objeto, QEvent* evento) {
         case Qt::Key_Escape:
             Fecha();
             return true;
+        case Qt::Key_End:
+            if (grade && (tecla->modifiers() & Qt::ControlModifier))
+                static_cast<ModeloProdutos*>(
+                    static_cast<QSortFilterProxyModel*>(static_cast<QTableView*>(widget)->model())
+                        ->sourceModel())
+                    ->MostraTodas(); // the last row of the result, not of the rows shown so far
+            break;
         case Qt::Key_PageDown:
             if (grade)
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/TelaEmbutida.h"
+#include "common/ui/TrabalhoMaisRecente.h"
 #include "products/ConsultaProdutos.h"
 #include "products/FiltroProdutos.h"
 
@@ -70,8 +71,12 @@ public:
     void DefineAcoes(AcoesCatalogo acoes);
     const QString& NomeRelatorio() const { return m_nomeRelatorio; }
 
-    /// "&Pesquisar": runs the search of the filters.
+    /// "&Pesquisar": runs the search of the filters on a worker, cancelling the one before it. The rows
+    /// are shown as they arrive, the count when the last one did (PesquisaConcluida); a filter changed
+    /// meanwhile cancels the search.
     void Pesquisa();
+    /// A search was started and has not ended or been cancelled.
+    bool Pesquisando() const { return m_pesquisa.Rodando(); }
     /// "&Limpar": empties every filter.
     void Limpa();
 
@@ -79,14 +84,21 @@ public:
     void DefineFoco() override;
 
     bool ResultadoAberto() const { return m_resultadoAberto; }
-    /// The rows of the result in the order shown (after a click on a column title).
-    std::vector<LinhaProduto> LinhasMostradas() const;
+    /// The rows of the result in the order shown (after a click on a column title); every row of the
+    /// result goes into the grid first.
+    std::vector<LinhaProduto> LinhasMostradas();
     /// The current row of the result, null without one.
     const LinhaProduto* LinhaAtual() const;
     QTableView* GradeProdutos() const { return m_dbgProdutos; }
     QTableView* GradeSimilar() const { return m_dbgSimilar; }
     const QStringList& ImagensProduto() const { return m_imagensProduto; }
     int NumeroImagem() const { return m_numeroImagem; }
+
+signals:
+    /// The search's last row arrived, or it found nothing, or it failed.
+    void PesquisaConcluida();
+    /// The similar products of the current row are in their grid.
+    void SimilaresCarregados();
 
 protected:
     /// `Pedido`: the order's product lookup (its own class in the orders), without the lists, the
@@ -120,6 +132,12 @@ private:
     void PrimeiraExibicao();
     FiltroProdutos Filtro() const;
     void MudancaFiltro();
+    void CancelaPesquisa();
+    void RecebeLinhas(std::vector<LinhaProduto> linhas);
+    void AbreResultado();
+    void ConcluiPesquisa(const ResultadoPesquisaProdutos& resultado);
+    void FalhaPesquisa(const std::string& erro);
+    void CarregaSimilares(const LinhaProduto& linha);
     void FechaResultado();
     void SelecionaUF();
     void AtualizaLinha();
@@ -160,6 +178,7 @@ private:
     QString m_nomeRelatorio;
     bool m_mostrada = false;
     bool m_resultadoAberto = false;
+    bool m_resultadoDaPesquisa = false; ///< the running search has put its first rows in the grid
     bool m_limpandoDados = false;
     bool m_similarSelecionado = false;
     QStringList m_imagensProduto;
@@ -218,11 +237,16 @@ private:
     QPushButton* m_btLimpar = nullptr;
     QPushButton* m_btFechar = nullptr;
     std::vector<QPushButton*> m_botoesLinha;
+    std::vector<QPushButton*> m_botoesLista; ///< the lists and the e-mail: they need the whole result
     QPushButton* m_btLista = nullptr;
     QPushButton* m_btPedido = nullptr;
     QPushButton* m_btPrecos = nullptr;
     QPushButton* m_btEmail = nullptr;
     QLayout* m_barraBotoes = nullptr;
+
+    // Declared last, so destroyed first: their runs are cancelled before anything a delivery touches goes.
+    ui::TrabalhoMaisRecente m_pesquisa;
+    ui::TrabalhoMaisRecente m_similares;
 };
 
 /// @brief The catalogue restricted to promotions: "Promoção" checked and locked; searches on first show.

@@ -8,6 +8,7 @@
 #include "database/Conexao.h"
 #include "products/ListaProdutos.h"
 #include "products/OpcoesListaProdutos.h"
+#include "products/ui/ModeloProdutos.h"
 #include "products/ui/RelatoriosListaProdutos.h"
 #include "products/ui/untTipoLista.h"
 #include "reports/ExportacaoRelatorio.h"
@@ -40,7 +41,7 @@ ContextoListaProdutos Contexto(const TSessaoSistema& sessao, const QString& titu
 } // namespace
 
 void TfrmConsultaProdutos::ListaPrecos(bool comDescricao) {
-    if (!LinhaAtual())
+    if (!LinhaAtual() || !m_modelo->CargaConcluida())
         return;
     // The list works on a copy of the rows shown; the grid keeps its row whatever the preview does.
     const int atual = m_dbgProdutos->currentIndex().row();
@@ -59,7 +60,7 @@ void TfrmConsultaProdutos::ListaPrecos(bool comDescricao) {
 }
 
 void TfrmConsultaProdutos::ListaComFotos() {
-    if (!LinhaAtual())
+    if (!LinhaAtual() || !m_modelo->CargaConcluida())
         return;
     std::string contato;
     try {
@@ -90,7 +91,7 @@ void TfrmConsultaProdutos::ListaComFotos() {
 }
 
 void TfrmConsultaProdutos::EnviaEmail() {
-    if (!LinhaAtual())
+    if (!LinhaAtual() || !m_modelo->CargaConcluida())
         return;
     const TTipoLista opcoes = EscolheTipoLista(m_sessao, QString::fromUtf8(kTituloOpcoesCatalogo),
                                                QRect(mapToGlobal(QPoint(0, 0)), size()), this);

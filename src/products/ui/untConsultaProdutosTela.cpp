@@ -429,9 +429,12 @@ QWidget* TfrmConsultaProdutos::MontaBotoes() {
         return b;
     };
     m_btLista = botao("btLista", QStringLiteral("&Lista de Preços"), [this] { ListaPrecos(false); });
-    botao("btListaDescricao", QStringLiteral("Lista com descrição"), [this] { ListaPrecos(true); });
-    botao("btListaComFotos", QStringLiteral("Lista &com Fotos"), [this] { ListaComFotos(); });
+    QPushButton* listaDescricao =
+        botao("btListaDescricao", QStringLiteral("Lista com descrição"), [this] { ListaPrecos(true); });
+    QPushButton* listaComFotos =
+        botao("btListaComFotos", QStringLiteral("Lista &com Fotos"), [this] { ListaComFotos(); });
     m_btEmail = botao("btEmail", QStringLiteral("En&viar E-mail"), [this] { EnviaEmail(); });
+    m_botoesLista = {m_btLista, listaDescricao, listaComFotos, m_btEmail};
     m_btPedido = botao("btPedido", QStringLiteral("&Adicionar Pedido"), [this] { AdicionaPedido(); });
     m_btPrecos = botao("btPrecos", QStringLiteral("P&reços"), [this] { Precos(); });
     botao("btFornecedores", QStringLiteral("F&ornecedores"), [this] { Fornecedores(); });
@@ -466,6 +469,8 @@ void TfrmConsultaProdutos::ConfiguraGrade(QTableView* grade, QSortFilterProxyMod
     connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [grade, proxy](int coluna) {
         if (coluna == ModeloProdutos::Liquido)
             return;
+        // The sort is of the whole result; rows still arriving take their place as they come.
+        static_cast<ModeloProdutos*>(proxy->sourceModel())->MostraTodas();
         proxy->sort(coluna, Qt::AscendingOrder);
         grade->horizontalHeader()->setSortIndicatorShown(true);
         grade->horizontalHeader()->setSortIndicator(coluna, Qt::AscendingOrder);
