@@ -1,10 +1,11 @@
 // bench_sincronizacao: the synchronisation run against a separate sisrep-servidor process over
-// loopback, on a large demo store, and the product reply taken apart: the reference server's own work,
-// the transfer, the client's decoding and writes, each against the machine's own limits measured in
-// the same run. A timing program: prints tables, asserts nothing.
+// loopback, on a large demo store, the second run's large steps and the product reply taken apart: the
+// reference server's own work, the transfer, the client's decoding and writes, each against the
+// machine's own limits measured in the same run. A timing program: prints tables, asserts nothing.
 //
-//   bench_sincronizacao SERVIDOR_BIN BANCO_SERVIDOR [VEZES]
+//   bench_sincronizacao SERVIDOR_BIN BANCO_SERVIDOR [VEZES] [--passos]
 //
+// --passos stops after the runs and the steps taken apart (the product reply's analysis is skipped).
 // BANCO_SERVIDOR is a store made once with
 //   sisrep-servidor --banco ARQUIVO --gerar-demo --produtos 100000 --clientes 20000
 // The local folder of the runs stays in TMPDIR/bench_sincronizacao/ (bench_inicio starts from it).
@@ -202,6 +203,111 @@ Passo PassoProdutos(Conexao& local, int porta, bool literal, const bench::Servid
     return passo;
 }
 
+// A step of the run whose reply is taken apart: the reference server's own work, the reply over
+// HTTP, the client's share against a server answering from memory, and the whole step.
+struct PassoSeparado {
+    const char* linha;
+    const char* metodo;
+    std::vector<ValorServidor> argumentos;
+    void (*passo)(ContextoSincronizacao&);
+};
+
+std::vector<PassoSeparado> PassosSeparados() {
+    const ValorServidor vendedor = 123.0;
+    const ValorServidor longo = std::string("VENDEDOR");
+    const ValorServidor curto = std::string("V");
+    const ValorServidor zero = std::int64_t{0};
+    return {
+        {"Atualizando Cliente(s)", "AtualizaClienteJSON", {vendedor, longo}, AtualizaClienteJSON},
+        {"Atualizando documentos em aberto",
+         "AtualizaDocumentosJSON",
+         {vendedor, longo},
+         AtualizaDocumentosAbertosJSON},
+        {"Atualizando Itens Concorrentes",
+         "AtualizaItensConcorrenteJSON",
+         {vendedor, std::string("INICIAL"), zero, zero, zero, zero, longo},
+         AtualizaItensConcorrentesJSON},
+        {"Atualizando fornecedores", "AtualizaFornecedorJSON", {vendedor}, AtualizaFornecedorJSON},
+        {"Atualizando histórico de pedidos",
+         "AtualizaHistoricoPedidosJSON",
+         {vendedor, curto},
+         AtualizaHistoricoPedidoJSON},
+        {"Atualizando vendas dos últimos 6 meses",
+         "AtualizaVendasJSON",
+         {vendedor, curto},
+         AtualizaVendasJSON},
+        {"Atualizando códigos originais",
+         "AtualizaCodigoOriginalJSON",
+         {vendedor},
+         AtualizaCodigoOriginalJSON},
+        {"Atualizando estoque dos produtos", "AtualizaEstoqueJSON", {vendedor, curto}, AtualizaEstoqueJSON},
+        {"Atualizando Ultimas Compras(s)",
+         "AtualizaUltimasVendasJSON",
+         {vendedor, longo},
+         AtualizaUltimasVendasJSON},
+    };
+}
+
+// One run of a step as the run calls it (no "Atualização Geral"), against the server on `porta`.
+double ExecutaPassoSeparado(Conexao& local, int porta, const PassoSeparado& separado) {
+    ConexaoRest rest;
+    auto dados = Dados(porta);
+    auto sessao = Sessao();
+    ProgressoMudo progresso;
+    ContextoSincronizacao c{local, rest, dados, sessao, progresso, false, false, {}, false};
+    const double s = Segundos([&] { separado.passo(c); });
+    if (c.FalhaAtualizacao)
+        throw std::runtime_error(std::string(separado.linha) + " falhou: " + c.MensagemErro);
+    return s;
+}
+
+// The second run's large steps taken apart, each with nothing changed since the run before.
+void SeparaPassos(Conexao& local, int porta, const std::string& copiaServidor, int vezes) {
+    Conexao banco(copiaServidor);
+    servidor::MetodosTSM metodos(banco);
+    std::printf("\nThe second run's large steps taken apart (nothing changed; medians of %d):\n\n", vezes);
+    std::printf(
+        "| step (start line) | rows | server: query, s | server: encoding, s | reply, request to last "
+        "byte, s | body, MB | client's share (memory server, whole step), s | whole step, "
+        "reference server, s |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const auto& separado : PassosSeparados()) {
+        const MetodoServidor& metodo = *ProcuraMetodoTSM(separado.metodo);
+        std::vector<double> consulta, codificacao, resposta, cliente, passo;
+        std::string corpo;
+        std::size_t linhas = 0;
+        for (int i = 0; i < vezes; ++i) {
+            std::vector<ValorServidor> saida;
+            consulta.push_back(Segundos([&] { saida = metodos.Executa(metodo, separado.argumentos); }));
+            for (const auto& valor : saida)
+                if (const auto* lista = std::get_if<TFDJSONDataSets>(&valor))
+                    linhas = lista->TabelaNaPosicao(0).Linhas();
+            codificacao.push_back(Segundos([&] {
+                nlohmann::ordered_json resultado = nlohmann::ordered_json::array();
+                for (const auto& valor : saida)
+                    resultado.push_back(JsonDoValor(valor));
+                corpo = EscreveJsonAscii(nlohmann::ordered_json{{"result", std::move(resultado)}});
+            }));
+            resposta.push_back(Segundos([&] { (void)Corpo(porta, metodo, separado.argumentos, false); }));
+        }
+        {
+            bench::ServidorMemoria memoria(corpo);
+            for (int i = 0; i < vezes; ++i)
+                cliente.push_back(ExecutaPassoSeparado(local, memoria.Porta(), separado));
+        }
+        for (int i = 0; i < vezes; ++i)
+            passo.push_back(ExecutaPassoSeparado(local, porta, separado));
+        std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.1f | %.2f | %.2f |\n", separado.linha, linhas,
+                    Mediana(consulta), Mediana(codificacao), Mediana(resposta),
+                    static_cast<double>(corpo.size()) / 1e6, Mediana(cliente), Mediana(passo));
+        std::fflush(stdout);
+    }
+}
+
+void EncerraServidor(pid_t servidor) {
+    kill(servidor, SIGTERM);
+    waitpid(servidor, nullptr, 0);
+}
+
 void ImprimePassos(const char* titulo, const std::vector<std::pair<std::string, double>>& passos) {
     std::printf("\n%s\n\n| step (start line) | s |\n|---|---:|\n", titulo);
     for (const auto& [passo, segundos] : passos)
@@ -216,6 +322,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int vezes = argc > 3 ? std::atoi(argv[3]) : 3;
+    const bool soPassos = argc > 4 && std::string(argv[4]) == "--passos";
     const std::string cargaInicio = Carga();
     const int porta = PortaLivre();
     const pid_t servidor = fork();
@@ -273,6 +380,24 @@ int main(int argc, char** argv) {
         const auto fimSegunda = Relogio::now();
         if (!resultado.sucesso)
             throw std::runtime_error("a segunda execução falhou");
+        std::printf("Load average at the start: %s; after the two runs: %s\n\n", cargaInicio.c_str(),
+                    Carga().c_str());
+        std::printf("| measure | value |\n|---|---:|\n");
+        std::printf("| whole first run (empty stamp), s | %.2f |\n", execucao);
+        std::printf("| whole second run (incremental, nothing changed), s | %.2f |\n", incremental);
+        ImprimePassos("First run, step by step:", primeira.Passos(fimPrimeira));
+        ImprimePassos("Second run (nothing changed), step by step:", segunda.Passos(fimSegunda));
+        {
+            const std::string copia = pasta + "servidor-copia.db";
+            std::filesystem::copy_file(argv[2], copia, std::filesystem::copy_options::overwrite_existing);
+            SeparaPassos(local, porta, copia, vezes);
+            std::filesystem::remove(copia);
+        }
+        std::printf("\nLoad average after the steps taken apart: %s\n", Carga().c_str());
+        if (soPassos) {
+            EncerraServidor(servidor);
+            return 0;
+        }
 
         // The product reply from the reference server: request to last byte, then the same body
         // decoded whole (the list kept in memory).
@@ -433,16 +558,13 @@ int main(int argc, char** argv) {
 
         const double base = Mediana(bruta);
         const double mb = static_cast<double>(corpo.size()) / 1e6;
-        std::printf("Load average at the start: %s; at the end: %s\n\n", cargaInicio.c_str(),
-                    Carga().c_str());
+        std::printf("\nThe product reply (load average at the end: %s)\n\n", Carga().c_str());
         std::printf("| measure | value |\n|---|---:|\n");
         std::printf("| products in the reply | %zu |\n", tabelaProdutos.Linhas());
         std::printf("| reply body (JSON), MB | %.1f |\n", mb);
         std::printf("| table payload: format / zlib / Base64, MB | %.1f / %.1f / %.1f |\n",
                     static_cast<double>(bruto.size()) / 1e6, static_cast<double>(compactado.size()) / 1e6,
                     static_cast<double>(payload.size()) / 1e6);
-        std::printf("| whole first run (empty stamp), s | %.2f |\n", execucao);
-        std::printf("| whole second run (incremental, nothing changed), s | %.2f |\n", incremental);
         std::printf("| client peak RSS before the run, MiB | %.1f |\n", memoriaAntes / 1024.0);
         std::printf("| client peak RSS after the first run, MiB | %.1f |\n", memoriaPico / 1024.0);
         std::printf("| decoded products table, MiB | %.1f |\n", MiB(bytesProdutos));
@@ -495,13 +617,10 @@ int main(int argc, char** argv) {
                     Mediana(rapidoTotal) / base);
         std::printf("| product step literal, first byte to commit / raw insert | %.2f |\n",
                     Mediana(literalCliente) / base);
-        ImprimePassos("First run, step by step:", primeira.Passos(fimPrimeira));
-        ImprimePassos("Second run (nothing changed), step by step:", segunda.Passos(fimSegunda));
     } catch (const std::exception& erro) {
         std::fprintf(stderr, "Erro: %s\n", erro.what());
         codigo = 1;
     }
-    kill(servidor, SIGTERM);
-    waitpid(servidor, nullptr, 0);
+    EncerraServidor(servidor);
     return codigo;
 }

@@ -102,14 +102,12 @@ void AtualizaClienteJSON(ContextoSincronizacao& c) {
     m.push_back(mapa::Texto("CALCULA_IMPOSTO", "CALCULA_IMPOSTO", 1));
     m.push_back(mapa::Copia("CODCID", "CD_CODCID"));
     ExecutaPasso(c, textos, [&](TSMClient& servidor) {
-        c.local.Executa("DELETE FROM TB_CLIENTE ");
-        c.local.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_CLIENTE';");
+        RecargaTabela recarga(c, "TB_CLIENTE", LimpezaTabela::ApagarZerandoSequencia, m);
         c.Log(textos.inicio);
-        GravadorTabela gravador(c.local, "TB_CLIENTE", m, {LimpezaTabela::Nenhuma, {}}, &c.progresso);
         const auto chamada = [&](TSMClient& s, ReceptorLista& r) {
             s.AtualizaClienteJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
         };
-        if (RecebeTabela(c, textos, servidor, chamada, gravador, "TB_CLIENTE") == 0)
+        if (RecebeTabela(c, textos, servidor, chamada, recarga) == 0)
             return;
         // A zero date from the server means "never bought".
         c.local.Executa(
@@ -125,18 +123,12 @@ void AtualizaTransportadoraJSON(ContextoSincronizacao& c) {
     const std::vector<MapeamentoCampo> m{mapa::Real("CODIGO", "TR_CODTRAN"),
                                          mapa::Texto("RAZAO", "TR_NOMTRAN", 30),
                                          mapa::Inteiro("FILIAL", "ID_FILIAL")};
-    ExecutaPasso(c, textos, [&](TSMClient& servidor) {
-        c.local.Executa("DELETE FROM TB_TRANSPORTADORA ");
-        c.local.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_TRANSPORTADORA';");
-        c.Log(textos.inicio);
-        GravadorTabela gravador(c.local, "TB_TRANSPORTADORA", m, {LimpezaTabela::Nenhuma, {}}, &c.progresso);
-        RecebeTabela(
-            c, textos, servidor,
-            [&](TSMClient& s, ReceptorLista& r) {
-                s.AtualizaTransportadoraJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
-            },
-            gravador, "TB_TRANSPORTADORA");
-    });
+    PassoTabela(
+        c, textos,
+        [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaTransportadoraJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
+        },
+        "TB_TRANSPORTADORA", LimpezaTabela::ApagarZerandoSequencia, m);
 }
 
 void AtualizaDocumentosAbertosJSON(ContextoSincronizacao& c) {
