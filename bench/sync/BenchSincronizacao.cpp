@@ -248,16 +248,21 @@ std::vector<PassoSeparado> PassosSeparados() {
     };
 }
 
-// One run of a step as the run calls it (no "Atualização Geral"), against the server on `porta`.
-double ExecutaPassoSeparado(Conexao& local, int porta, const PassoSeparado& separado) {
+// One run of a step as the run calls it (no "Atualização Geral"), against the server on `porta`;
+// `escritas` gets the rows it inserted, updated or deleted.
+double ExecutaPassoSeparado(Conexao& local, int porta, const PassoSeparado& separado,
+                            long long* escritas = nullptr) {
     ConexaoRest rest;
     auto dados = Dados(porta);
     auto sessao = Sessao();
     ProgressoMudo progresso;
     ContextoSincronizacao c{local, rest, dados, sessao, progresso, false, false, {}, false};
+    const auto antes = sqlite3_total_changes64(local.Handle());
     const double s = Segundos([&] { separado.passo(c); });
     if (c.FalhaAtualizacao)
         throw std::runtime_error(std::string(separado.linha) + " falhou: " + c.MensagemErro);
+    if (escritas)
+        *escritas = sqlite3_total_changes64(local.Handle()) - antes;
     return s;
 }
 
@@ -268,13 +273,14 @@ void SeparaPassos(Conexao& local, int porta, const std::string& copiaServidor, i
     std::printf("\nThe second run's large steps taken apart (nothing changed; medians of %d):\n\n", vezes);
     std::printf(
         "| step (start line) | rows | server: query, s | server: encoding, s | reply, request to last "
-        "byte, s | body, MB | client's share (memory server, whole step), s | whole step, "
-        "reference server, s |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
+        "byte, s | body, MB | client's share (memory server, whole step), s | rows written | whole step, "
+        "reference server, s |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const auto& separado : PassosSeparados()) {
         const MetodoServidor& metodo = *ProcuraMetodoTSM(separado.metodo);
         std::vector<double> consulta, codificacao, resposta, cliente, passo;
         std::string corpo;
         std::size_t linhas = 0;
+        long long escritas = 0;
         for (int i = 0; i < vezes; ++i) {
             std::vector<ValorServidor> saida;
             consulta.push_back(Segundos([&] { saida = metodos.Executa(metodo, separado.argumentos); }));
@@ -292,13 +298,14 @@ void SeparaPassos(Conexao& local, int porta, const std::string& copiaServidor, i
         {
             bench::ServidorMemoria memoria(corpo);
             for (int i = 0; i < vezes; ++i)
-                cliente.push_back(ExecutaPassoSeparado(local, memoria.Porta(), separado));
+                cliente.push_back(
+                    ExecutaPassoSeparado(local, memoria.Porta(), separado, i == 0 ? &escritas : nullptr));
         }
         for (int i = 0; i < vezes; ++i)
             passo.push_back(ExecutaPassoSeparado(local, porta, separado));
-        std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.1f | %.2f | %.2f |\n", separado.linha, linhas,
+        std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.1f | %.2f | %lld | %.2f |\n", separado.linha, linhas,
                     Mediana(consulta), Mediana(codificacao), Mediana(resposta),
-                    static_cast<double>(corpo.size()) / 1e6, Mediana(cliente), Mediana(passo));
+                    static_cast<double>(corpo.size()) / 1e6, Mediana(cliente), escritas, Mediana(passo));
         std::fflush(stdout);
     }
 }
