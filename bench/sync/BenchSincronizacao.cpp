@@ -128,11 +128,14 @@ class ProgressoMudo : public Progresso {};
 // Keeps the moment of every log line, to tell how long each step took.
 class ProgressoCronometrado : public Progresso {
 public:
+    explicit ProgressoCronometrado(Relogio::time_point inicio) : m_inicio(inicio) {}
     void Log(const std::string& linha) override { m_linhas.emplace_back(Relogio::now(), linha); }
     // The start lines of the steps ("Atualizando ...", "Recebendo ...", "Enviando ...") and the time
-    // until the next start line (or the end).
+    // until the next start line (or the end), after the time before the first step (the server check
+    // and the login).
     std::vector<std::pair<std::string, double>> Passos(Relogio::time_point fim) const {
-        std::vector<std::pair<Relogio::time_point, std::string>> inicios;
+        std::vector<std::pair<Relogio::time_point, std::string>> inicios{
+            {m_inicio, "(before the first step: server check, login)"}};
         for (const auto& [momento, linha] : m_linhas)
             if (linha.starts_with("Atualizando") || linha.starts_with("Recebendo") ||
                 linha.starts_with("Enviando"))
@@ -147,6 +150,7 @@ public:
     }
 
 private:
+    Relogio::time_point m_inicio;
     std::vector<std::pair<Relogio::time_point, std::string>> m_linhas;
 };
 
@@ -375,7 +379,7 @@ int main(int argc, char** argv) {
         parametros.dadosConexao = Dados(porta);
         parametros.sessao = Sessao();
         parametros.obtemIpExterno = false;
-        ProgressoCronometrado primeira, segunda;
+        ProgressoCronometrado primeira(Relogio::now());
         const long memoriaAntes = PicoMemoriaKb();
         ResultadoSincronizacao resultado;
         const double execucao = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, primeira); });
@@ -383,17 +387,34 @@ int main(int argc, char** argv) {
         const long memoriaPico = PicoMemoriaKb();
         if (!resultado.sucesso)
             throw std::runtime_error("a primeira execução falhou");
-        const double incremental = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, segunda); });
-        const auto fimSegunda = Relogio::now();
-        if (!resultado.sucesso)
-            throw std::runtime_error("a segunda execução falhou");
+        // The second run, `vezes` times over (nothing changes between them).
+        std::vector<double> incrementais;
+        std::vector<std::vector<std::pair<std::string, double>>> segundas;
+        for (int i = 0; i < vezes; ++i) {
+            ProgressoCronometrado segunda(Relogio::now());
+            incrementais.push_back(
+                Segundos([&] { resultado = AtualizaTabelasSistema(parametros, segunda); }));
+            segundas.push_back(segunda.Passos(Relogio::now()));
+            if (!resultado.sucesso)
+                throw std::runtime_error("a segunda execução falhou");
+        }
+        const double incremental = Mediana(incrementais);
         std::printf("Load average at the start: %s; after the two runs: %s\n\n", cargaInicio.c_str(),
                     Carga().c_str());
         std::printf("| measure | value |\n|---|---:|\n");
         std::printf("| whole first run (empty stamp), s | %.2f |\n", execucao);
-        std::printf("| whole second run (incremental, nothing changed), s | %.2f |\n", incremental);
+        std::printf("| whole second run (incremental, nothing changed), median s | %.2f |\n", incremental);
         ImprimePassos("First run, step by step:", primeira.Passos(fimPrimeira));
-        ImprimePassos("Second run (nothing changed), step by step:", segunda.Passos(fimSegunda));
+        // Per step, the median of the second runs (the same steps in the same order each time).
+        std::vector<std::pair<std::string, double>> medianas;
+        for (std::size_t p = 0; p < segundas.front().size(); ++p) {
+            std::vector<double> tempos;
+            for (const auto& passos : segundas)
+                if (p < passos.size())
+                    tempos.push_back(passos[p].second);
+            medianas.emplace_back(segundas.front()[p].first, Mediana(tempos));
+        }
+        ImprimePassos("Second run (nothing changed), step by step, medians:", medianas);
         {
             const std::string copia = pasta + "servidor-copia.db";
             std::filesystem::copy_file(argv[2], copia, std::filesystem::copy_options::overwrite_existing);
