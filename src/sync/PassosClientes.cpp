@@ -19,11 +19,16 @@ namespace {
 // "00000-NAME" of a seller code and name, cut to `primeiros` when given.
 MapeamentoCampo Vendedor(std::string local, const char* codigo, std::size_t primeiros) {
     const Coluna cod(codigo), nome("VD_NOMVEN");
-    return mapa::Calculado(
-        std::move(local), [cod, nome, primeiros](const Tabela& t, std::size_t l) -> ValorCampo {
-            const std::string texto = NumeroComZeros(cod.Real(t, l), 5) + "-" + Apara(nome.Texto(t, l));
-            return primeiros > 0 ? CortaCaracteres(texto, primeiros) : texto;
-        });
+    return mapa::Calculado(std::move(local),
+                           [cod, nome, primeiros](const Tabela& t, std::size_t l) -> ValorCampo {
+                               std::string guarda;
+                               std::string texto = NumeroComZeros(cod.Real(t, l), 5);
+                               texto += '-';
+                               texto += ApararVista(nome.Vista(t, l, guarda));
+                               if (primeiros > 0 && texto.size() > primeiros)
+                                   return CortaCaracteres(texto, primeiros);
+                               return texto;
+                           });
 }
 
 // A date as dd/mm/yyyy only when the received text is not blank (blank stays empty either way).
@@ -35,7 +40,8 @@ MapeamentoCampo DataSeHouver(std::string local, const char* servidor) {
 MapeamentoCampo ZerosSeHouver(std::string local, const char* servidor) {
     const Coluna coluna(servidor);
     return mapa::Calculado(std::move(local), [coluna](const Tabela& t, std::size_t l) -> ValorCampo {
-        if (Apara(coluna.Texto(t, l)).empty())
+        std::string guarda;
+        if (ApararVista(coluna.Vista(t, l, guarda)).empty())
             return std::string();
         return NumeroComZeros(coluna.Real(t, l), 6);
     });

@@ -665,6 +665,15 @@ std::string Coluna::Texto(const Tabela& tabela, std::size_t linha) const {
     return Nulo(tabela, linha) ? std::string() : tabela.Texto(linha, *m_indice);
 }
 
+std::string_view Coluna::Vista(const Tabela& tabela, std::size_t linha, std::string& guarda) const {
+    if (Nulo(tabela, linha))
+        return {};
+    if (TipoGuardadoComoTexto(tabela.Campo(*m_indice).tipo))
+        return tabela.TextoVista(linha, *m_indice);
+    guarda = tabela.Texto(linha, *m_indice);
+    return guarda;
+}
+
 double Coluna::Real(const Tabela& tabela, std::size_t linha) const {
     return Nulo(tabela, linha) ? 0.0 : tabela.Real(linha, *m_indice);
 }
@@ -727,7 +736,8 @@ MapeamentoCampo DataBr(std::string local, std::string servidor) {
     Coluna coluna(servidor);
     return {std::move(local), std::move(servidor),
             [coluna](const Tabela& t, std::size_t linha) -> ValorCampo {
-                return DataBrasil(coluna.Texto(t, linha));
+                std::string guarda;
+                return DataBrasil(coluna.Vista(t, linha, guarda));
             }};
 }
 
@@ -735,7 +745,8 @@ MapeamentoCampo DataOrdem(std::string local, std::string servidor) {
     Coluna coluna(servidor);
     return {std::move(local), std::move(servidor),
             [coluna](const Tabela& t, std::size_t linha) -> ValorCampo {
-                return DataBusca(coluna.Texto(t, linha));
+                std::string guarda;
+                return DataBusca(coluna.Vista(t, linha, guarda));
             }};
 }
 

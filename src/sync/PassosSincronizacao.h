@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sisrep {
@@ -135,6 +136,8 @@ public:
     explicit Coluna(std::string nome) : m_nome(std::move(nome)) {}
     bool Nulo(const Tabela& tabela, std::size_t linha) const;
     std::string Texto(const Tabela& tabela, std::size_t linha) const;
+    /// Texto without a copy when the value is kept as text (otherwise written into `guarda`).
+    std::string_view Vista(const Tabela& tabela, std::size_t linha, std::string& guarda) const;
     double Real(const Tabela& tabela, std::size_t linha) const;
     std::int64_t Inteiro(const Tabela& tabela, std::size_t linha) const;
     ValorCampo Valor(const Tabela& tabela, std::size_t linha) const;
