@@ -211,6 +211,7 @@ Passo PassoProdutos(Conexao& local, int porta, bool literal, const bench::Servid
 // HTTP, the client's share against a server answering from memory, and the whole step.
 struct PassoSeparado {
     const char* linha;
+    const char* tabela; // the local table it reloads, nullptr for an update in place
     const char* metodo;
     std::vector<ValorServidor> argumentos;
     void (*passo)(ContextoSincronizacao&);
@@ -222,30 +223,48 @@ std::vector<PassoSeparado> PassosSeparados() {
     const ValorServidor curto = std::string("V");
     const ValorServidor zero = std::int64_t{0};
     return {
-        {"Atualizando Cliente(s)", "AtualizaClienteJSON", {vendedor, longo}, AtualizaClienteJSON},
+        {"Atualizando Cliente(s)",
+         "TB_CLIENTE",
+         "AtualizaClienteJSON",
+         {vendedor, longo},
+         AtualizaClienteJSON},
         {"Atualizando documentos em aberto",
+         "TB_DOCUMENTOS_ABERTOS",
          "AtualizaDocumentosJSON",
          {vendedor, longo},
          AtualizaDocumentosAbertosJSON},
         {"Atualizando Itens Concorrentes",
+         "TB_ITENS_CONCORRENTES",
          "AtualizaItensConcorrenteJSON",
          {vendedor, std::string("INICIAL"), zero, zero, zero, zero, longo},
          AtualizaItensConcorrentesJSON},
-        {"Atualizando fornecedores", "AtualizaFornecedorJSON", {vendedor}, AtualizaFornecedorJSON},
+        {"Atualizando fornecedores",
+         "TB_FORNECEDOR_PRODUTO",
+         "AtualizaFornecedorJSON",
+         {vendedor},
+         AtualizaFornecedorJSON},
         {"Atualizando histórico de pedidos",
+         "TB_HISTORICO_PEDIDOS",
          "AtualizaHistoricoPedidosJSON",
          {vendedor, curto},
          AtualizaHistoricoPedidoJSON},
         {"Atualizando vendas dos últimos 6 meses",
+         "TB_VENDAS",
          "AtualizaVendasJSON",
          {vendedor, curto},
          AtualizaVendasJSON},
         {"Atualizando códigos originais",
+         "TB_CODIGO_ORIGINAL",
          "AtualizaCodigoOriginalJSON",
          {vendedor},
          AtualizaCodigoOriginalJSON},
-        {"Atualizando estoque dos produtos", "AtualizaEstoqueJSON", {vendedor, curto}, AtualizaEstoqueJSON},
+        {"Atualizando estoque dos produtos",
+         nullptr,
+         "AtualizaEstoqueJSON",
+         {vendedor, curto},
+         AtualizaEstoqueJSON},
         {"Atualizando Ultimas Compras(s)",
+         "TB_ULTIMASVENDAS",
          "AtualizaUltimasVendasJSON",
          {vendedor, longo},
          AtualizaUltimasVendasJSON},
@@ -270,6 +289,69 @@ double ExecutaPassoSeparado(Conexao& local, int porta, const PassoSeparado& sepa
     return s;
 }
 
+// The last purchases' raw insert: the rows of the reply converted beforehand, then inserted with one
+// prepared statement in one transaction into the emptied table with its three indexes, against the
+// step's reload into the emptied table (the column before).
+void InsercaoBrutaUltimas(Conexao& local, const std::string& corpo, int vezes) {
+    const MetodoServidor& metodo = *ProcuraMetodoTSM("AtualizaUltimasVendasJSON");
+    LeitorResposta leitor(metodo);
+    leitor.Acrescenta(corpo);
+    const auto valores = leitor.Termina();
+    const Tabela& recebida = std::get<TFDJSONDataSets>(valores.at(0)).TabelaNaPosicao(0);
+    const auto mapeamento = MapeamentoUltimasVendas();
+    ConversaoLinhas conversao(local, "TB_ULTIMASVENDAS", mapeamento);
+    conversao.Inicio(recebida, recebida.Linhas());
+    std::vector<std::vector<ValorCampo>> linhas;
+    for (std::size_t l = 0; l < recebida.Linhas(); ++l) {
+        std::vector<ValorCampo> linha;
+        for (const auto& valor : conversao.Converte(recebida, l, 0)) {
+            if (valor.tipo == ValorLigavel::Tipo::Texto)
+                linha.emplace_back(std::string(valor.texto));
+            else if (valor.tipo == ValorLigavel::Tipo::Real)
+                linha.emplace_back(valor.real);
+            else if (valor.tipo == ValorLigavel::Tipo::Inteiro)
+                linha.emplace_back(valor.inteiro);
+            else
+                linha.emplace_back();
+        }
+        linhas.push_back(std::move(linha));
+    }
+    std::string nomes, marcas;
+    for (const auto& campo : mapeamento) {
+        nomes += (nomes.empty() ? "" : ", ") + campo.local;
+        marcas += marcas.empty() ? "?" : ", ?";
+    }
+    std::vector<double> bruta;
+    for (int i = 0; i < vezes; ++i) {
+        local.Executa("DELETE FROM TB_ULTIMASVENDAS");
+        bruta.push_back(Segundos([&] {
+            Transacao transacao(local);
+            auto insere =
+                local.Prepara(fmt::format("INSERT INTO TB_ULTIMASVENDAS ({}) VALUES ({})", nomes, marcas));
+            for (const auto& linha : linhas) {
+                for (std::size_t c = 0; c < linha.size(); ++c) {
+                    const int indice = static_cast<int>(c) + 1;
+                    if (const auto* t = std::get_if<std::string>(&linha[c]))
+                        sqlite3_bind_text(insere.Handle(), indice, t->data(), static_cast<int>(t->size()),
+                                          SQLITE_STATIC);
+                    else if (const auto* r = std::get_if<double>(&linha[c]))
+                        sqlite3_bind_double(insere.Handle(), indice, *r);
+                    else if (const auto* n = std::get_if<std::int64_t>(&linha[c]))
+                        sqlite3_bind_int64(insere.Handle(), indice, *n);
+                    else
+                        sqlite3_bind_null(insere.Handle(), indice);
+                }
+                sqlite3_step(insere.Handle());
+                sqlite3_reset(insere.Handle());
+            }
+            transacao.Confirma();
+        }));
+    }
+    std::printf("\nLast purchases, raw insert of the same %zu converted rows into the emptied table with its "
+                "indexes, median s: %.2f\n",
+                linhas.size(), Mediana(bruta));
+}
+
 // The second run's large steps taken apart, each with nothing changed since the run before.
 void SeparaPassos(Conexao& local, int porta, const std::string& copiaServidor, int vezes) {
     Conexao banco(copiaServidor);
@@ -277,8 +359,10 @@ void SeparaPassos(Conexao& local, int porta, const std::string& copiaServidor, i
     std::printf("\nThe second run's large steps taken apart (nothing changed; medians of %d):\n\n", vezes);
     std::printf(
         "| step (start line) | rows | server: query, s | server: encoding, s | reply, request to last "
-        "byte, s | body, MB | client's share (memory server, whole step), s | rows written | whole step, "
-        "reference server, s |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+        "byte, s | body, MB | client's share (memory server, whole step), s | rows written | the same "
+        "into the emptied table, s | whole step, reference server, s "
+        "|\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::string corpoUltimas;
     for (const auto& separado : PassosSeparados()) {
         const MetodoServidor& metodo = *ProcuraMetodoTSM(separado.metodo);
         std::vector<double> consulta, codificacao, resposta, cliente, passo;
@@ -299,19 +383,30 @@ void SeparaPassos(Conexao& local, int porta, const std::string& copiaServidor, i
             }));
             resposta.push_back(Segundos([&] { (void)Corpo(porta, metodo, separado.argumentos, false); }));
         }
+        std::vector<double> vazia;
         {
             bench::ServidorMemoria memoria(corpo);
             for (int i = 0; i < vezes; ++i)
                 cliente.push_back(
                     ExecutaPassoSeparado(local, memoria.Porta(), separado, i == 0 ? &escritas : nullptr));
+            // A reply that has nothing in common with the table: the table's whole reload, as in a
+            // first run.
+            for (int i = 0; separado.tabela && i < vezes; ++i) {
+                local.Executa(fmt::format("DELETE FROM {}", separado.tabela));
+                vazia.push_back(ExecutaPassoSeparado(local, memoria.Porta(), separado));
+            }
         }
         for (int i = 0; i < vezes; ++i)
             passo.push_back(ExecutaPassoSeparado(local, porta, separado));
-        std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.1f | %.2f | %lld | %.2f |\n", separado.linha, linhas,
-                    Mediana(consulta), Mediana(codificacao), Mediana(resposta),
-                    static_cast<double>(corpo.size()) / 1e6, Mediana(cliente), escritas, Mediana(passo));
+        std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.1f | %.2f | %lld | %s | %.2f |\n", separado.linha,
+                    linhas, Mediana(consulta), Mediana(codificacao), Mediana(resposta),
+                    static_cast<double>(corpo.size()) / 1e6, Mediana(cliente), escritas,
+                    vazia.empty() ? "—" : fmt::format("{:.2f}", Mediana(vazia)).c_str(), Mediana(passo));
         std::fflush(stdout);
+        if (separado.metodo == std::string("AtualizaUltimasVendasJSON"))
+            corpoUltimas = corpo;
     }
+    InsercaoBrutaUltimas(local, corpoUltimas, vezes);
 }
 
 void EncerraServidor(pid_t servidor) {

@@ -355,19 +355,26 @@ void AtualizaRespostasJSON(ContextoSincronizacao& c) {
     });
 }
 
+std::vector<MapeamentoCampo> MapeamentoUltimasVendas() {
+    return {ZerosSeHouver("CLIENTE", "CLIENTE"),
+            ZerosSeHouver("PEDIDO", "PEDIDO"),
+            mapa::Texto("PRODUTO", "CODIGO", 15),
+            mapa::Real("QUANTIDADE", "QTDE_PED"),
+            mapa::Real("VALOR", "VALOR"),
+            mapa::DataBr("DATA_VENDA", "DATA_COMPRA"),
+            mapa::DataOrdem("DATA_BUSCA", "DATA_COMPRA")};
+}
+
 void AtualizaUltimasVendasJSON(ContextoSincronizacao& c) {
-    PassoTabela(c,
-                {"Atualizando Ultimas Compras(s)", " compra(s) para ser(em) atualizada(s)",
-                 "Nenhuma compra encontrada", "Fim da importação da(s) compra(s)",
-                 "Falha na atualização das compras, tente novamente"},
-                [&](TSMClient& s, ReceptorLista& r) {
-                    s.AtualizaUltimasVendasJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
-                },
-                "TB_ULTIMASVENDAS", LimpezaTabela::Apagar,
-                {ZerosSeHouver("CLIENTE", "CLIENTE"), ZerosSeHouver("PEDIDO", "PEDIDO"),
-                 mapa::Texto("PRODUTO", "CODIGO", 15), mapa::Real("QUANTIDADE", "QTDE_PED"),
-                 mapa::Real("VALOR", "VALOR"), mapa::DataBr("DATA_VENDA", "DATA_COMPRA"),
-                 mapa::DataOrdem("DATA_BUSCA", "DATA_COMPRA")});
+    PassoTabela(
+        c,
+        {"Atualizando Ultimas Compras(s)", " compra(s) para ser(em) atualizada(s)",
+         "Nenhuma compra encontrada", "Fim da importação da(s) compra(s)",
+         "Falha na atualização das compras, tente novamente"},
+        [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaUltimasVendasJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
+        },
+        "TB_ULTIMASVENDAS", LimpezaTabela::Apagar, MapeamentoUltimasVendas());
 }
 
 } // namespace sisrep

@@ -218,6 +218,9 @@ void AtualizaProtocolosJSON(ContextoSincronizacao& contexto);
 void AtualizaKitsJSON(ContextoSincronizacao& contexto);
 void AtualizaFretes(ContextoSincronizacao& contexto);
 
+/// The mapping of the last purchases (TB_ULTIMASVENDAS), the largest table of a run after the products.
+std::vector<MapeamentoCampo> MapeamentoUltimasVendas();
+
 /// The company settings kept in the session, from the received company row (as at start-up).
 void AplicaEmpresaNaSessao(const Tabela& empresa, TSessaoSistema& sessao);
 /// The `ENDERECO` text of the company row.
