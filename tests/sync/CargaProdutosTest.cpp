@@ -1,4 +1,5 @@
 #include "SincronizacaoDeTeste.h"
+#include "common/Erro.h"
 #include "products/ConsultaProdutos.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "server/ConexaoRest.h"
@@ -8,6 +9,8 @@
 #include "sync/PassosSincronizacao.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace sisrep {
 namespace {
@@ -294,7 +297,8 @@ std::vector<MapeamentoCampo> MapeamentoRecarga() {
 
 // Loads `resposta` into TB_RECARGA the way a step does, in blocks of `bloco` rows; the rows the
 // comparison wrote.
-std::size_t Recarrega(Conexao& banco, const Tabela& resposta, bool literal, std::size_t bloco) {
+std::size_t Recarrega(Conexao& banco, const Tabela& resposta, bool literal, std::size_t bloco,
+                      std::vector<MapeamentoCampo> mapeamento = MapeamentoRecarga()) {
     ConexaoRest rest;
     DadosConexao dados;
     TSessaoSistema sessao;
@@ -302,7 +306,7 @@ std::size_t Recarrega(Conexao& banco, const Tabela& resposta, bool literal, std:
     ContextoSincronizacao c{banco, rest, dados, sessao, progresso, false, false, {}, false};
     c.recargasLiteral = literal;
     Transacao transacao(banco);
-    RecargaTabela recarga(c, "TB_RECARGA", LimpezaTabela::ApagarZerandoSequencia, MapeamentoRecarga());
+    RecargaTabela recarga(c, "TB_RECARGA", LimpezaTabela::ApagarZerandoSequencia, std::move(mapeamento));
     EXPECT_EQ(recarga.Compara(), !literal);
     if (resposta.Linhas() > 0)
         recarga.Inicio(resposta, resposta.Linhas());
@@ -393,6 +397,42 @@ INSTANTIATE_TEST_SUITE_P(Casos, RecargaTabelaTest,
                              return std::string(std::get<0>(parametro.param).nome) +
                                     (std::get<1>(parametro.param) == 1 ? "" : "Grande");
                          });
+
+// An error in the middle of a reload that was already writing (rows updated in place, or the rest of
+// the table deleted and loaded again with its indexes off) leaves the table and its indexes as they
+// were: the step's transaction takes everything back.
+TEST(RecargaTabelaErroTest, ErroNoMeioDaRecargaDesfazTudo) {
+    test::PastaTemporaria pasta;
+    Conexao banco(pasta.Arquivo("banco.db"), true);
+    banco.Executa(
+        "CREATE TABLE TB_RECARGA (ID INTEGER PRIMARY KEY AUTOINCREMENT, NOME VARCHAR(6), PRECO REAL, "
+        "QTDE INTEGER, TAXA TEXT, MES TEXT, CODIGO NUMERIC, OBS TEXT, FLAG VARCHAR(1) DEFAULT 'N', PESO "
+        "REAL DEFAULT 1.5)");
+    banco.Executa("CREATE INDEX IDX_RECARGA_NOME ON TB_RECARGA (NOME)");
+    const Tabela resposta = RespostaRecarga(30000);
+    Recarrega(banco, resposta, true, 2048);
+    // The conversion of a row far into the reply fails, as a value the reader refuses would.
+    const auto convertidas = std::make_shared<int>(0);
+    auto falha = MapeamentoRecarga();
+    falha.push_back(mapa::Calculado("OBS", [convertidas](const Tabela&, std::size_t) -> ValorCampo {
+        if (++*convertidas == 15000)
+            throw ErroSisrep("valor recusado");
+        return {};
+    }));
+    for (const char* mexe : {"UPDATE TB_RECARGA SET NOME = 'MUDOU' WHERE ID % 50 = 1",
+                             "UPDATE TB_RECARGA SET ID = -ID; UPDATE TB_RECARGA SET ID = 1 - ID"}) {
+        SCOPED_TRACE(mexe);
+        banco.Executa(mexe);
+        const auto antes = test::ConteudoEmOrdem(banco, "TB_RECARGA");
+        const auto esquema = test::Conteudo(banco, "sqlite_master", {"rootpage"});
+        const auto mudancas = sqlite3_total_changes64(banco.Handle());
+        *convertidas = 0;
+        EXPECT_THROW(Recarrega(banco, resposta, false, 2048, falha), ErroSisrep);
+        EXPECT_GT(sqlite3_total_changes64(banco.Handle()), mudancas) << "a recarga já escrevia";
+        EXPECT_EQ(test::ConteudoEmOrdem(banco, "TB_RECARGA"), antes);
+        EXPECT_EQ(test::Conteudo(banco, "sqlite_master", {"rootpage"}), esquema);
+    }
+}
 
 TEST(RecargaTabelaEsquemaTest, TabelasQueAComparacaoNaoReproduzVaoPeloCaminhoLiteral) {
     test::PastaTemporaria pasta;
