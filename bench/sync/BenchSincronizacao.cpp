@@ -1,10 +1,11 @@
 // bench_sincronizacao: the synchronisation run against a separate sisrep-servidor process over
-// loopback, on a large demo store, and the product reply taken apart: the reference server's own work,
-// the transfer, the client's decoding and writes, each against the machine's own limits measured in
-// the same run. A timing program: prints tables, asserts nothing.
+// loopback, on a large demo store, the second run's large steps and the product reply taken apart: the
+// reference server's own work, the transfer, the client's decoding and writes, each against the
+// machine's own limits measured in the same run. A timing program: prints tables, asserts nothing.
 //
-//   bench_sincronizacao SERVIDOR_BIN BANCO_SERVIDOR [VEZES]
+//   bench_sincronizacao SERVIDOR_BIN BANCO_SERVIDOR [VEZES] [--passos]
 //
+// --passos stops after the runs and the steps taken apart (the product reply's analysis is skipped).
 // BANCO_SERVIDOR is a store made once with
 //   sisrep-servidor --banco ARQUIVO --gerar-demo --produtos 100000 --clientes 20000
 // The local folder of the runs stays in TMPDIR/bench_sincronizacao/ (bench_inicio starts from it).
@@ -127,11 +128,14 @@ class ProgressoMudo : public Progresso {};
 // Keeps the moment of every log line, to tell how long each step took.
 class ProgressoCronometrado : public Progresso {
 public:
+    explicit ProgressoCronometrado(Relogio::time_point inicio) : m_inicio(inicio) {}
     void Log(const std::string& linha) override { m_linhas.emplace_back(Relogio::now(), linha); }
     // The start lines of the steps ("Atualizando ...", "Recebendo ...", "Enviando ...") and the time
-    // until the next start line (or the end).
+    // until the next start line (or the end), after the time before the first step (the server check
+    // and the login).
     std::vector<std::pair<std::string, double>> Passos(Relogio::time_point fim) const {
-        std::vector<std::pair<Relogio::time_point, std::string>> inicios;
+        std::vector<std::pair<Relogio::time_point, std::string>> inicios{
+            {m_inicio, "(before the first step: server check, login)"}};
         for (const auto& [momento, linha] : m_linhas)
             if (linha.starts_with("Atualizando") || linha.starts_with("Recebendo") ||
                 linha.starts_with("Enviando"))
@@ -146,6 +150,7 @@ public:
     }
 
 private:
+    Relogio::time_point m_inicio;
     std::vector<std::pair<Relogio::time_point, std::string>> m_linhas;
 };
 
@@ -202,6 +207,213 @@ Passo PassoProdutos(Conexao& local, int porta, bool literal, const bench::Servid
     return passo;
 }
 
+// A step of the run whose reply is taken apart: the reference server's own work, the reply over
+// HTTP, the client's share against a server answering from memory, and the whole step.
+struct PassoSeparado {
+    const char* linha;
+    const char* tabela; // the local table it reloads, nullptr for an update in place
+    const char* metodo;
+    std::vector<ValorServidor> argumentos;
+    void (*passo)(ContextoSincronizacao&);
+};
+
+std::vector<PassoSeparado> PassosSeparados() {
+    const ValorServidor vendedor = 123.0;
+    const ValorServidor longo = std::string("VENDEDOR");
+    const ValorServidor curto = std::string("V");
+    const ValorServidor zero = std::int64_t{0};
+    return {
+        {"Atualizando Cliente(s)",
+         "TB_CLIENTE",
+         "AtualizaClienteJSON",
+         {vendedor, longo},
+         AtualizaClienteJSON},
+        {"Atualizando documentos em aberto",
+         "TB_DOCUMENTOS_ABERTOS",
+         "AtualizaDocumentosJSON",
+         {vendedor, longo},
+         AtualizaDocumentosAbertosJSON},
+        {"Atualizando Itens Concorrentes",
+         "TB_ITENS_CONCORRENTES",
+         "AtualizaItensConcorrenteJSON",
+         {vendedor, std::string("INICIAL"), zero, zero, zero, zero, longo},
+         AtualizaItensConcorrentesJSON},
+        {"Atualizando fornecedores",
+         "TB_FORNECEDOR_PRODUTO",
+         "AtualizaFornecedorJSON",
+         {vendedor},
+         AtualizaFornecedorJSON},
+        {"Atualizando histórico de pedidos",
+         "TB_HISTORICO_PEDIDOS",
+         "AtualizaHistoricoPedidosJSON",
+         {vendedor, curto},
+         AtualizaHistoricoPedidoJSON},
+        {"Atualizando vendas dos últimos 6 meses",
+         "TB_VENDAS",
+         "AtualizaVendasJSON",
+         {vendedor, curto},
+         AtualizaVendasJSON},
+        {"Atualizando códigos originais",
+         "TB_CODIGO_ORIGINAL",
+         "AtualizaCodigoOriginalJSON",
+         {vendedor},
+         AtualizaCodigoOriginalJSON},
+        {"Atualizando estoque dos produtos",
+         nullptr,
+         "AtualizaEstoqueJSON",
+         {vendedor, curto},
+         AtualizaEstoqueJSON},
+        {"Atualizando Ultimas Compras(s)",
+         "TB_ULTIMASVENDAS",
+         "AtualizaUltimasVendasJSON",
+         {vendedor, longo},
+         AtualizaUltimasVendasJSON},
+    };
+}
+
+// One run of a step as the run calls it (no "Atualização Geral"), against the server on `porta`;
+// `escritas` gets the rows it inserted, updated or deleted.
+double ExecutaPassoSeparado(Conexao& local, int porta, const PassoSeparado& separado,
+                            long long* escritas = nullptr) {
+    ConexaoRest rest;
+    auto dados = Dados(porta);
+    auto sessao = Sessao();
+    ProgressoMudo progresso;
+    ContextoSincronizacao c{local, rest, dados, sessao, progresso, false, false, {}, false};
+    const auto antes = sqlite3_total_changes64(local.Handle());
+    const double s = Segundos([&] { separado.passo(c); });
+    if (c.FalhaAtualizacao)
+        throw std::runtime_error(std::string(separado.linha) + " falhou: " + c.MensagemErro);
+    if (escritas)
+        *escritas = sqlite3_total_changes64(local.Handle()) - antes;
+    return s;
+}
+
+// The last purchases' raw insert: the rows of the reply converted beforehand, then inserted with one
+// prepared statement in one transaction into the emptied table with its three indexes, against the
+// step's reload into the emptied table (the column before).
+void InsercaoBrutaUltimas(Conexao& local, const std::string& corpo, int vezes) {
+    const MetodoServidor& metodo = *ProcuraMetodoTSM("AtualizaUltimasVendasJSON");
+    LeitorResposta leitor(metodo);
+    leitor.Acrescenta(corpo);
+    const auto valores = leitor.Termina();
+    const Tabela& recebida = std::get<TFDJSONDataSets>(valores.at(0)).TabelaNaPosicao(0);
+    const auto mapeamento = MapeamentoUltimasVendas();
+    ConversaoLinhas conversao(local, "TB_ULTIMASVENDAS", mapeamento);
+    conversao.Inicio(recebida, recebida.Linhas());
+    std::vector<std::vector<ValorCampo>> linhas;
+    for (std::size_t l = 0; l < recebida.Linhas(); ++l) {
+        std::vector<ValorCampo> linha;
+        for (const auto& valor : conversao.Converte(recebida, l, 0)) {
+            if (valor.tipo == ValorLigavel::Tipo::Texto)
+                linha.emplace_back(std::string(valor.texto));
+            else if (valor.tipo == ValorLigavel::Tipo::Real)
+                linha.emplace_back(valor.real);
+            else if (valor.tipo == ValorLigavel::Tipo::Inteiro)
+                linha.emplace_back(valor.inteiro);
+            else
+                linha.emplace_back();
+        }
+        linhas.push_back(std::move(linha));
+    }
+    std::string nomes, marcas;
+    for (const auto& campo : mapeamento) {
+        nomes += (nomes.empty() ? "" : ", ") + campo.local;
+        marcas += marcas.empty() ? "?" : ", ?";
+    }
+    std::vector<double> bruta;
+    for (int i = 0; i < vezes; ++i) {
+        local.Executa("DELETE FROM TB_ULTIMASVENDAS");
+        bruta.push_back(Segundos([&] {
+            Transacao transacao(local);
+            auto insere =
+                local.Prepara(fmt::format("INSERT INTO TB_ULTIMASVENDAS ({}) VALUES ({})", nomes, marcas));
+            for (const auto& linha : linhas) {
+                for (std::size_t c = 0; c < linha.size(); ++c) {
+                    const int indice = static_cast<int>(c) + 1;
+                    if (const auto* t = std::get_if<std::string>(&linha[c]))
+                        sqlite3_bind_text(insere.Handle(), indice, t->data(), static_cast<int>(t->size()),
+                                          SQLITE_STATIC);
+                    else if (const auto* r = std::get_if<double>(&linha[c]))
+                        sqlite3_bind_double(insere.Handle(), indice, *r);
+                    else if (const auto* n = std::get_if<std::int64_t>(&linha[c]))
+                        sqlite3_bind_int64(insere.Handle(), indice, *n);
+                    else
+                        sqlite3_bind_null(insere.Handle(), indice);
+                }
+                sqlite3_step(insere.Handle());
+                sqlite3_reset(insere.Handle());
+            }
+            transacao.Confirma();
+        }));
+    }
+    std::printf("\nLast purchases, raw insert of the same %zu converted rows into the emptied table with its "
+                "indexes, median s: %.2f\n",
+                linhas.size(), Mediana(bruta));
+}
+
+// The second run's large steps taken apart, each with nothing changed since the run before.
+void SeparaPassos(Conexao& local, int porta, const std::string& copiaServidor, int vezes) {
+    Conexao banco(copiaServidor);
+    servidor::MetodosTSM metodos(banco);
+    std::printf("\nThe second run's large steps taken apart (nothing changed; medians of %d):\n\n", vezes);
+    std::printf(
+        "| step (start line) | rows | server: query, s | server: encoding, s | reply, request to last "
+        "byte, s | body, MB | client's share (memory server, whole step), s | rows written | the same "
+        "into the emptied table, s | whole step, reference server, s "
+        "|\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::string corpoUltimas;
+    for (const auto& separado : PassosSeparados()) {
+        const MetodoServidor& metodo = *ProcuraMetodoTSM(separado.metodo);
+        std::vector<double> consulta, codificacao, resposta, cliente, passo;
+        std::string corpo;
+        std::size_t linhas = 0;
+        long long escritas = 0;
+        for (int i = 0; i < vezes; ++i) {
+            std::vector<ValorServidor> saida;
+            consulta.push_back(Segundos([&] { saida = metodos.Executa(metodo, separado.argumentos); }));
+            for (const auto& valor : saida)
+                if (const auto* lista = std::get_if<TFDJSONDataSets>(&valor))
+                    linhas = lista->TabelaNaPosicao(0).Linhas();
+            codificacao.push_back(Segundos([&] {
+                nlohmann::ordered_json resultado = nlohmann::ordered_json::array();
+                for (const auto& valor : saida)
+                    resultado.push_back(JsonDoValor(valor));
+                corpo = EscreveJsonAscii(nlohmann::ordered_json{{"result", std::move(resultado)}});
+            }));
+            resposta.push_back(Segundos([&] { (void)Corpo(porta, metodo, separado.argumentos, false); }));
+        }
+        std::vector<double> vazia;
+        {
+            bench::ServidorMemoria memoria(corpo);
+            for (int i = 0; i < vezes; ++i)
+                cliente.push_back(
+                    ExecutaPassoSeparado(local, memoria.Porta(), separado, i == 0 ? &escritas : nullptr));
+            // A reply that has nothing in common with the table: the table's whole reload, as in a
+            // first run.
+            for (int i = 0; separado.tabela && i < vezes; ++i) {
+                local.Executa(fmt::format("DELETE FROM {}", separado.tabela));
+                vazia.push_back(ExecutaPassoSeparado(local, memoria.Porta(), separado));
+            }
+        }
+        for (int i = 0; i < vezes; ++i)
+            passo.push_back(ExecutaPassoSeparado(local, porta, separado));
+        std::printf("| %s | %zu | %.2f | %.2f | %.2f | %.1f | %.2f | %lld | %s | %.2f |\n", separado.linha,
+                    linhas, Mediana(consulta), Mediana(codificacao), Mediana(resposta),
+                    static_cast<double>(corpo.size()) / 1e6, Mediana(cliente), escritas,
+                    vazia.empty() ? "—" : fmt::format("{:.2f}", Mediana(vazia)).c_str(), Mediana(passo));
+        std::fflush(stdout);
+        if (separado.metodo == std::string("AtualizaUltimasVendasJSON"))
+            corpoUltimas = corpo;
+    }
+    InsercaoBrutaUltimas(local, corpoUltimas, vezes);
+}
+
+void EncerraServidor(pid_t servidor) {
+    kill(servidor, SIGTERM);
+    waitpid(servidor, nullptr, 0);
+}
+
 void ImprimePassos(const char* titulo, const std::vector<std::pair<std::string, double>>& passos) {
     std::printf("\n%s\n\n| step (start line) | s |\n|---|---:|\n", titulo);
     for (const auto& [passo, segundos] : passos)
@@ -216,6 +428,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int vezes = argc > 3 ? std::atoi(argv[3]) : 3;
+    const bool soPassos = argc > 4 && std::string(argv[4]) == "--passos";
     const std::string cargaInicio = Carga();
     const int porta = PortaLivre();
     const pid_t servidor = fork();
@@ -261,7 +474,7 @@ int main(int argc, char** argv) {
         parametros.dadosConexao = Dados(porta);
         parametros.sessao = Sessao();
         parametros.obtemIpExterno = false;
-        ProgressoCronometrado primeira, segunda;
+        ProgressoCronometrado primeira(Relogio::now());
         const long memoriaAntes = PicoMemoriaKb();
         ResultadoSincronizacao resultado;
         const double execucao = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, primeira); });
@@ -269,10 +482,45 @@ int main(int argc, char** argv) {
         const long memoriaPico = PicoMemoriaKb();
         if (!resultado.sucesso)
             throw std::runtime_error("a primeira execução falhou");
-        const double incremental = Segundos([&] { resultado = AtualizaTabelasSistema(parametros, segunda); });
-        const auto fimSegunda = Relogio::now();
-        if (!resultado.sucesso)
-            throw std::runtime_error("a segunda execução falhou");
+        // The second run, `vezes` times over (nothing changes between them).
+        std::vector<double> incrementais;
+        std::vector<std::vector<std::pair<std::string, double>>> segundas;
+        for (int i = 0; i < vezes; ++i) {
+            ProgressoCronometrado segunda(Relogio::now());
+            incrementais.push_back(
+                Segundos([&] { resultado = AtualizaTabelasSistema(parametros, segunda); }));
+            segundas.push_back(segunda.Passos(Relogio::now()));
+            if (!resultado.sucesso)
+                throw std::runtime_error("a segunda execução falhou");
+        }
+        const double incremental = Mediana(incrementais);
+        std::printf("Load average at the start: %s; after the two runs: %s\n\n", cargaInicio.c_str(),
+                    Carga().c_str());
+        std::printf("| measure | value |\n|---|---:|\n");
+        std::printf("| whole first run (empty stamp), s | %.2f |\n", execucao);
+        std::printf("| whole second run (incremental, nothing changed), median s | %.2f |\n", incremental);
+        ImprimePassos("First run, step by step:", primeira.Passos(fimPrimeira));
+        // Per step, the median of the second runs (the same steps in the same order each time).
+        std::vector<std::pair<std::string, double>> medianas;
+        for (std::size_t p = 0; p < segundas.front().size(); ++p) {
+            std::vector<double> tempos;
+            for (const auto& passos : segundas)
+                if (p < passos.size())
+                    tempos.push_back(passos[p].second);
+            medianas.emplace_back(segundas.front()[p].first, Mediana(tempos));
+        }
+        ImprimePassos("Second run (nothing changed), step by step, medians:", medianas);
+        {
+            const std::string copia = pasta + "servidor-copia.db";
+            std::filesystem::copy_file(argv[2], copia, std::filesystem::copy_options::overwrite_existing);
+            SeparaPassos(local, porta, copia, vezes);
+            std::filesystem::remove(copia);
+        }
+        std::printf("\nLoad average after the steps taken apart: %s\n", Carga().c_str());
+        if (soPassos) {
+            EncerraServidor(servidor);
+            return 0;
+        }
 
         // The product reply from the reference server: request to last byte, then the same body
         // decoded whole (the list kept in memory).
@@ -433,16 +681,13 @@ int main(int argc, char** argv) {
 
         const double base = Mediana(bruta);
         const double mb = static_cast<double>(corpo.size()) / 1e6;
-        std::printf("Load average at the start: %s; at the end: %s\n\n", cargaInicio.c_str(),
-                    Carga().c_str());
+        std::printf("\nThe product reply (load average at the end: %s)\n\n", Carga().c_str());
         std::printf("| measure | value |\n|---|---:|\n");
         std::printf("| products in the reply | %zu |\n", tabelaProdutos.Linhas());
         std::printf("| reply body (JSON), MB | %.1f |\n", mb);
         std::printf("| table payload: format / zlib / Base64, MB | %.1f / %.1f / %.1f |\n",
                     static_cast<double>(bruto.size()) / 1e6, static_cast<double>(compactado.size()) / 1e6,
                     static_cast<double>(payload.size()) / 1e6);
-        std::printf("| whole first run (empty stamp), s | %.2f |\n", execucao);
-        std::printf("| whole second run (incremental, nothing changed), s | %.2f |\n", incremental);
         std::printf("| client peak RSS before the run, MiB | %.1f |\n", memoriaAntes / 1024.0);
         std::printf("| client peak RSS after the first run, MiB | %.1f |\n", memoriaPico / 1024.0);
         std::printf("| decoded products table, MiB | %.1f |\n", MiB(bytesProdutos));
@@ -495,13 +740,10 @@ int main(int argc, char** argv) {
                     Mediana(rapidoTotal) / base);
         std::printf("| product step literal, first byte to commit / raw insert | %.2f |\n",
                     Mediana(literalCliente) / base);
-        ImprimePassos("First run, step by step:", primeira.Passos(fimPrimeira));
-        ImprimePassos("Second run (nothing changed), step by step:", segunda.Passos(fimSegunda));
     } catch (const std::exception& erro) {
         std::fprintf(stderr, "Erro: %s\n", erro.what());
         codigo = 1;
     }
-    kill(servidor, SIGTERM);
-    waitpid(servidor, nullptr, 0);
+    EncerraServidor(servidor);
     return codigo;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace sisrep {
 
@@ -105,42 +106,129 @@ ValorLigavel ValorSimples(const MapeamentoCampo& campo, std::size_t coluna, cons
     return valor;
 }
 
-struct GravadorTabela::Destino {
-    std::size_t largura = 0;
-    std::optional<std::size_t> origem;
-    const MapeamentoCampo* campo = nullptr;
-};
-
-GravadorTabela::GravadorTabela(Conexao& conexao, std::string tabelaLocal,
-                               std::vector<MapeamentoCampo> mapeamento, OpcoesGravacao opcoes,
-                               Progresso* progresso)
-    : m_conexao(conexao), m_tabela(std::move(tabelaLocal)), m_mapeamento(std::move(mapeamento)),
-      m_opcoes(std::move(opcoes)), m_progresso(progresso) {}
-
-GravadorTabela::~GravadorTabela() = default;
-
-void GravadorTabela::Inicio(const Tabela& colunas, std::size_t linhas) {
-    const auto larguras = LarguraColunas(m_conexao, m_tabela);
-    std::string nomes, parametros;
-    m_destinos.clear();
+ConversaoLinhas::ConversaoLinhas(Conexao& conexao, const std::string& tabelaLocal,
+                                 std::vector<MapeamentoCampo> mapeamento)
+    : m_tabela(tabelaLocal), m_mapeamento(std::move(mapeamento)) {
+    const auto larguras = LarguraColunas(conexao, m_tabela);
     for (const auto& campo : m_mapeamento) {
         const auto coluna = std::find_if(larguras.begin(), larguras.end(), [&](const auto& c) {
             return Maiusculo(c.first) == Maiusculo(campo.local);
         });
         if (coluna == larguras.end())
             throw ErroSisrep(fmt::format("Coluna {} não existe na tabela local {}.", campo.local, m_tabela));
-        Destino destino{coluna->second, std::nullopt, &campo};
+        m_larguras.push_back(coluna->second);
+    }
+    if (m_mapeamento.empty())
+        throw ErroSisrep(fmt::format("Nenhuma coluna para gravar na tabela local {}.", m_tabela));
+    m_valores.resize(m_mapeamento.size());
+    m_guardas.resize(m_mapeamento.size());
+}
+
+void ConversaoLinhas::Inicio(const Tabela& colunas, std::size_t linhas) {
+    m_destinos.clear();
+    for (std::size_t i = 0; i < m_mapeamento.size(); ++i) {
+        const auto& campo = m_mapeamento[i];
+        Destino destino{m_larguras[i], std::nullopt};
         // A plain conversion reads its column in place (checked as the conversion would, at the first row).
         if ((!campo.converte || (campo.simples != MapeamentoCampo::Simples::Nenhuma && linhas > 0)) &&
             !campo.posicao)
             destino.origem = ColunaRecebida(colunas, campo.servidor);
         m_destinos.push_back(destino);
+    }
+}
+
+const std::vector<ValorLigavel>& ConversaoLinhas::Converte(const Tabela& bloco, std::size_t linha,
+                                                           std::size_t primeira) {
+    for (std::size_t i = 0; i < m_destinos.size(); ++i) {
+        const auto& destino = m_destinos[i];
+        const auto& campo = m_mapeamento[i];
+        std::string& guarda = m_guardas[i];
+        ValorLigavel valor;
+        if (campo.posicao) {
+            valor.tipo = ValorLigavel::Tipo::Inteiro;
+            valor.inteiro = static_cast<std::int64_t>(primeira + linha + 1);
+        } else if (campo.simples != MapeamentoCampo::Simples::Nenhuma && destino.origem) {
+            valor = ValorSimples(campo, *destino.origem, bloco, linha, destino.largura, guarda);
+        } else if (destino.origem) {
+            const std::size_t c = *destino.origem;
+            if (bloco.Nulo(linha, c)) {
+            } else if (TipoGuardadoComoTexto(bloco.Campo(c).tipo)) {
+                valor.tipo = ValorLigavel::Tipo::Texto;
+                valor.texto = bloco.TextoVista(linha, c);
+            } else if (bloco.Campo(c).tipo == TipoCampo::Real) {
+                valor.tipo = ValorLigavel::Tipo::Real;
+                valor.real = bloco.Real(linha, c);
+            } else {
+                valor.tipo = ValorLigavel::Tipo::Inteiro;
+                valor.inteiro = bloco.Inteiro(linha, c);
+            }
+        } else {
+            ValorCampo convertido = campo.converte(bloco, linha);
+            if (auto* texto = std::get_if<std::string>(&convertido)) {
+                guarda = std::move(*texto);
+                valor.tipo = ValorLigavel::Tipo::Texto;
+                valor.texto = guarda;
+            } else if (const auto* inteiro = std::get_if<std::int64_t>(&convertido)) {
+                valor.tipo = ValorLigavel::Tipo::Inteiro;
+                valor.inteiro = *inteiro;
+            } else if (const auto* real = std::get_if<double>(&convertido)) {
+                valor.tipo = ValorLigavel::Tipo::Real;
+                valor.real = *real;
+            } else if (const auto* logico = std::get_if<bool>(&convertido)) {
+                valor.tipo = ValorLigavel::Tipo::Inteiro;
+                valor.inteiro = *logico ? 1 : 0;
+            }
+        }
+        // A text of no more bytes than the width has no more characters either: nothing to cut.
+        if (valor.tipo == ValorLigavel::Tipo::Texto && destino.largura > 0 &&
+            valor.texto.size() > destino.largura)
+            valor.texto = PrimeirosCaracteres(valor.texto, destino.largura);
+        if ((valor.tipo == ValorLigavel::Tipo::Texto && valor.texto.empty()) ||
+            (valor.tipo == ValorLigavel::Tipo::Real && std::isnan(valor.real)))
+            valor = ValorLigavel{};
+        m_valores[i] = valor;
+    }
+    return m_valores;
+}
+
+void LigaValor(Comando& comando, int indice, const ValorLigavel& valor) {
+    sqlite3_stmt* stmt = comando.Handle();
+    int rc = SQLITE_OK;
+    switch (valor.tipo) {
+    case ValorLigavel::Tipo::Texto:
+        rc = sqlite3_bind_text(stmt, indice, valor.texto.data(), static_cast<int>(valor.texto.size()),
+                               SQLITE_STATIC);
+        break;
+    case ValorLigavel::Tipo::Real:
+        rc = sqlite3_bind_double(stmt, indice, valor.real);
+        break;
+    case ValorLigavel::Tipo::Inteiro:
+        rc = sqlite3_bind_int64(stmt, indice, valor.inteiro);
+        break;
+    case ValorLigavel::Tipo::Nulo:
+        rc = sqlite3_bind_null(stmt, indice);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        throw ErroSisrep(fmt::format("Falha ao preparar o valor {}: {}", indice, sqlite3_errstr(rc)));
+}
+
+GravadorTabela::GravadorTabela(Conexao& conexao, std::string tabelaLocal,
+                               std::vector<MapeamentoCampo> mapeamento, OpcoesGravacao opcoes,
+                               Progresso* progresso)
+    : m_conexao(conexao), m_tabela(std::move(tabelaLocal)),
+      m_conversao(conexao, m_tabela, std::move(mapeamento)), m_opcoes(std::move(opcoes)),
+      m_progresso(progresso) {}
+
+GravadorTabela::~GravadorTabela() = default;
+
+void GravadorTabela::Inicio(const Tabela& colunas, std::size_t linhas) {
+    m_conversao.Inicio(colunas, linhas);
+    std::string nomes, parametros;
+    for (const auto& campo : m_conversao.Mapeamento()) {
         nomes += (nomes.empty() ? "" : ", ") + Identificador(campo.local);
         parametros += (parametros.empty() ? "?" : ", ?");
     }
-    if (m_destinos.empty())
-        throw ErroSisrep(fmt::format("Nenhuma coluna para gravar na tabela local {}.", m_tabela));
-
     if (m_opcoes.limpeza != LimpezaTabela::Nenhuma)
         m_conexao.Executa(fmt::format("DELETE FROM {};", m_tabela));
     if (m_opcoes.limpeza == LimpezaTabela::ApagarZerandoSequencia &&
@@ -156,60 +244,11 @@ void GravadorTabela::Inicio(const Tabela& colunas, std::size_t linhas) {
 
 void GravadorTabela::Grava(const Tabela& bloco, std::size_t primeira) {
     Comando& insercao = *m_insercao;
-    std::string guarda;
-    const auto texto = [&](int indice, std::string_view valor, std::size_t largura) {
-        // A text of no more bytes than the width has no more characters either: nothing to cut.
-        if (largura > 0 && valor.size() > largura)
-            insercao.Texto(indice, CortaCaracteres(valor, largura));
-        else
-            insercao.Texto(indice, valor);
-    };
     for (std::size_t linha = 0; linha < bloco.Linhas(); ++linha) {
         if (!m_opcoes.filtro || m_opcoes.filtro(bloco, linha)) {
-            for (std::size_t i = 0; i < m_destinos.size(); ++i) {
-                const auto& destino = m_destinos[i];
-                const int indice = static_cast<int>(i) + 1;
-                if (destino.campo->posicao) {
-                    insercao.Inteiro(indice, static_cast<std::int64_t>(primeira + linha + 1));
-                    continue;
-                }
-                if (destino.campo->simples != MapeamentoCampo::Simples::Nenhuma && destino.origem) {
-                    const ValorLigavel valor =
-                        ValorSimples(*destino.campo, *destino.origem, bloco, linha, destino.largura, guarda);
-                    if (valor.tipo == ValorLigavel::Tipo::Texto)
-                        insercao.Texto(indice, valor.texto);
-                    else if (valor.tipo == ValorLigavel::Tipo::Real)
-                        insercao.Real(indice, valor.real);
-                    else if (valor.tipo == ValorLigavel::Tipo::Inteiro)
-                        insercao.Inteiro(indice, valor.inteiro);
-                    else
-                        insercao.Nulo(indice);
-                    continue;
-                }
-                if (destino.origem) {
-                    const std::size_t c = *destino.origem;
-                    if (bloco.Nulo(linha, c))
-                        insercao.Nulo(indice);
-                    else if (TipoGuardadoComoTexto(bloco.Campo(c).tipo))
-                        texto(indice, bloco.TextoVista(linha, c), destino.largura);
-                    else if (bloco.Campo(c).tipo == TipoCampo::Real)
-                        insercao.Real(indice, bloco.Real(linha, c));
-                    else
-                        insercao.Inteiro(indice, bloco.Inteiro(linha, c));
-                    continue;
-                }
-                const ValorCampo valor = destino.campo->converte(bloco, linha);
-                if (const auto* t = std::get_if<std::string>(&valor))
-                    texto(indice, *t, destino.largura);
-                else if (const auto* inteiro = std::get_if<std::int64_t>(&valor))
-                    insercao.Inteiro(indice, *inteiro);
-                else if (const auto* real = std::get_if<double>(&valor))
-                    insercao.Real(indice, *real);
-                else if (const auto* logico = std::get_if<bool>(&valor))
-                    insercao.Inteiro(indice, *logico ? 1 : 0);
-                else
-                    insercao.Nulo(indice);
-            }
+            const auto& valores = m_conversao.Converte(bloco, linha, primeira);
+            for (std::size_t i = 0; i < valores.size(); ++i)
+                LigaValor(insercao, static_cast<int>(i) + 1, valores[i]);
             insercao.Executa();
             ++m_gravadas;
         }

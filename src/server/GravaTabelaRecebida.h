@@ -73,12 +73,47 @@ struct OpcoesGravacao {
     std::function<bool(const Tabela&, std::size_t linha)> filtro;
 };
 
+/// @brief The values of the received rows as the writers store them, one per mapped column in
+/// mapping order: text cut to the local column's declared width in characters, empty text and a NaN
+/// as null (SQLite stores both so), a Boolean as 0 or 1.
+class ConversaoLinhas {
+public:
+    ConversaoLinhas(Conexao& conexao, const std::string& tabelaLocal,
+                    std::vector<MapeamentoCampo> mapeamento);
+    ConversaoLinhas(const ConversaoLinhas&) = delete;
+    ConversaoLinhas& operator=(const ConversaoLinhas&) = delete;
+
+    /// Before the rows: every server column the mapping reads must be in `colunas` (ColunaRecebida).
+    void Inicio(const Tabela& colunas, std::size_t linhas);
+    /// The values of row `linha` of a block whose first row is at `primeira` in the received table.
+    /// Their texts stay valid until the next call.
+    const std::vector<ValorLigavel>& Converte(const Tabela& bloco, std::size_t linha, std::size_t primeira);
+    const std::vector<MapeamentoCampo>& Mapeamento() const { return m_mapeamento; }
+
+private:
+    struct Destino {
+        std::size_t largura = 0;
+        std::optional<std::size_t> origem;
+    };
+
+    std::string m_tabela;
+    std::vector<MapeamentoCampo> m_mapeamento;
+    std::vector<std::size_t> m_larguras;
+    std::vector<Destino> m_destinos;
+    std::vector<ValorLigavel> m_valores;
+    std::vector<std::string> m_guardas;
+};
+
+/// Binds `valor` as parameter `indice` of `comando`; a text is bound without a copy, so it must
+/// live until the statement runs.
+void LigaValor(Comando& comando, int indice, const ValorLigavel& valor);
+
 /// @brief Writes a received table into a local table block by block while it arrives, the routine
 /// every synchronisation step uses.
 ///
 /// Runs inside the caller's transaction: clears the table as asked, prepares one INSERT with the
-/// mapped columns and executes it for every row; text is cut to the local column's declared width
-/// in characters, empty text is stored as NULL; the gauge advances by one per row.
+/// mapped columns and executes it for every row with the values of ConversaoLinhas; the gauge
+/// advances by one per row.
 class GravadorTabela {
 public:
     GravadorTabela(Conexao& conexao, std::string tabelaLocal, std::vector<MapeamentoCampo> mapeamento,
@@ -95,14 +130,11 @@ public:
     std::size_t Gravadas() const { return m_gravadas; }
 
 private:
-    struct Destino;
-
     Conexao& m_conexao;
     std::string m_tabela;
-    std::vector<MapeamentoCampo> m_mapeamento;
+    ConversaoLinhas m_conversao;
     OpcoesGravacao m_opcoes;
     Progresso* m_progresso;
-    std::vector<Destino> m_destinos;
     std::unique_ptr<Comando> m_insercao;
     std::size_t m_linhas = 0;
     std::size_t m_gravadas = 0;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -36,7 +37,7 @@ char Minuscula(char c) {
 } // namespace
 
 std::optional<DataRecebida> LeDataRecebida(std::string_view texto) {
-    const std::string aparado = Apara(texto);
+    const std::string_view aparado = ApararVista(texto);
     if (aparado.empty())
         return std::nullopt;
     DataRecebida data;
@@ -52,24 +53,62 @@ std::optional<DataRecebida> LeDataRecebida(std::string_view texto) {
     return data;
 }
 
+namespace {
+
+// The digits of a date part, most significant first, into `saida` (these run for every row of the
+// largest tables, so without a formatting library).
+void PoeDigitos(char* saida, int valor, int digitos) {
+    for (int i = digitos - 1; i >= 0; --i) {
+        saida[i] = static_cast<char>('0' + valor % 10);
+        valor /= 10;
+    }
+}
+
+} // namespace
+
 std::string DataBrasil(std::string_view texto) {
     const auto data = LeDataRecebida(texto);
-    return data ? fmt::format("{:02}/{:02}/{:04}", data->dia, data->mes, data->ano) : std::string();
+    if (!data)
+        return {};
+    std::string saida = "00/00/0000";
+    PoeDigitos(saida.data(), data->dia, 2);
+    PoeDigitos(saida.data() + 3, data->mes, 2);
+    PoeDigitos(saida.data() + 6, data->ano, 4);
+    return saida;
 }
 
 std::string DataBusca(std::string_view texto) {
     const auto data = LeDataRecebida(texto);
-    return data ? fmt::format("{:04}{:02}{:02}", data->ano, data->mes, data->dia) : std::string();
+    if (!data)
+        return {};
+    std::string saida(8, '0');
+    PoeDigitos(saida.data(), data->ano, 4);
+    PoeDigitos(saida.data() + 4, data->mes, 2);
+    PoeDigitos(saida.data() + 6, data->dia, 2);
+    return saida;
 }
 
 std::string NumeroComZeros(double valor, int digitos) {
     const long long inteiro = std::llround(valor);
-    const std::string numero = std::to_string(inteiro < 0 ? -inteiro : inteiro);
-    const std::string preenchido =
-        static_cast<int>(numero.size()) < digitos
-            ? std::string(static_cast<std::size_t>(digitos) - numero.size(), '0') + numero
-            : numero;
-    return inteiro < 0 ? "-" + preenchido : preenchido;
+    char numero[24];
+    const auto [fim, erro] = std::to_chars(numero, numero + sizeof numero, inteiro);
+    const std::string_view texto(numero, static_cast<std::size_t>(fim - numero));
+    const std::string_view modulo = inteiro < 0 ? texto.substr(1) : texto;
+    std::string saida;
+    saida.reserve(static_cast<std::size_t>(std::max<int>(digitos, static_cast<int>(modulo.size()))) + 1);
+    if (inteiro < 0)
+        saida += '-';
+    if (static_cast<int>(modulo.size()) < digitos)
+        saida.append(static_cast<std::size_t>(digitos) - modulo.size(), '0');
+    saida += modulo;
+    return saida;
+}
+
+std::string_view ApararVista(std::string_view texto) {
+    const auto inicio = texto.find_first_not_of(" \t\r\n");
+    if (inicio == std::string_view::npos)
+        return {};
+    return texto.substr(inicio, texto.find_last_not_of(" \t\r\n") - inicio + 1);
 }
 
 std::string TrocaCsq(std::string_view texto, std::string_view troca) {

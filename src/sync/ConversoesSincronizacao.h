@@ -29,6 +29,9 @@ std::string DataBusca(std::string_view texto);
 /// integer as the number formats do.
 std::string NumeroComZeros(double valor, int digitos);
 
+/// `texto` without leading and trailing blanks, tabs, CR and LF (Apara without a copy).
+std::string_view ApararVista(std::string_view texto);
+
 /// Every "<<csq>>", in any letter case, replaced by `troca`.
 std::string TrocaCsq(std::string_view texto, std::string_view troca);
 /// Every occurrence of `de` replaced by `para`.

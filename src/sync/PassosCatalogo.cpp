@@ -10,6 +10,11 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
 namespace sisrep {
 
 namespace {
@@ -308,27 +313,73 @@ void AtualizaCodigoOriginalJSON(ContextoSincronizacao& c) {
 
 namespace {
 
-// What the promotion and stock steps set on TB_PRODUTO: for a product whose code came, the received
-// value (the last row of a code wins, as one update per row would leave it); for the others, zero.
+// What the promotion and stock steps set on TB_PRODUTO: on a product whose code came, the received
+// value in `coluna` (the last row of a code wins, as one update per row leaves it) and `marcaRecebido`
+// in `marca`; on the others 0 and `marcaZero`.
 struct AtualizacaoProdutos {
-    const char* recebido;  // SET list from the received value v.VALOR
-    const char* diferente; // true when a row does not hold the received value yet
-    const char* zero;      // SET list for a product that did not come
-    const char* naoZero;   // true when such a row does not hold it yet
+    const char* coluna;
+    const char* marca; // nullptr when the step sets no flag
+    const char* marcaRecebido;
+    const char* marcaZero;
 };
 
-// The promotion and stock steps update TB_PRODUTO in place by code. The received rows are kept in a
-// temporary table while they arrive; then two statements write only the products whose values change,
-// the same table that zeroing every product and updating each received code one by one leaves.
+// A product as the step found it, and what the reply asks of it.
+struct ProdutoAtualizado {
+    std::int64_t rowid = 0;
+    bool nulo = false;   // the stored value is NULL
+    bool numero = false; // the stored value is a number
+    double valor = 0;
+    std::string marca;
+    bool marcaNula = true;
+    bool recebido = false;
+    std::optional<double> novo; // the received value; none for NULL
+};
+
+struct HashTexto {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view texto) const { return std::hash<std::string_view>{}(texto); }
+};
+
+// The promotion and stock steps update TB_PRODUTO in place by code. The literal statements zero
+// every product, then update the received codes one by one; here the products are read once (while
+// the server works), the received values noted against them as they arrive, and only the products
+// whose values change are written, by rowid: the same table.
 void PassoAtualizaProdutos(ContextoSincronizacao& c, const TextosPasso& textos,
                            const AtualizacaoProdutos& atualizacao, const char* colunaValor,
                            const char* colunaCodigo,
                            const std::function<void(TSMClient&, ReceptorLista&)>& chamada) {
     ExecutaPasso(c, textos, [&](TSMClient& servidor) {
+        const std::string marcaZero =
+            atualizacao.marca ? fmt::format(", {} = '{}'", atualizacao.marca, atualizacao.marcaZero) : "";
+        const std::string marcaRecebido =
+            atualizacao.marca ? fmt::format(", {} = '{}'", atualizacao.marca, atualizacao.marcaRecebido) : "";
+        std::vector<ProdutoAtualizado> produtos;
+        std::unordered_map<std::string, std::vector<std::size_t>, HashTexto, std::equal_to<>> porCodigo;
+        std::optional<Comando> literal;
+        if (c.recargasLiteral) {
+            c.local.Executa(fmt::format("UPDATE TB_PRODUTO SET {} = 0{}", atualizacao.coluna, marcaZero));
+            literal.emplace(c.local.Prepara(fmt::format("UPDATE TB_PRODUTO SET {} = ?1{} WHERE CODIGO = ?2",
+                                                        atualizacao.coluna, marcaRecebido)));
+        } else {
+            auto leitura = c.local.Prepara(fmt::format("SELECT rowid, CODIGO, {}, {} FROM TB_PRODUTO",
+                                                       atualizacao.coluna,
+                                                       atualizacao.marca ? atualizacao.marca : "NULL"));
+            while (leitura.Proxima()) {
+                ProdutoAtualizado produto;
+                produto.rowid = leitura.InteiroColuna(0);
+                const int tipo = sqlite3_column_type(leitura.Handle(), 2);
+                produto.nulo = tipo == SQLITE_NULL;
+                produto.numero = tipo == SQLITE_FLOAT || tipo == SQLITE_INTEGER;
+                produto.valor = leitura.RealColuna(2);
+                produto.marcaNula = sqlite3_column_type(leitura.Handle(), 3) != SQLITE_TEXT;
+                if (!produto.marcaNula)
+                    produto.marca = leitura.TextoColuna(3);
+                if (sqlite3_column_type(leitura.Handle(), 1) == SQLITE_TEXT)
+                    porCodigo[leitura.TextoColuna(1)].push_back(produtos.size());
+                produtos.push_back(std::move(produto));
+            }
+        }
         c.Log(textos.inicio);
-        c.local.Executa("DROP TABLE IF EXISTS temp.SINC_VALORES");
-        c.local.Executa("CREATE TEMP TABLE SINC_VALORES (CODIGO TEXT, VALOR REAL)");
-        auto insere = c.local.Prepara("INSERT INTO temp.SINC_VALORES (CODIGO, VALOR) VALUES (?, ?)");
         const Coluna valor(colunaValor), codigo(colunaCodigo);
         std::size_t n = 0;
         RecepcaoTabelaZero recepcao;
@@ -342,28 +393,51 @@ void PassoAtualizaProdutos(ContextoSincronizacao& c, const TextosPasso& textos,
         };
         recepcao.bloco = [&](Tabela&& bloco, std::size_t primeira) {
             for (std::size_t i = 0; i < bloco.Linhas(); ++i) {
-                if (valor.Nulo(bloco, i))
-                    insere.Nulo(2);
-                else
-                    insere.Real(2, valor.Real(bloco, i));
-                insere.Texto(1, codigo.Texto(bloco, i));
-                insere.Executa();
+                std::optional<double> novo;
+                if (!valor.Nulo(bloco, i) && !std::isnan(valor.Real(bloco, i)))
+                    novo = valor.Real(bloco, i);
+                const std::string texto = codigo.Texto(bloco, i);
+                if (literal) {
+                    if (novo)
+                        literal->Real(1, *novo);
+                    else
+                        literal->Nulo(1);
+                    literal->Texto(2, texto).Executa();
+                } else if (!texto.empty()) {
+                    // An empty code is bound as NULL, which no product's code equals.
+                    if (const auto achado = porCodigo.find(std::string_view(texto));
+                        achado != porCodigo.end())
+                        for (const std::size_t p : achado->second) {
+                            produtos[p].recebido = true;
+                            produtos[p].novo = novo;
+                        }
+                }
                 c.progresso.Gauge(static_cast<long long>(primeira + i + 1), static_cast<long long>(n));
             }
         };
         chamada(servidor, recepcao);
         recepcao.Confere();
-        c.local.Executa("CREATE INDEX temp.SINC_VALORES_CODIGO ON SINC_VALORES (CODIGO)");
-        c.local.Executa(fmt::format(
-            "UPDATE TB_PRODUTO SET {} WHERE ({}) AND NOT EXISTS (SELECT 1 FROM temp.SINC_VALORES V WHERE "
-            "V.CODIGO = TB_PRODUTO.CODIGO)",
-            atualizacao.zero, atualizacao.naoZero));
-        c.local.Executa(fmt::format("UPDATE TB_PRODUTO SET {} FROM (SELECT CODIGO, VALOR FROM "
-                                    "temp.SINC_VALORES WHERE rowid IN (SELECT "
-                                    "MAX(rowid) FROM temp.SINC_VALORES GROUP BY CODIGO)) V WHERE V.CODIGO = "
-                                    "TB_PRODUTO.CODIGO AND ({})",
-                                    atualizacao.recebido, atualizacao.diferente));
-        c.local.Executa("DROP TABLE temp.SINC_VALORES");
+        if (!literal) {
+            auto grava = c.local.Prepara(
+                fmt::format("UPDATE TB_PRODUTO SET {} = ?1{} WHERE rowid = ?3", atualizacao.coluna,
+                            atualizacao.marca ? fmt::format(", {} = ?2", atualizacao.marca) : std::string()));
+            for (const auto& produto : produtos) {
+                const std::optional<double> alvo =
+                    produto.recebido ? produto.novo : std::optional<double>(0.0);
+                const char* marca = produto.recebido ? atualizacao.marcaRecebido : atualizacao.marcaZero;
+                const bool valorIgual = alvo ? produto.numero && produto.valor == *alvo : produto.nulo;
+                const bool marcaIgual = !atualizacao.marca || (!produto.marcaNula && produto.marca == marca);
+                if (valorIgual && marcaIgual)
+                    continue;
+                if (alvo)
+                    grava.Real(1, *alvo);
+                else
+                    grava.Nulo(1);
+                if (atualizacao.marca)
+                    grava.Texto(2, marca);
+                grava.Inteiro(3, produto.rowid).Executa();
+            }
+        }
         if (n == 0)
             c.Log(textos.nenhum);
     });
@@ -377,9 +451,7 @@ void AtualizaPrecosPromocaoJSON(ContextoSincronizacao& c) {
         {"Atualizando preços de promoção", " itens em promoção para serem atualizados",
          "Nenhuma promoção encontrada", "Fim dos preços de promoção",
          "Erro importação dos preços de promoção"},
-        {"PROMOCAO = V.VALOR, DESCONTOAV = 'N'", "PROMOCAO IS NOT V.VALOR OR DESCONTOAV IS NOT 'N'",
-         "PROMOCAO = 0, DESCONTOAV = 'S'", "PROMOCAO IS NOT 0 OR DESCONTOAV IS NOT 'S'"},
-        "PRECO", "CODPRO", [&](TSMClient& s, ReceptorLista& r) {
+        {"PROMOCAO", "DESCONTOAV", "N", "S"}, "PRECO", "CODPRO", [&](TSMClient& s, ReceptorLista& r) {
             s.AtualizaPrecosPromocaoJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
         });
 }
@@ -389,8 +461,8 @@ void AtualizaEstoqueJSON(ContextoSincronizacao& c) {
         c,
         {"Atualizando estoque dos produtos", " estoques de produtos para serem atualizados",
          "Nenhum estoque encontrado", "Fim da atualização dos estoques", "Erro importação dos estoques"},
-        {"ESTOQUE = V.VALOR", "ESTOQUE IS NOT V.VALOR", "ESTOQUE = 0", "ESTOQUE IS NOT 0"}, "PR_QTDPRO1",
-        "PR_CODPRO", [&](TSMClient& s, ReceptorLista& r) {
+        {"ESTOQUE", nullptr, nullptr, nullptr}, "PR_QTDPRO1", "PR_CODPRO",
+        [&](TSMClient& s, ReceptorLista& r) {
             s.AtualizaEstoqueJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
         });
 }

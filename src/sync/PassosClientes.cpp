@@ -19,11 +19,16 @@ namespace {
 // "00000-NAME" of a seller code and name, cut to `primeiros` when given.
 MapeamentoCampo Vendedor(std::string local, const char* codigo, std::size_t primeiros) {
     const Coluna cod(codigo), nome("VD_NOMVEN");
-    return mapa::Calculado(
-        std::move(local), [cod, nome, primeiros](const Tabela& t, std::size_t l) -> ValorCampo {
-            const std::string texto = NumeroComZeros(cod.Real(t, l), 5) + "-" + Apara(nome.Texto(t, l));
-            return primeiros > 0 ? CortaCaracteres(texto, primeiros) : texto;
-        });
+    return mapa::Calculado(std::move(local),
+                           [cod, nome, primeiros](const Tabela& t, std::size_t l) -> ValorCampo {
+                               std::string guarda;
+                               std::string texto = NumeroComZeros(cod.Real(t, l), 5);
+                               texto += '-';
+                               texto += ApararVista(nome.Vista(t, l, guarda));
+                               if (primeiros > 0 && texto.size() > primeiros)
+                                   return CortaCaracteres(texto, primeiros);
+                               return texto;
+                           });
 }
 
 // A date as dd/mm/yyyy only when the received text is not blank (blank stays empty either way).
@@ -35,7 +40,8 @@ MapeamentoCampo DataSeHouver(std::string local, const char* servidor) {
 MapeamentoCampo ZerosSeHouver(std::string local, const char* servidor) {
     const Coluna coluna(servidor);
     return mapa::Calculado(std::move(local), [coluna](const Tabela& t, std::size_t l) -> ValorCampo {
-        if (Apara(coluna.Texto(t, l)).empty())
+        std::string guarda;
+        if (ApararVista(coluna.Vista(t, l, guarda)).empty())
             return std::string();
         return NumeroComZeros(coluna.Real(t, l), 6);
     });
@@ -102,14 +108,12 @@ void AtualizaClienteJSON(ContextoSincronizacao& c) {
     m.push_back(mapa::Texto("CALCULA_IMPOSTO", "CALCULA_IMPOSTO", 1));
     m.push_back(mapa::Copia("CODCID", "CD_CODCID"));
     ExecutaPasso(c, textos, [&](TSMClient& servidor) {
-        c.local.Executa("DELETE FROM TB_CLIENTE ");
-        c.local.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_CLIENTE';");
+        RecargaTabela recarga(c, "TB_CLIENTE", LimpezaTabela::ApagarZerandoSequencia, m);
         c.Log(textos.inicio);
-        GravadorTabela gravador(c.local, "TB_CLIENTE", m, {LimpezaTabela::Nenhuma, {}}, &c.progresso);
         const auto chamada = [&](TSMClient& s, ReceptorLista& r) {
             s.AtualizaClienteJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
         };
-        if (RecebeTabela(c, textos, servidor, chamada, gravador, "TB_CLIENTE") == 0)
+        if (RecebeTabela(c, textos, servidor, chamada, recarga) == 0)
             return;
         // A zero date from the server means "never bought".
         c.local.Executa(
@@ -125,18 +129,12 @@ void AtualizaTransportadoraJSON(ContextoSincronizacao& c) {
     const std::vector<MapeamentoCampo> m{mapa::Real("CODIGO", "TR_CODTRAN"),
                                          mapa::Texto("RAZAO", "TR_NOMTRAN", 30),
                                          mapa::Inteiro("FILIAL", "ID_FILIAL")};
-    ExecutaPasso(c, textos, [&](TSMClient& servidor) {
-        c.local.Executa("DELETE FROM TB_TRANSPORTADORA ");
-        c.local.Executa("update sqlite_sequence set SEQ=0 where NAME='TB_TRANSPORTADORA';");
-        c.Log(textos.inicio);
-        GravadorTabela gravador(c.local, "TB_TRANSPORTADORA", m, {LimpezaTabela::Nenhuma, {}}, &c.progresso);
-        RecebeTabela(
-            c, textos, servidor,
-            [&](TSMClient& s, ReceptorLista& r) {
-                s.AtualizaTransportadoraJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
-            },
-            gravador, "TB_TRANSPORTADORA");
-    });
+    PassoTabela(
+        c, textos,
+        [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaTransportadoraJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeCurto, r);
+        },
+        "TB_TRANSPORTADORA", LimpezaTabela::ApagarZerandoSequencia, m);
 }
 
 void AtualizaDocumentosAbertosJSON(ContextoSincronizacao& c) {
@@ -357,19 +355,26 @@ void AtualizaRespostasJSON(ContextoSincronizacao& c) {
     });
 }
 
+std::vector<MapeamentoCampo> MapeamentoUltimasVendas() {
+    return {ZerosSeHouver("CLIENTE", "CLIENTE"),
+            ZerosSeHouver("PEDIDO", "PEDIDO"),
+            mapa::Texto("PRODUTO", "CODIGO", 15),
+            mapa::Real("QUANTIDADE", "QTDE_PED"),
+            mapa::Real("VALOR", "VALOR"),
+            mapa::DataBr("DATA_VENDA", "DATA_COMPRA"),
+            mapa::DataOrdem("DATA_BUSCA", "DATA_COMPRA")};
+}
+
 void AtualizaUltimasVendasJSON(ContextoSincronizacao& c) {
-    PassoTabela(c,
-                {"Atualizando Ultimas Compras(s)", " compra(s) para ser(em) atualizada(s)",
-                 "Nenhuma compra encontrada", "Fim da importação da(s) compra(s)",
-                 "Falha na atualização das compras, tente novamente"},
-                [&](TSMClient& s, ReceptorLista& r) {
-                    s.AtualizaUltimasVendasJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
-                },
-                "TB_ULTIMASVENDAS", LimpezaTabela::Apagar,
-                {ZerosSeHouver("CLIENTE", "CLIENTE"), ZerosSeHouver("PEDIDO", "PEDIDO"),
-                 mapa::Texto("PRODUTO", "CODIGO", 15), mapa::Real("QUANTIDADE", "QTDE_PED"),
-                 mapa::Real("VALOR", "VALOR"), mapa::DataBr("DATA_VENDA", "DATA_COMPRA"),
-                 mapa::DataOrdem("DATA_BUSCA", "DATA_COMPRA")});
+    PassoTabela(
+        c,
+        {"Atualizando Ultimas Compras(s)", " compra(s) para ser(em) atualizada(s)",
+         "Nenhuma compra encontrada", "Fim da importação da(s) compra(s)",
+         "Falha na atualização das compras, tente novamente"},
+        [&](TSMClient& s, ReceptorLista& r) {
+            s.AtualizaUltimasVendasJSON(c.sessao.CodigoVendedor, c.sessao.TipoSistema.NomeLongo, r);
+        },
+        "TB_ULTIMASVENDAS", LimpezaTabela::Apagar, MapeamentoUltimasVendas());
 }
 
 } // namespace sisrep

@@ -6,8 +6,10 @@
 #include "server/TSMClient.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sisrep {
@@ -31,6 +33,9 @@ struct ContextoSincronizacao {
     std::string InicioAtualizacao;
     /// The full product load writes with the literal statements (tests compare both ways).
     bool produtosLiteral = false;
+    /// The full reloads of the other tables write with the literal statements: every row deleted,
+    /// every received row inserted (tests compare both ways).
+    bool recargasLiteral = false;
     /// The error line of the failing step, for callers that show it instead of a log (the message
     /// window's refresh).
     std::string MensagemErro = {};
@@ -75,20 +80,55 @@ private:
     bool m_tabela = false;
 };
 
-/// Calls the server and writes the rows of table 0 of its answer with `gravador` while they arrive,
-/// after the count line (or the nothing-found line, and then nothing is written). A table of many rows
-/// goes in with the local table's indexes suspended (IndicesSuspensos). Returns the rows it declared.
+/// @brief A step's full reload of a local table while the reply arrives. The table ends as clearing it
+/// as `limpeza` says and inserting every received row in order would leave it: the same rows under the
+/// same rowids (1 to n), the same key counter, the same indexes.
+///
+/// Each received row is compared with the row already under its rowid and only the rows that differ
+/// are written (updated in place, or inserted where the rowid is free), so a reply that brings what the
+/// table holds writes nothing. When most rows of a block differ (a row came or went earlier in the
+/// table and every later row moved one place), the rest of the table is reloaded instead: its old
+/// rows deleted and the rest inserted, with the indexes of a large remainder and the search triggers
+/// off meanwhile (IndicesSuspensos, RecargaIndicesBusca). A table the comparison could not reproduce
+/// exactly (a key counter that keeps counting, a mapped or unique key, triggers of its own, a default
+/// that is not a constant) and ContextoSincronizacao::recargasLiteral take the literal path: the table
+/// cleared first, then every row inserted.
+class RecargaTabela {
+public:
+    RecargaTabela(ContextoSincronizacao& contexto, std::string tabela, LimpezaTabela limpeza,
+                  std::vector<MapeamentoCampo> mapeamento);
+    RecargaTabela(const RecargaTabela&) = delete;
+    RecargaTabela& operator=(const RecargaTabela&) = delete;
+    ~RecargaTabela();
+
+    /// Before the rows of a table that declares `linhas` rows (not called for an empty table).
+    void Inicio(const Tabela& colunas, std::size_t linhas);
+    /// The rows of a block whose first row is at `primeira` in the received table.
+    void Grava(const Tabela& bloco, std::size_t primeira);
+    /// After the table came whole, empty or not.
+    void Fim();
+    /// Rows inserted, updated or deleted by the comparison; 0 when the reply brought what the table held.
+    std::size_t Escritas() const;
+    /// Whether the rows are compared (false: the literal path).
+    bool Compara() const;
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> m;
+};
+
+/// Calls the server and writes the rows of table 0 of its answer through `recarga` while they arrive,
+/// after the count line (or the nothing-found line). Returns the rows it declared.
 std::size_t RecebeTabela(ContextoSincronizacao& contexto, const TextosPasso& textos, TSMClient& servidor,
                          const std::function<void(TSMClient&, ReceptorLista&)>& chamada,
-                         GravadorTabela& gravador, const std::string& tabelaLocal);
+                         RecargaTabela& recarga);
 
-/// The usual body: clear the table as asked, write the start line, call the server, then write the
-/// count and the rows of table 0 (or the nothing-found line) while they arrive. The search triggers of
-/// a catalogue table are off meanwhile (RecargaIndicesBusca).
+/// The usual body: write the start line, call the server, then write the count line (or the
+/// nothing-found line) and reload the table from table 0 while it arrives (RecargaTabela).
 void PassoTabela(ContextoSincronizacao& contexto, const TextosPasso& textos,
                  const std::function<void(TSMClient&, ReceptorLista&)>& chamada,
                  const std::string& tabelaLocal, LimpezaTabela limpeza,
-                 const std::vector<MapeamentoCampo>& mapeamento, const OpcoesGravacao& opcoes = {});
+                 const std::vector<MapeamentoCampo>& mapeamento);
 
 /// @brief A received column found by name once per table, then read by position.
 class Coluna {
@@ -96,6 +136,8 @@ public:
     explicit Coluna(std::string nome) : m_nome(std::move(nome)) {}
     bool Nulo(const Tabela& tabela, std::size_t linha) const;
     std::string Texto(const Tabela& tabela, std::size_t linha) const;
+    /// Texto without a copy when the value is kept as text (otherwise written into `guarda`).
+    std::string_view Vista(const Tabela& tabela, std::size_t linha, std::string& guarda) const;
     double Real(const Tabela& tabela, std::size_t linha) const;
     std::int64_t Inteiro(const Tabela& tabela, std::size_t linha) const;
     ValorCampo Valor(const Tabela& tabela, std::size_t linha) const;
@@ -175,6 +217,9 @@ void AtualizaUltimasVendasJSON(ContextoSincronizacao& contexto);
 void AtualizaProtocolosJSON(ContextoSincronizacao& contexto);
 void AtualizaKitsJSON(ContextoSincronizacao& contexto);
 void AtualizaFretes(ContextoSincronizacao& contexto);
+
+/// The mapping of the last purchases (TB_ULTIMASVENDAS), the largest table of a run after the products.
+std::vector<MapeamentoCampo> MapeamentoUltimasVendas();
 
 /// The company settings kept in the session, from the received company row (as at start-up).
 void AplicaEmpresaNaSessao(const Tabela& empresa, TSessaoSistema& sessao);

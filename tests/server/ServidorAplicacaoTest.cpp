@@ -1,10 +1,13 @@
+#include "ConsultaTabela.h"
 #include "ServidorBruto.h"
 #include "ServidorDeTeste.h"
 #include "common/Rede.h"
 #include "common/TCriptografa.h"
+#include "server/CatalogoTSM.h"
 #include "server/ConectaServidor.h"
 #include "server/ErroServidor.h"
 #include "server/GravaTabelaRecebida.h"
+#include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
 
 #include <fmt/format.h>
@@ -399,6 +402,48 @@ TEST_F(ServidorAplicacaoTest, EnderecoPublicoRespondeOEnderecoDeQuemPergunta) {
     EXPECT_EQ(ServicosIpExternoPadrao(), (std::vector<std::string>{servico, "http://127.0.0.1:1/ip"}));
     unsetenv("SISREP_SERVICOS_IP");
     EXPECT_EQ(ServicosIpExternoPadrao().size(), 3u);
+}
+
+// The last purchases, grouped per customer in memory, are what grouping the representative's whole
+// history in SQL gives: the latest date's order, quantity and price (the first row on a tie, the
+// last row when no order of the group has a date), ordered by customer and product.
+TEST(UltimasComprasTest, IgualAoAgrupamentoDoBanco) {
+    test::ServidorDeTeste servidor;
+    Conexao& banco = servidor.Banco();
+    banco.Executa(R"SQL(
+INSERT INTO PEDIDOS (PD_NUMPED, PD_DATPED, PD_CODVEN, PD_CODCLI) VALUES
+  (900001, '2030-01-05', 123, 1), (900002, '2030-01-05', 123, 1), (900003, NULL, 123, 1),
+  (900004, NULL, 123, 2), (900005, NULL, 123, 2), (900006, '2001-01-01', 123, NULL);
+INSERT INTO ITENS_PEDIDO (PD_NUMPED, IT_CODPRO, IT_QTDPED, IT_PRECO) VALUES
+  (900001, 'EMPATE', 1, 10), (900002, 'EMPATE', 2, 20), (900003, 'EMPATE', 3, 30),
+  (900003, NULL, 4, 40), (900001, NULL, 5, 50),
+  (900004, 'SEM-DATA', 6, 60), (900005, 'SEM-DATA', 7, 70),
+  (900003, 'DEPOIS-COM-DATA', 8, 80), (900002, 'DEPOIS-COM-DATA', 9, 90),
+  (900006, 'SEM-CLIENTE', 10, 100), (900006, 'SEM-CLIENTE', 11, 110);
+)SQL");
+    servidor::MetodosTSM metodos(banco);
+    const auto saida =
+        metodos.Executa(*ProcuraMetodoTSM("AtualizaUltimasVendasJSON"), {123.0, std::string("VENDEDOR")});
+    const Tabela& recebida = std::get<TFDJSONDataSets>(saida.at(0)).TabelaNaPosicao(0);
+    const Tabela esperada =
+        servidor::ConsultaTabela(banco, R"SQL(
+SELECT P.PD_CODCLI AS CLIENTE, P.PD_NUMPED AS PEDIDO, I.IT_CODPRO AS CODIGO, I.IT_QTDPED AS QTDE_PED,
+  I.IT_PRECO AS VALOR, MAX(P.PD_DATPED) AS DATA_COMPRA
+FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED
+WHERE P.PD_CODVEN = ? GROUP BY P.PD_CODCLI, I.IT_CODPRO ORDER BY P.PD_CODCLI, I.IT_CODPRO)SQL",
+                                 "qrUltimasVendas", {std::int64_t{123}}, {{"DATA_COMPRA", TipoCampo::Data}});
+    ASSERT_EQ(recebida.Nome(), esperada.Nome());
+    ASSERT_EQ(recebida.Campos(), esperada.Campos());
+    for (std::size_t c = 0; c < esperada.Campos(); ++c) {
+        EXPECT_EQ(recebida.Campo(c).nome, esperada.Campo(c).nome);
+        EXPECT_EQ(recebida.Campo(c).tipo, esperada.Campo(c).tipo);
+        EXPECT_EQ(recebida.Campo(c).tamanho, esperada.Campo(c).tamanho);
+    }
+    ASSERT_EQ(recebida.Linhas(), esperada.Linhas());
+    EXPECT_GT(recebida.Linhas(), 100u);
+    for (std::size_t l = 0; l < esperada.Linhas(); ++l)
+        for (std::size_t c = 0; c < esperada.Campos(); ++c)
+            ASSERT_EQ(recebida.Valor(l, c), esperada.Valor(l, c)) << "linha " << l << ", coluna " << c;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "SincronizacaoDeTeste.h"
 #include "orders/GravaItemPedido.h"
 #include "orders/ItemPedido.h"
+#include "server/ConexaoRest.h"
+#include "sync/PassosSincronizacao.h"
 
 #include <gtest/gtest.h>
 
@@ -430,6 +432,134 @@ TEST_F(AtualizaTabelasSistemaTest, PedidoNaoTransmitidoRecalculadoComOCatalogoRe
                     std::to_string(aberto)),
               2)
         << "o total do pedido acompanha os itens";
+}
+
+// Each full reload, from a table that differs from the reply in place (a changed row with every
+// column touched, a hole, rows past the end) and then shifted by one row, leaves what the literal
+// statements leave, rowids, key counter and indexes included; the same reply again writes nothing.
+struct PassoDeRecarga {
+    const char* tabela;
+    void (*passo)(ContextoSincronizacao&);
+};
+
+TEST_F(AtualizaTabelasSistemaTest, RecargasComparadasDeixamOQueOsComandosLiteraisDeixam) {
+    ASSERT_TRUE(Executa().sucesso) << progresso.Texto();
+    const PassoDeRecarga passos[] = {
+        {"TB_ESTADO", AtualizaEstadoJSON},
+        {"TB_PRAZO", AtualizaPrazoJSON},
+        {"TB_MARCAS", AtualizaMarcasJSON},
+        {"TB_CLIENTE", AtualizaClienteJSON},
+        {"TB_TRANSPORTADORA", AtualizaTransportadoraJSON},
+        {"TB_DOCUMENTOS_ABERTOS", AtualizaDocumentosAbertosJSON},
+        {"TB_DESCONTO_AV", AtualizaDescontosAVJSON},
+        {"TB_CONVCLIENTEPROD", AtualizaTabConvClienteProdJSON},
+        {"TB_CONCORRENTES", AtualizaConcorrenteJSON},
+        {"TB_ITENS_CONCORRENTES", AtualizaItensConcorrentesJSON},
+        {"TB_FORNECEDOR_PRODUTO", AtualizaFornecedorJSON},
+        {"TB_HISTORICO_PEDIDOS", AtualizaHistoricoPedidoJSON},
+        {"TB_VENDAS", AtualizaVendasJSON},
+        {"TB_CODIGOS_FATURAMENTO", AtualizaCodigoFatJSON},
+        {"TB_CODIGO_ORIGINAL", AtualizaCodigoOriginalJSON},
+        {"TB_ULTIMASVENDAS", AtualizaUltimasVendasJSON},
+        {"TB_PROTOCOLOS", AtualizaProtocolosJSON},
+        {"TB_COMPONENTES", AtualizaKitsJSON},
+        {"TB_FRETES", AtualizaFretes},
+    };
+    const auto dados = Dados();
+    for (const auto& [tabela, passo] : passos) {
+        SCOPED_TRACE(tabela);
+        std::vector<std::string> colunas;
+        {
+            auto info = local.Prepara(fmt::format("PRAGMA table_info({})", tabela));
+            while (info.Proxima())
+                if (info.InteiroColuna(5) == 0)
+                    colunas.push_back(info.TextoColuna(1));
+        }
+        std::string tudo;
+        for (const auto& coluna : colunas)
+            tudo += (tudo.empty() ? "" : ", ") + coluna + " = 'X'";
+        const std::string mexidas[] = {
+            fmt::format(
+                "UPDATE {0} SET {1} WHERE rowid = 3; DELETE FROM {0} WHERE rowid = 2; INSERT INTO {0} "
+                "DEFAULT VALUES; INSERT INTO {0} DEFAULT VALUES",
+                tabela, tudo),
+            fmt::format("UPDATE {0} SET rowid = -rowid; UPDATE {0} SET rowid = 1 - rowid", tabela),
+        };
+        for (const auto& mexe : mexidas) {
+            local.Executa(mexe);
+            test::PastaTemporaria copias;
+            const std::string literal = copias.Arquivo("literal.db"),
+                              comparada = copias.Arquivo("comparada.db");
+            local.Executa(fmt::format("VACUUM INTO '{}'", literal));
+            local.Executa(fmt::format("VACUUM INTO '{}'", comparada));
+            Conexao bancoLiteral(literal), bancoComparado(comparada);
+            const auto executa = [&](Conexao& banco, bool comLiteral) {
+                ConexaoRest rest;
+                auto sessao = Parametros().sessao;
+                ContextoSincronizacao c{banco, rest, dados, sessao, progresso, false, false, {}, false};
+                c.recargasLiteral = comLiteral;
+                const auto antes = sqlite3_total_changes64(banco.Handle());
+                passo(c);
+                EXPECT_FALSE(c.FalhaAtualizacao) << c.MensagemErro;
+                return sqlite3_total_changes64(banco.Handle()) - antes;
+            };
+            executa(bancoLiteral, true);
+            EXPECT_GT(executa(bancoComparado, false), 0);
+            EXPECT_EQ(test::ConteudoEmOrdem(bancoComparado, tabela),
+                      test::ConteudoEmOrdem(bancoLiteral, tabela));
+            EXPECT_EQ(Conteudo(bancoComparado, "sqlite_sequence"), Conteudo(bancoLiteral, "sqlite_sequence"));
+            EXPECT_EQ(Conteudo(bancoComparado, "sqlite_master", {"rootpage"}),
+                      Conteudo(bancoLiteral, "sqlite_master", {"rootpage"}));
+            EXPECT_EQ(executa(bancoComparado, false), 0) << "a mesma resposta de novo não escreve nada";
+        }
+    }
+}
+
+// The promotion and stock steps write only the products whose values change and leave what the
+// literal statements leave: every product zeroed, then the received codes updated one by one.
+TEST_F(AtualizaTabelasSistemaTest, PromocaoEEstoqueDeixamOQueOsComandosLiteraisDeixam) {
+    ASSERT_TRUE(Executa().sucesso) << progresso.Texto();
+    // A code twice, a product without code, values of other kinds, flags missing.
+    local.Executa(
+        "INSERT INTO TB_PRODUTO (CODIGO, DESCRICAO, PRECO, ESTOQUE) SELECT CODIGO, 'OUTRA', PRECO, 7 "
+        "FROM TB_PRODUTO WHERE rowid = 5");
+    local.Executa("UPDATE TB_PRODUTO SET CODIGO = NULL WHERE rowid = 6");
+    local.Executa("UPDATE TB_PRODUTO SET ESTOQUE = 'x', PROMOCAO = NULL WHERE rowid = 7");
+    local.Executa("UPDATE TB_PRODUTO SET DESCONTOAV = NULL, ESTOQUE = NULL WHERE rowid IN (8, 9)");
+    local.Executa("UPDATE TB_PRODUTO SET PROMOCAO = 12, DESCONTOAV = 'N' WHERE rowid = 10");
+    // On the server: no stock for one product, a promotion dropped and another for a product the
+    // client does not have.
+    servidor.Banco().Executa("UPDATE PRODUTOS SET PR_QTDPRO1 = NULL WHERE rowid = 3");
+    servidor.Banco().Executa(
+        "UPDATE PRODUTOS SET PR_PRECO3 = 0 WHERE PR_PRECO3 > 0 AND rowid IN (SELECT rowid "
+        "FROM PRODUTOS WHERE PR_PRECO3 > 0 LIMIT 1)");
+    servidor.Banco().Executa("INSERT INTO PRODUTOS (PR_CODPRO, PR_DESCRI2, PR_PRECO3, PR_QTDPRO1) VALUES "
+                             "('SO-NO-SERVIDOR', 'NOVO', 9.5, 4)");
+    const auto dados = Dados();
+    for (const auto passo : {AtualizaPrecosPromocaoJSON, AtualizaEstoqueJSON}) {
+        test::PastaTemporaria copias;
+        const std::string literal = copias.Arquivo("literal.db"), comparada = copias.Arquivo("comparada.db");
+        local.Executa(fmt::format("VACUUM INTO '{}'", literal));
+        local.Executa(fmt::format("VACUUM INTO '{}'", comparada));
+        Conexao bancoLiteral(literal), bancoComparado(comparada);
+        const auto executa = [&](Conexao& banco, bool comLiteral) {
+            ConexaoRest rest;
+            auto sessao = Parametros().sessao;
+            ContextoSincronizacao c{banco, rest, dados, sessao, progresso, false, false, {}, false};
+            c.recargasLiteral = comLiteral;
+            const auto antes = sqlite3_total_changes64(banco.Handle());
+            passo(c);
+            EXPECT_FALSE(c.FalhaAtualizacao) << c.MensagemErro;
+            return sqlite3_total_changes64(banco.Handle()) - antes;
+        };
+        executa(bancoLiteral, true);
+        const auto escritas = executa(bancoComparado, false);
+        EXPECT_GT(escritas, 0);
+        EXPECT_LT(escritas, 10) << "só os produtos que mudam";
+        EXPECT_EQ(test::ConteudoEmOrdem(bancoComparado, "TB_PRODUTO"),
+                  test::ConteudoEmOrdem(bancoLiteral, "TB_PRODUTO"));
+        EXPECT_EQ(executa(bancoComparado, false), 0) << "a mesma resposta de novo não escreve nada";
+    }
 }
 
 } // namespace

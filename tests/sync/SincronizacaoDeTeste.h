@@ -94,6 +94,26 @@ inline std::vector<std::string> Conteudo(Conexao& banco, const std::string& tabe
     return linhas;
 }
 
+/// Every row of a table as text with its rowid, in rowid order: what two ways of loading a table must
+/// both leave, the order of a plain SELECT included.
+inline std::vector<std::string> ConteudoEmOrdem(Conexao& banco, const std::string& tabela) {
+    std::string lista = "rowid";
+    {
+        auto info = banco.Prepara(fmt::format("PRAGMA table_info({})", tabela));
+        while (info.Proxima())
+            lista += ", quote(" + info.TextoColuna(1) + ")";
+    }
+    std::vector<std::string> linhas;
+    auto consulta = banco.Prepara(fmt::format("SELECT {} FROM {} ORDER BY rowid", lista, tabela));
+    while (consulta.Proxima()) {
+        std::string linha;
+        for (int i = 0; i < consulta.Colunas(); ++i)
+            linha += consulta.TextoColuna(i) + "|";
+        linhas.push_back(linha);
+    }
+    return linhas;
+}
+
 /// The reference server with demo data, a migrated local database and the demo user stored with
 /// an empty stamp (as after the first login).
 class SincronizacaoTeste : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "database/Conexao.h"
 #include "server/NumeroTexto.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace sisrep::servidor {
@@ -37,6 +38,50 @@ std::optional<DefinicaoCampo> PeloTipoDeclarado(std::string nome, const char* de
 
 } // namespace
 
+ValorCampo ValorDaColuna(sqlite3_stmt* stmt, int c) {
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+        return static_cast<std::int64_t>(sqlite3_column_int64(stmt, c));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, c);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return std::string(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                           static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+    default:
+        return {};
+    }
+}
+
+void AjustaAoTipo(ValorCampo& valor, TipoCampo tipo) {
+    // Stored values that do not fit the declared type (SQLite is lax) are converted.
+    if (std::holds_alternative<std::monostate>(valor))
+        return;
+    const bool texto = std::holds_alternative<std::string>(valor);
+    if (TipoGuardadoComoTexto(tipo) && !texto) {
+        if (const auto* inteiro = std::get_if<std::int64_t>(&valor))
+            valor = std::to_string(*inteiro);
+        else
+            valor = TextoDouble(std::get<double>(valor));
+    } else if (!TipoGuardadoComoTexto(tipo) && texto) {
+        const auto numero = LeDouble(std::get<std::string>(valor));
+        if (!numero)
+            valor = std::monostate{};
+        else if (tipo == TipoCampo::Real)
+            valor = *numero;
+        else
+            valor = static_cast<std::int64_t>(*numero);
+    } else if (tipo == TipoCampo::Inteiro && std::holds_alternative<double>(valor)) {
+        valor = static_cast<std::int64_t>(std::get<double>(valor));
+    } else if (tipo == TipoCampo::Booleano && std::holds_alternative<std::int64_t>(valor)) {
+        valor = std::get<std::int64_t>(valor) != 0;
+    }
+}
+
+std::optional<DefinicaoCampo> CampoDeclarado(sqlite3_stmt* stmt, int coluna) {
+    return PeloTipoDeclarado(sqlite3_column_name(stmt, coluna), sqlite3_column_decltype(stmt, coluna));
+}
+
 Tabela ConsultaTabela(Conexao& conexao, std::string_view sql, std::string nome,
                       const std::vector<ValorCampo>& parametros, const std::vector<TipoForcado>& tipos) {
     auto comando = conexao.Prepara(sql);
@@ -55,87 +100,63 @@ Tabela ConsultaTabela(Conexao& conexao, std::string_view sql, std::string nome,
         else
             comando.Nulo(indice);
     }
+    auto* stmt = comando.Handle();
     const int colunas = comando.Colunas();
     std::vector<std::optional<DefinicaoCampo>> campos;
     for (int c = 0; c < colunas; ++c)
-        campos.push_back(
-            PeloTipoDeclarado(comando.NomeColuna(c), sqlite3_column_decltype(comando.Handle(), c)));
-
-    std::vector<std::vector<ValorCampo>> linhas;
-    while (comando.Proxima()) {
-        std::vector<ValorCampo> linha(static_cast<std::size_t>(colunas));
-        for (int c = 0; c < colunas; ++c) {
-            auto* stmt = comando.Handle();
-            switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER:
-                linha[c] = static_cast<std::int64_t>(sqlite3_column_int64(stmt, c));
-                break;
-            case SQLITE_FLOAT:
-                linha[c] = sqlite3_column_double(stmt, c);
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB:
-                linha[c] = std::string(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
-                                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
-                break;
-            default:
-                break;
-            }
-        }
-        linhas.push_back(std::move(linha));
-    }
+        campos.push_back(CampoDeclarado(stmt, c));
     for (const auto& [nomeCampo, tipo] : tipos)
         for (int c = 0; c < colunas; ++c)
             if (comando.NomeColuna(c) == nomeCampo)
                 campos[c] = DefinicaoCampo{nomeCampo, tipo, 0};
+    const auto criaTabela = [&] {
+        Tabela tabela(std::move(nome));
+        for (const auto& campo : campos)
+            tabela.AdicionaCampo(campo->nome, campo->tipo, campo->tamanho);
+        return tabela;
+    };
+    std::vector<ValorCampo> linha(static_cast<std::size_t>(colunas));
+    if (std::all_of(campos.begin(), campos.end(), [](const auto& campo) { return campo.has_value(); })) {
+        // Every type known: the rows go into the table as they are read.
+        Tabela tabela = criaTabela();
+        while (comando.Proxima()) {
+            for (int c = 0; c < colunas; ++c) {
+                linha[c] = ValorDaColuna(stmt, c);
+                AjustaAoTipo(linha[c], campos[c]->tipo);
+            }
+            tabela.AdicionaLinha(linha);
+        }
+        return tabela;
+    }
+
+    std::vector<std::vector<ValorCampo>> linhas;
+    while (comando.Proxima()) {
+        for (int c = 0; c < colunas; ++c)
+            linha[c] = ValorDaColuna(stmt, c);
+        linhas.push_back(linha);
+    }
     // Computed columns: the kind of their first value, text when all are null.
     for (int c = 0; c < colunas; ++c) {
         if (campos[c])
             continue;
         DefinicaoCampo campo{comando.NomeColuna(c), TipoCampo::Texto, 0};
-        for (const auto& linha : linhas) {
-            if (std::holds_alternative<std::int64_t>(linha[c]))
+        for (const auto& valores : linhas) {
+            if (std::holds_alternative<std::int64_t>(valores[c]))
                 campo.tipo = TipoCampo::Inteiro;
-            else if (std::holds_alternative<double>(linha[c]))
+            else if (std::holds_alternative<double>(valores[c]))
                 campo.tipo = TipoCampo::Real;
-            else if (std::holds_alternative<std::monostate>(linha[c]))
+            else if (std::holds_alternative<std::monostate>(valores[c]))
                 continue;
             break;
         }
         campos[c] = campo;
     }
-    Tabela tabela(std::move(nome));
-    for (const auto& campo : campos)
-        tabela.AdicionaCampo(campo->nome, campo->tipo, campo->tamanho);
+    Tabela tabela = criaTabela();
     tabela.Reserva(linhas.size());
-    for (auto& linha : linhas) {
-        // Stored values that do not fit the declared type (SQLite is lax) are converted.
-        for (int c = 0; c < colunas; ++c) {
-            auto& valor = linha[c];
-            const auto tipo = campos[c]->tipo;
-            if (std::holds_alternative<std::monostate>(valor))
-                continue;
-            const bool texto = std::holds_alternative<std::string>(valor);
-            if (TipoGuardadoComoTexto(tipo) && !texto) {
-                if (const auto* inteiro = std::get_if<std::int64_t>(&valor))
-                    valor = std::to_string(*inteiro);
-                else
-                    valor = TextoDouble(std::get<double>(valor));
-            } else if (!TipoGuardadoComoTexto(tipo) && texto) {
-                const auto numero = LeDouble(std::get<std::string>(valor));
-                if (!numero)
-                    valor = std::monostate{};
-                else if (tipo == TipoCampo::Real)
-                    valor = *numero;
-                else
-                    valor = static_cast<std::int64_t>(*numero);
-            } else if (tipo == TipoCampo::Inteiro && std::holds_alternative<double>(valor)) {
-                valor = static_cast<std::int64_t>(std::get<double>(valor));
-            } else if (tipo == TipoCampo::Booleano && std::holds_alternative<std::int64_t>(valor)) {
-                valor = std::get<std::int64_t>(valor) != 0;
-            }
-        }
-        tabela.AdicionaLinha(linha);
+    for (auto& valores : linhas) {
+        for (int c = 0; c < colunas; ++c)
+            AjustaAoTipo(valores[c], campos[c]->tipo);
+        tabela.AdicionaLinha(valores);
     }
     return tabela;
 }

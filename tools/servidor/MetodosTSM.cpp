@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <map>
 
 namespace sisrep::servidor {
 
@@ -23,6 +24,101 @@ SELECT C.CL_SEQCLI, C.CL_FISJUR, C.CL_CGCPF, C.CL_RAZAO, C.CL_FANTASIA, C.CL_ATE
   C.CL_TIPO, V.VD_EMAIL, C.CL_REGIME, C.CL_CLASSE, C.OP_SUBTRIB, C.LIMITE_CREDITO, C.CALCULA_IMPOSTO, C.CD_CODCID
 FROM CLIENTES C LEFT JOIN VENDEDORES V ON V.VD_CODVEN = C.CL_REPRES
 )SQL";
+
+// A value as SQLite orders it: NULL, then numbers, then texts (byte order), then the rest.
+struct ValorOrdenado {
+    int classe = 0;
+    double numero = 0;
+    std::string texto;
+
+    static ValorOrdenado Da(sqlite3_stmt* stmt, int coluna) {
+        ValorOrdenado valor;
+        switch (sqlite3_column_type(stmt, coluna)) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            valor.classe = 1;
+            valor.numero = sqlite3_column_double(stmt, coluna);
+            break;
+        default:
+            valor.classe = sqlite3_column_type(stmt, coluna) == SQLITE_TEXT ? 2 : 3;
+            valor.texto.assign(static_cast<const char*>(sqlite3_column_blob(stmt, coluna)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(stmt, coluna)));
+            break;
+        }
+        return valor;
+    }
+    bool operator<(const ValorOrdenado& outro) const {
+        if (classe != outro.classe)
+            return classe < outro.classe;
+        return classe == 1 ? numero < outro.numero : texto < outro.texto;
+    }
+};
+
+// The last purchase of each product by each of the representative's customers: per customer and
+// product the order, quantity and price of the latest order date (the first such row on a tie),
+// ordered by customer and product. The rows come ordered by customer from an index and each
+// customer's few products are grouped in memory, instead of sorting the representative's whole
+// history (hundreds of thousands of items) by customer and product.
+Tabela UltimasCompras(Conexao& banco, std::int64_t vendedor) {
+    auto comando = banco.Prepara(R"SQL(
+SELECT P.PD_CODCLI AS CLIENTE, P.PD_NUMPED AS PEDIDO, I.IT_CODPRO AS CODIGO, I.IT_QTDPED AS QTDE_PED,
+  I.IT_PRECO AS VALOR, P.PD_DATPED AS DATA_COMPRA
+FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED
+WHERE P.PD_CODVEN = ? ORDER BY P.PD_CODCLI)SQL");
+    comando.Inteiro(1, vendedor);
+    sqlite3_stmt* stmt = comando.Handle();
+    Tabela tabela("qrUltimasVendas");
+    std::vector<TipoCampo> tipos;
+    for (int c = 0; c < 6; ++c) {
+        const auto campo =
+            c == 5 ? std::optional<DefinicaoCampo>(DefinicaoCampo{"DATA_COMPRA", TipoCampo::Data, 0})
+                   : CampoDeclarado(stmt, c);
+        tabela.AdicionaCampo(campo->nome, campo->tipo, campo->tamanho);
+        tipos.push_back(campo->tipo);
+    }
+    struct Compra {
+        std::vector<ValorCampo> valores;
+        ValorOrdenado data;
+    };
+    // The customer's purchases by product, the best one of each kept.
+    std::map<ValorOrdenado, Compra> doCliente;
+    ValorOrdenado cliente;
+    const auto fechaCliente = [&] {
+        for (auto& [produto, compra] : doCliente) {
+            for (std::size_t c = 0; c < compra.valores.size(); ++c)
+                AjustaAoTipo(compra.valores[c], tipos[c]);
+            tabela.AdicionaLinha(compra.valores);
+        }
+        doCliente.clear();
+    };
+    bool primeira = true;
+    while (comando.Proxima()) {
+        ValorOrdenado esteCliente = ValorOrdenado::Da(stmt, 0);
+        if (primeira || esteCliente < cliente || cliente < esteCliente) {
+            fechaCliente();
+            cliente = std::move(esteCliente);
+            primeira = false;
+        }
+        ValorOrdenado data = ValorOrdenado::Da(stmt, 5);
+        auto [posicao, nova] = doCliente.try_emplace(ValorOrdenado::Da(stmt, 2));
+        Compra& compra = posicao->second;
+        // As MAX() with other columns: a later date replaces the kept row, an equal one does not; a
+        // NULL date only replaces rows without a date.
+        if (!nova) {
+            const bool temData = compra.data.classe != 0;
+            if (data.classe == 0 ? temData : temData && !(compra.data < data))
+                continue;
+        }
+        compra.data = std::move(data);
+        compra.valores.resize(6);
+        for (int c = 0; c < 6; ++c)
+            compra.valores[static_cast<std::size_t>(c)] = ValorDaColuna(stmt, c);
+    }
+    fechaCliente();
+    return tabela;
+}
 
 } // namespace
 
@@ -86,14 +182,8 @@ void MetodosTSM::Registra() {
     m_metodos["AtualizaClienteJSON"] = simples(
         std::string(kSelecaoClientes) + "WHERE C.CL_REPRES = ? ORDER BY C.CL_SEQCLI", "qrClientes", true);
     m_metodos["AtualizaUltimasVendasJSON"] = [this](const Argumentos& a) {
-        // The last purchase of each product by each of the representative's customers.
         TFDJSONDataSets lista;
-        lista.Adiciona(ConsultaTabela(m_banco, R"SQL(
-SELECT P.PD_CODCLI AS CLIENTE, P.PD_NUMPED AS PEDIDO, I.IT_CODPRO AS CODIGO, I.IT_QTDPED AS QTDE_PED,
-  I.IT_PRECO AS VALOR, MAX(P.PD_DATPED) AS DATA_COMPRA
-FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED
-WHERE P.PD_CODVEN = ? GROUP BY P.PD_CODCLI, I.IT_CODPRO ORDER BY P.PD_CODCLI, I.IT_CODPRO)SQL",
-                                      "qrUltimasVendas", {Numero(a, 0)}, {{"DATA_COMPRA", TipoCampo::Data}}));
+        lista.Adiciona(UltimasCompras(m_banco, Numero(a, 0)));
         return std::vector<ValorServidor>{std::move(lista)};
     };
     m_metodos["AtualizaConcorrenteJSON"] =
