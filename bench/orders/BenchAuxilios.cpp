@@ -191,7 +191,7 @@ void AberturaDaConsulta(benchmark::State& state) {
     }
 }
 
-// A description search in the open lookup until its first rows are painted.
+// A description search in the open lookup (on its worker) until its rows are all in and painted.
 void PesquisaNaConsulta(benchmark::State& state, const char* descricao) {
     Cenario& dados = Dados();
     TfrmCadastroPedidos tela(*dados.conexao, dados.sessao);
@@ -210,6 +210,8 @@ void PesquisaNaConsulta(benchmark::State& state, const char* descricao) {
         campo->setText(QString::fromUtf8(descricao));
         const auto inicio = Relogio::now();
         consulta->Pesquisa();
+        while (consulta->Pesquisando())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         AguardaPintura(consulta->GradeProdutos()->viewport());
         const double segundos = Segundos(inicio);
         state.SetIterationTime(segundos);

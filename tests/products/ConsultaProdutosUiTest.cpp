@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTableView>
@@ -649,9 +650,10 @@ private slots:
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         auto* edDescricao = tela.findChild<QLineEdit*>("edDescricao");
+        QSignalSpy concluida(&tela, &TfrmConsultaProdutos::PesquisaConcluida);
         QTest::keyClicks(edDescricao, QStringLiteral("PASTILHA"));
         QTest::keyClick(edDescricao, Qt::Key_Return);
-        QVERIFY(PesquisaTerminou(tela));
+        QTRY_COMPARE(concluida.count(), 1);
         QCOMPARE(tela.findChild<QLabel*>("lbProdutosEncontrados")->text(),
                  QStringLiteral("280 produtos encontrados."));
         QTableView* grade = tela.GradeProdutos();

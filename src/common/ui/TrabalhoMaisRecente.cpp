@@ -61,10 +61,6 @@ struct TrabalhoMaisRecente::Execucao::Dono {
     bool rodando = false;
 };
 
-bool TrabalhoMaisRecente::Execucao::Atual() const {
-    return m_dono->geracao == m_geracao;
-}
-
 void TrabalhoMaisRecente::Execucao::Entrega(std::function<void()> naUi) {
     // The application outlives every window; the generation, read on the UI thread, tells whether
     // the run is still the one the screen waits for.

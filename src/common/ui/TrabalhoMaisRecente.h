@@ -34,7 +34,6 @@ public:
         struct Dono;
         Execucao(std::shared_ptr<Dono> dono, std::uint64_t geracao)
             : m_dono(std::move(dono)), m_geracao(geracao) {}
-        bool Atual() const;
 
         std::shared_ptr<Dono> m_dono;
         std::uint64_t m_geracao;

@@ -234,12 +234,25 @@ void TfrmConsultaProPedido::ProdutoAtualMudou(const LinhaProduto* linha) {
         PosicionaItem(linha->CODIGO);
 }
 
+// The grid shows a long result a page at a time: the rows after the last one shown come in as the
+// cursor needs them (those still on their way from the search, when they arrive).
+bool TfrmConsultaProPedido::LinhaNaGrade(QTableView* grade, int linha) {
+    QAbstractItemModel* modelo = grade->model();
+    while (linha >= modelo->rowCount() && modelo->canFetchMore({})) {
+        const int antes = modelo->rowCount();
+        modelo->fetchMore({});
+        if (modelo->rowCount() == antes)
+            break;
+    }
+    return linha < modelo->rowCount();
+}
+
 void TfrmConsultaProPedido::ProximoLiberado() {
     QTableView* grade = GradeProdutos();
-    const int total = grade->model()->rowCount();
     int linha = grade->currentIndex().isValid() ? grade->currentIndex().row() + 1 : 0;
-    while (linha < total && LinhaDaGrade(grade, linha).LIBERADO == "N")
+    while (LinhaNaGrade(grade, linha) && LinhaDaGrade(grade, linha).LIBERADO == "N")
         ++linha;
+    const int total = grade->model()->rowCount();
     if (total > 0)
         grade->setCurrentIndex(grade->model()->index(std::min(linha, total - 1), 0));
 }
@@ -249,7 +262,7 @@ void TfrmConsultaProPedido::EscolheProduto(const LinhaProduto& linha) {
     if (linha.LIBERADO == "N") {
         ui::MensagemErro(this, QStringLiteral("Produto não liberado para venda."));
         const QModelIndex atual = grade->currentIndex();
-        if (atual.isValid() && atual.row() + 1 < grade->model()->rowCount())
+        if (atual.isValid() && LinhaNaGrade(grade, atual.row() + 1))
             grade->setCurrentIndex(grade->model()->index(atual.row() + 1, 0));
         return;
     }

@@ -39,6 +39,7 @@ private:
     void ExcluiItem();
     void PosicionaItem(const std::string& codigo);
     void ProximoLiberado();
+    static bool LinhaNaGrade(QTableView* grade, int linha);
 
     Conexao& m_conexaoPedido;
     TfrmCadastroPedidos& m_pedido;

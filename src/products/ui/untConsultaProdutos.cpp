@@ -286,9 +286,11 @@ void TfrmConsultaProdutos::RecebeLinhas(std::vector<LinhaProduto> linhas) {
     // typed is emptied for the next search, as soon as there is something to look at.
     AbreResultado();
     m_modelo->AcrescentaLinhas(std::move(linhas));
-    if (m_proxy->rowCount() > 0)
-        m_dbgProdutos->setCurrentIndex(m_proxy->index(0, 0));
-    AtualizaLinha();
+    const QModelIndex primeira = m_proxy->index(0, 0);
+    if (primeira.isValid() && m_dbgProdutos->currentIndex() != primeira)
+        m_dbgProdutos->setCurrentIndex(primeira); // the current row's change fills the detail
+    else
+        AtualizaLinha();
     m_dbgProdutos->setFocus();
     m_limpandoDados = true;
     m_edCodigo->clear();
