@@ -142,20 +142,26 @@ MetodosTSM::MetodosTSM(Conexao& banco) : m_banco(banco) {
     RegistraHoje(m_banco);
     // Every row this connection changes counts for its table (a table cleared at once is not seen
     // here, but its count of changes is: the versions see that as a change of everything).
-    sqlite3_update_hook(
-        m_banco.Handle(),
-        [](void* estes, int, const char*, const char* tabela, sqlite3_int64) {
-            auto* metodos = static_cast<MetodosTSM*>(estes);
-            ++metodos->m_mudancas[Maiusculo(tabela)];
-            ++metodos->m_mudancasVistas;
-        },
-        this);
+    m_ganchoAnterior = sqlite3_update_hook(m_banco.Handle(), &MetodosTSM::NotaMudanca, this);
     // Which local order (representative, station, local number) each received order came from, so that
     // a resend keeps its number; created here too for stores made before it existed.
     m_banco.Executa(
         "CREATE TABLE IF NOT EXISTS PEDIDOS_ORIGEM (PD_CODVEN INTEGER, PD_ESTACAO VARCHAR(60), "
         "PD_IDPEDIDO INTEGER, PD_NUMPED INTEGER, PRIMARY KEY (PD_CODVEN, PD_ESTACAO, PD_IDPEDIDO))");
     Registra();
+}
+
+MetodosTSM::~MetodosTSM() {
+    // Another set of methods on the same connection (tests) gets its hook back; the changes it missed
+    // meanwhile show in the count of changes.
+    sqlite3_update_hook(m_banco.Handle(), m_ganchoAnterior ? &MetodosTSM::NotaMudanca : nullptr,
+                        m_ganchoAnterior);
+}
+
+void MetodosTSM::NotaMudanca(void* estes, int, const char*, const char* tabela, sqlite3_int64) {
+    auto* metodos = static_cast<MetodosTSM*>(estes);
+    ++metodos->m_mudancas[Maiusculo(tabela)];
+    ++metodos->m_mudancasVistas;
 }
 
 std::vector<ValorServidor> MetodosTSM::Executa(const MetodoServidor& metodo,

@@ -2,6 +2,8 @@
 
 #include "server/MetodoServidor.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <map>
 #include <mutex>
@@ -22,6 +24,9 @@ namespace sisrep::servidor {
 class MetodosTSM {
 public:
     explicit MetodosTSM(Conexao& banco);
+    ~MetodosTSM();
+    MetodosTSM(const MetodosTSM&) = delete;
+    MetodosTSM& operator=(const MetodosTSM&) = delete;
 
     /// True when the method is implemented here.
     bool Conhece(const std::string& nome) const { return m_metodos.count(nome) > 0; }
@@ -74,6 +79,8 @@ private:
     /// (`m_trava` held).
     void ConfereMudancas();
     std::string VersaoAtual(const std::set<std::string>& tabelas) const;
+    static void NotaMudanca(void* estes, int operacao, const char* banco, const char* tabela,
+                            sqlite3_int64 rowid);
 
     Conexao& m_banco;
     std::mutex m_trava;
@@ -86,6 +93,7 @@ private:
     std::int64_t m_versaoArquivo = 0;
     std::int64_t m_versaoEsquema = 0;
     std::uint64_t m_era = 0;
+    void* m_ganchoAnterior = nullptr;
 };
 
 } // namespace sisrep::servidor
