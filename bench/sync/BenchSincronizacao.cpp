@@ -3,9 +3,10 @@
 // reference server's own work, the transfer, the client's decoding and writes, each against the
 // machine's own limits measured in the same run. A timing program: prints tables, asserts nothing.
 //
-//   bench_sincronizacao SERVIDOR_BIN BANCO_SERVIDOR [VEZES] [--passos]
+//   bench_sincronizacao SERVIDOR_BIN BANCO_SERVIDOR [VEZES] [--passos] [--sem-respostas-guardadas]
 //
-// --passos stops after the runs and the steps taken apart (the product reply's analysis is skipped).
+// --passos stops after the runs and the steps taken apart (the product reply's analysis is skipped);
+// --sem-respostas-guardadas starts the server so that it makes every answer anew.
 // BANCO_SERVIDOR is a store made once with
 //   sisrep-servidor --banco ARQUIVO --gerar-demo --produtos 100000 --clientes 20000
 // The local folder of the runs stays in TMPDIR/bench_sincronizacao/ (bench_inicio starts from it).
@@ -353,10 +354,13 @@ void InsercaoBrutaUltimas(Conexao& local, const std::string& corpo, int vezes) {
 }
 
 // The second run's large steps taken apart, each with nothing changed since the run before.
-void SeparaPassos(Conexao& local, int porta, const std::string& copiaServidor, int vezes) {
+void SeparaPassos(Conexao& local, int porta, const std::string& copiaServidor, int vezes, bool semGuardadas) {
     Conexao banco(copiaServidor);
     servidor::MetodosTSM metodos(banco);
-    std::printf("\nThe second run's large steps taken apart (nothing changed; medians of %d):\n\n", vezes);
+    std::printf(
+        "\nThe second run's large steps taken apart (nothing changed; medians of %d; the reference server "
+        "%s):\n\n",
+        vezes, semGuardadas ? "makes every answer anew" : "gives its kept answers again");
     std::printf(
         "| step (start line) | rows | server: query, s | server: encoding, s | reply, request to last "
         "byte, s | body, MB | client's share (memory server, whole step), s | rows written | the same "
@@ -428,12 +432,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int vezes = argc > 3 ? std::atoi(argv[3]) : 3;
-    const bool soPassos = argc > 4 && std::string(argv[4]) == "--passos";
+    bool soPassos = false, semGuardadas = false;
+    for (int i = 4; i < argc; ++i) {
+        soPassos = soPassos || std::string(argv[i]) == "--passos";
+        semGuardadas = semGuardadas || std::string(argv[i]) == "--sem-respostas-guardadas";
+    }
     const std::string cargaInicio = Carga();
     const int porta = PortaLivre();
     const pid_t servidor = fork();
     if (servidor == 0) {
-        execl(argv[1], argv[1], "--banco", argv[2], "--porta", std::to_string(porta).c_str(), nullptr);
+        const std::string textoPorta = std::to_string(porta);
+        if (semGuardadas)
+            execl(argv[1], argv[1], "--banco", argv[2], "--porta", textoPorta.c_str(),
+                  "--sem-respostas-guardadas", nullptr);
+        else
+            execl(argv[1], argv[1], "--banco", argv[2], "--porta", textoPorta.c_str(), nullptr);
         _exit(127);
     }
     for (int i = 0; i < 300; ++i) {
@@ -494,8 +507,8 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("a segunda execução falhou");
         }
         const double incremental = Mediana(incrementais);
-        std::printf("Load average at the start: %s; after the two runs: %s\n\n", cargaInicio.c_str(),
-                    Carga().c_str());
+        std::printf("Load average at the start: %s; after the two runs: %s%s\n\n", cargaInicio.c_str(),
+                    Carga().c_str(), semGuardadas ? " (the server makes every answer anew)" : "");
         std::printf("| measure | value |\n|---|---:|\n");
         std::printf("| whole first run (empty stamp), s | %.2f |\n", execucao);
         std::printf("| whole second run (incremental, nothing changed), median s | %.2f |\n", incremental);
@@ -513,7 +526,7 @@ int main(int argc, char** argv) {
         {
             const std::string copia = pasta + "servidor-copia.db";
             std::filesystem::copy_file(argv[2], copia, std::filesystem::copy_options::overwrite_existing);
-            SeparaPassos(local, porta, copia, vezes);
+            SeparaPassos(local, porta, copia, vezes, semGuardadas);
             std::filesystem::remove(copia);
         }
         std::printf("\nLoad average after the steps taken apart: %s\n", Carga().c_str());

@@ -589,8 +589,8 @@ void RecargaTabela::Fim() {
         const std::string tabela = Identificador(m->tabela);
         // Rows past the last one received (and any under a rowid below 1) go.
         const auto sobra = local.ConsultaInteiro(fmt::format(
-            "SELECT (SELECT IFNULL(MAX(rowid), 0) FROM {0}) - {1} + (SELECT COUNT(*) FROM (SELECT 1 FROM {0} "
-            "WHERE rowid < 1))",
+            "SELECT MAX(0, (SELECT IFNULL(MAX(rowid), 0) FROM {0}) - {1}) + (SELECT COUNT(*) FROM (SELECT 1 "
+            "FROM {0} WHERE rowid < 1))",
             tabela, m->linhas));
         if (sobra > 0) {
             if (!m->indices)

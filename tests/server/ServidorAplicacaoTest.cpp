@@ -2,6 +2,7 @@
 #include "ServidorBruto.h"
 #include "ServidorDeTeste.h"
 #include "common/Rede.h"
+#include "common/Relogio.h"
 #include "common/TCriptografa.h"
 #include "server/CatalogoTSM.h"
 #include "server/ConectaServidor.h"
@@ -444,6 +445,68 @@ WHERE P.PD_CODVEN = ? GROUP BY P.PD_CODCLI, I.IT_CODPRO ORDER BY P.PD_CODCLI, I.
     for (std::size_t l = 0; l < esperada.Linhas(); ++l)
         for (std::size_t c = 0; c < esperada.Campos(); ++c)
             ASSERT_EQ(recebida.Valor(l, c), esperada.Valor(l, c)) << "linha " << l << ", coluna " << c;
+}
+
+// The large answers of a synchronisation are given again while nothing they read changes: a change
+// to a table they read (through the server's connection or any other), a change the server cannot
+// place, or a new day makes them anew; a change elsewhere (the connection log every run writes) does not.
+TEST(RespostasGuardadasTest, RepetidasAteMudarOQueLeram) {
+    test::ServidorDeTeste servidor;
+    ConexaoRest conexao;
+    servidor.Prepara(conexao);
+    TSMClient cliente(conexao);
+    const auto estoque = [&] {
+        const auto lista = cliente.AtualizaEstoqueJSON(123, "V");
+        const Tabela& tabela = ListaRecebida(lista, 1).TabelaNaPosicao(0);
+        for (std::size_t l = 0; l < tabela.Linhas(); ++l)
+            if (tabela.Texto(l, "PR_CODPRO") == "100001")
+                return tabela.Real(l, "PR_QTDPRO1");
+        return -1.0;
+    };
+    const auto repetidas = [&] { return servidor.Http().RespostasRepetidas(); };
+    const double antes = estoque();
+    EXPECT_EQ(repetidas(), 0u);
+    EXPECT_EQ(estoque(), antes);
+    EXPECT_EQ(repetidas(), 1u);
+    servidor.Banco().Executa("INSERT INTO CONEXOES (VENDEDOR) VALUES (123)");
+    EXPECT_EQ(estoque(), antes);
+    EXPECT_EQ(repetidas(), 2u) << "o registro de conexões não muda o estoque";
+
+    servidor.Banco().Executa("UPDATE PRODUTOS SET PR_QTDPRO1 = 4321 WHERE PR_CODPRO = '100001'");
+    EXPECT_EQ(estoque(), 4321);
+    {
+        Conexao outra(servidor.Banco().Caminho());
+        outra.Executa("UPDATE PRODUTOS SET PR_QTDPRO1 = 8765 WHERE PR_CODPRO = '100001'");
+    }
+    EXPECT_EQ(estoque(), 8765);
+    servidor.Banco().Executa("DELETE FROM PRODUTOS_EXCLUIDOS"); // cleared at once: not seen row by row
+    EXPECT_EQ(estoque(), 8765);
+    EXPECT_EQ(repetidas(), 2u);
+
+    // The overdue documents depend on the day.
+    const auto atrasados = [&] {
+        const auto lista = cliente.AtualizaDocumentosJSON(123, "VENDEDOR");
+        const Tabela& tabela = ListaRecebida(lista, 1).TabelaNaPosicao(0);
+        std::size_t quantos = 0;
+        for (std::size_t l = 0; l < tabela.Linhas(); ++l)
+            quantos += tabela.Texto(l, "ATRASADO") == "S";
+        return quantos;
+    };
+    std::size_t hoje = 0;
+    {
+        RelogioFixo relogio("2028-02-29 00:20:00");
+        hoje = atrasados();
+        EXPECT_EQ(atrasados(), hoje);
+    }
+    RelogioFixo depois("2040-01-01 10:00:00");
+    EXPECT_GT(atrasados(), hoje);
+
+    // Turned off, every answer is made again.
+    servidor.Http().GuardaRespostas(false);
+    const auto antesDeDesligar = repetidas();
+    EXPECT_EQ(estoque(), 8765);
+    EXPECT_EQ(estoque(), 8765);
+    EXPECT_EQ(repetidas(), antesDeDesligar);
 }
 
 } // namespace

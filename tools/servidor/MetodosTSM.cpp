@@ -4,10 +4,12 @@
 #include "ConsultaTabela.h"
 #include "RelogioServidor.h"
 #include "common/Erro.h"
+#include "common/Relogio.h"
 #include "database/Conexao.h"
 
 #include <fmt/format.h>
 
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -120,16 +122,46 @@ WHERE P.PD_CODVEN = ? ORDER BY P.PD_CODCLI)SQL");
     return tabela;
 }
 
+std::string Maiusculo(std::string_view nome) {
+    std::string saida(nome);
+    for (char& c : saida)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return saida;
+}
+
+// The tables a statement reads, noted while it is prepared.
+int NotaLeitura(void* tabelas, int acao, const char* tabela, const char*, const char*, const char*) {
+    if (acao == SQLITE_READ && tabela)
+        static_cast<std::set<std::string>*>(tabelas)->insert(Maiusculo(tabela));
+    return SQLITE_OK;
+}
+
 } // namespace
 
 MetodosTSM::MetodosTSM(Conexao& banco) : m_banco(banco) {
     RegistraHoje(m_banco);
+    // Every row this connection changes counts for its table (a table cleared at once is not seen
+    // here, but its count of changes is: the versions see that as a change of everything).
+    m_ganchoAnterior = sqlite3_update_hook(m_banco.Handle(), &MetodosTSM::NotaMudanca, this);
     // Which local order (representative, station, local number) each received order came from, so that
     // a resend keeps its number; created here too for stores made before it existed.
     m_banco.Executa(
         "CREATE TABLE IF NOT EXISTS PEDIDOS_ORIGEM (PD_CODVEN INTEGER, PD_ESTACAO VARCHAR(60), "
         "PD_IDPEDIDO INTEGER, PD_NUMPED INTEGER, PRIMARY KEY (PD_CODVEN, PD_ESTACAO, PD_IDPEDIDO))");
     Registra();
+}
+
+MetodosTSM::~MetodosTSM() {
+    // Another set of methods on the same connection (tests) gets its hook back; the changes it missed
+    // meanwhile show in the count of changes.
+    sqlite3_update_hook(m_banco.Handle(), m_ganchoAnterior ? &MetodosTSM::NotaMudanca : nullptr,
+                        m_ganchoAnterior);
+}
+
+void MetodosTSM::NotaMudanca(void* estes, int, const char*, const char* tabela, sqlite3_int64) {
+    auto* metodos = static_cast<MetodosTSM*>(estes);
+    ++metodos->m_mudancas[Maiusculo(tabela)];
+    ++metodos->m_mudancasVistas;
 }
 
 std::vector<ValorServidor> MetodosTSM::Executa(const MetodoServidor& metodo,
@@ -142,6 +174,59 @@ std::vector<ValorServidor> MetodosTSM::Executa(const MetodoServidor& metodo,
     auto resultado = implementacao->second(entradas);
     transacao.Confirma();
     return resultado;
+}
+
+std::vector<ValorServidor> MetodosTSM::Executa(const MetodoServidor& metodo,
+                                               const std::vector<ValorServidor>& entradas, Leitura& leitura) {
+    const auto implementacao = m_metodos.find(metodo.Nome());
+    if (implementacao == m_metodos.end())
+        throw ErroSisrep(fmt::format("Invalid server method name: {}", metodo.texto));
+    std::lock_guard trava(m_trava);
+    // Changes made before the call end the era now: a change during the call (another connection)
+    // ends it at the next look, so the answer is never taken for the new data.
+    ConfereMudancas();
+    leitura.tabelas.clear();
+    sqlite3_set_authorizer(m_banco.Handle(), NotaLeitura, &leitura.tabelas);
+    std::vector<ValorServidor> resultado;
+    try {
+        Transacao transacao(m_banco);
+        resultado = implementacao->second(entradas);
+        transacao.Confirma();
+    } catch (...) {
+        sqlite3_set_authorizer(m_banco.Handle(), nullptr, nullptr);
+        throw;
+    }
+    sqlite3_set_authorizer(m_banco.Handle(), nullptr, nullptr);
+    leitura.versao = VersaoAtual(leitura.tabelas);
+    return resultado;
+}
+
+std::string MetodosTSM::Versao(const std::set<std::string>& tabelas) {
+    std::lock_guard trava(m_trava);
+    ConfereMudancas();
+    return VersaoAtual(tabelas);
+}
+
+void MetodosTSM::ConfereMudancas() {
+    const std::int64_t total = sqlite3_total_changes64(m_banco.Handle());
+    const std::int64_t arquivo = m_banco.ConsultaInteiro("PRAGMA data_version");
+    const std::int64_t esquema = m_banco.ConsultaInteiro("PRAGMA schema_version");
+    if (total != m_mudancasBase + m_mudancasVistas || arquivo != m_versaoArquivo ||
+        esquema != m_versaoEsquema) {
+        ++m_era;
+        m_mudancasBase = total - m_mudancasVistas;
+        m_versaoArquivo = arquivo;
+        m_versaoEsquema = esquema;
+    }
+}
+
+std::string MetodosTSM::VersaoAtual(const std::set<std::string>& tabelas) const {
+    std::string versao = fmt::format("{} {}", m_era, sisrep::Agora().DataIso());
+    for (const auto& tabela : tabelas) {
+        const auto mudancas = m_mudancas.find(tabela);
+        versao += fmt::format(" {}:{}", tabela, mudancas == m_mudancas.end() ? 0 : mudancas->second);
+    }
+    return versao;
 }
 
 std::vector<ValorServidor> MetodosTSM::Lista(const std::string& sql, const std::string& nome,

@@ -13,8 +13,10 @@
 #include <fmt/format.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <set>
 
 namespace sisrep::servidor {
 
@@ -131,6 +133,20 @@ bool Autorizado(const httplib::Request& requisicao, const std::string& credencia
     }
 }
 
+// The synchronisation's large answers that depend only on their arguments, the store and the date
+// (not the products: their answer carries the moment of the call).
+bool Guardavel(const std::string& metodo) {
+    static const std::set<std::string, std::less<>> kMetodos{
+        "AtualizaClienteJSON",        "AtualizaDocumentosJSON",        "AtualizaItensConcorrenteJSON",
+        "AtualizaFornecedorJSON",     "AtualizaHistoricoPedidosJSON",  "AtualizaVendasJSON",
+        "AtualizaCodigoOriginalJSON", "AtualizaEstoqueJSON",           "AtualizaPrecosPromocaoJSON",
+        "AtualizaUltimasVendasJSON",  "AtualizaTabConvClienteProdJSON"};
+    return kMetodos.count(metodo) > 0;
+}
+
+// At most this much of answers kept; the oldest go first.
+constexpr std::size_t kBytesGuardados = 256u << 20;
+
 bool Loopback(const std::string& endereco) {
     return endereco.starts_with("127.") || endereco == "::1" || endereco.starts_with("::ffff:127.");
 }
@@ -150,6 +166,19 @@ struct ServidorAplicacao::Estado {
     std::uint64_t liberacoes = 0;
     bool parando = false;
     ArquivosDownload* arquivos = nullptr;
+    // Answers kept by request (path and body): the tables they read and their version then, the body,
+    // and when they were last given.
+    struct Guardada {
+        std::set<std::string> tabelas;
+        std::string versao;
+        std::string corpo;
+        std::uint64_t uso = 0;
+    };
+    bool guardar = true;
+    std::map<std::string, Guardada> guardadas;
+    std::size_t bytesGuardados = 0;
+    std::uint64_t usos = 0;
+    std::uint64_t repetidas = 0;
 
     void Libera(); // with `trava` held
     void Retem(const std::string& metodo);
@@ -157,10 +186,15 @@ struct ServidorAplicacao::Estado {
     void Atende(const httplib::Request& requisicao, httplib::Response& resposta);
     void RespondeConversa(const httplib::Request& requisicao, httplib::Response& resposta);
     std::string Chama(const httplib::Request& requisicao, std::string& nomeMetodo);
+    std::string Executa(const httplib::Request& requisicao, const std::string& metodo,
+                        const MetodoServidor& descricao, const std::vector<ValorServidor>& argumentos);
+    void Guarda(const std::string& chave, MetodosTSM::Leitura leitura,
+                const std::string& corpo); // `trava` held
 };
 
 ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha)
-    : m_estado(new Estado{metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, {}, 0, false, nullptr}) {
+    : m_estado(new Estado{
+          metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, {}, 0, false, nullptr, true, {}, 0, 0, 0}) {
     const auto atende = [this](const httplib::Request& requisicao, httplib::Response& resposta) {
         m_estado->Atende(requisicao, resposta);
     };
@@ -250,6 +284,18 @@ void ServidorAplicacao::LiberaRetidas() {
     std::lock_guard trava(m_estado->trava);
     std::erase_if(m_estado->falhas, [](const auto& falha) { return falha.second == TipoFalha::Retencao; });
     m_estado->Libera();
+}
+
+void ServidorAplicacao::GuardaRespostas(bool guardar) {
+    std::lock_guard trava(m_estado->trava);
+    m_estado->guardar = guardar;
+    m_estado->guardadas.clear();
+    m_estado->bytesGuardados = 0;
+}
+
+std::uint64_t ServidorAplicacao::RespostasRepetidas() const {
+    std::lock_guard trava(m_estado->trava);
+    return m_estado->repetidas;
 }
 
 void ServidorAplicacao::ServeArquivos(ArquivosDownload& arquivos) {
@@ -398,13 +444,46 @@ std::string ServidorAplicacao::Estado::Chama(const httplib::Request& requisicao,
                 argumentos.push_back(DoCorpo(*entradas[noCaminho + i], corpo["_parameters"][i]));
         }
     }
-    auto saidas = metodos.Executa(*descricao, argumentos);
+    return Executa(requisicao, metodo, *descricao, argumentos);
+}
+
+std::string ServidorAplicacao::Estado::Executa(const httplib::Request& requisicao, const std::string& metodo,
+                                               const MetodoServidor& descricao,
+                                               const std::vector<ValorServidor>& argumentos) {
     std::string omitida;
+    bool guardavel = false;
     {
         std::lock_guard guarda(trava);
         if (const auto coluna = colunasOmitidas.find(metodo); coluna != colunasOmitidas.end())
             omitida = coluna->second;
+        guardavel = guardar && omitida.empty() && Guardavel(metodo);
     }
+    // An answer asked again while nothing it read changed is the same text: it is given again without
+    // the query and the encoding (a synchronisation with nothing new asks for every one of them).
+    const std::string chave = requisicao.target + '\n' + requisicao.body;
+    if (guardavel) {
+        std::set<std::string> tabelas;
+        std::string versao;
+        {
+            std::lock_guard guarda(trava);
+            if (auto achada = guardadas.find(chave); achada != guardadas.end()) {
+                tabelas = achada->second.tabelas;
+                versao = achada->second.versao;
+            }
+        }
+        if (!versao.empty() && metodos.Versao(tabelas) == versao) {
+            std::lock_guard guarda(trava);
+            if (auto achada = guardadas.find(chave);
+                achada != guardadas.end() && achada->second.versao == versao) {
+                achada->second.uso = ++usos;
+                ++repetidas;
+                return achada->second.corpo;
+            }
+        }
+    }
+    MetodosTSM::Leitura leitura;
+    auto saidas =
+        guardavel ? metodos.Executa(descricao, argumentos, leitura) : metodos.Executa(descricao, argumentos);
     if (!omitida.empty())
         for (auto& valor : saidas)
             if (auto* lista = std::get_if<TFDJSONDataSets>(&valor))
@@ -412,7 +491,32 @@ std::string ServidorAplicacao::Estado::Chama(const httplib::Request& requisicao,
     nlohmann::ordered_json resultado = nlohmann::ordered_json::array();
     for (const auto& valor : saidas)
         resultado.push_back(JsonDoValor(valor));
-    return EscreveJsonAscii(nlohmann::ordered_json{{"result", std::move(resultado)}});
+    std::string corpo = EscreveJsonAscii(nlohmann::ordered_json{{"result", std::move(resultado)}});
+    if (guardavel) {
+        std::lock_guard guarda(trava);
+        if (guardar)
+            Guarda(chave, std::move(leitura), corpo);
+    }
+    return corpo;
+}
+
+void ServidorAplicacao::Estado::Guarda(const std::string& chave, MetodosTSM::Leitura leitura,
+                                       const std::string& corpo) {
+    if (corpo.size() > kBytesGuardados)
+        return;
+    if (auto antiga = guardadas.find(chave); antiga != guardadas.end()) {
+        bytesGuardados -= antiga->second.corpo.size();
+        guardadas.erase(antiga);
+    }
+    while (bytesGuardados + corpo.size() > kBytesGuardados) {
+        auto velha = std::min_element(guardadas.begin(), guardadas.end(), [](const auto& a, const auto& b) {
+            return a.second.uso < b.second.uso;
+        });
+        bytesGuardados -= velha->second.corpo.size();
+        guardadas.erase(velha);
+    }
+    bytesGuardados += corpo.size();
+    guardadas.emplace(chave, Guardada{std::move(leitura.tabelas), std::move(leitura.versao), corpo, ++usos});
 }
 
 } // namespace sisrep::servidor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,11 @@ public:
     bool AguardaRetencao(const std::string& metodo, std::chrono::milliseconds limite);
     /// Lets the held answers go; later calls of those methods answer at once.
     void LiberaRetidas();
+    /// Whether the answers of the synchronisation's large read-only methods are kept and given again
+    /// while the store and the server's date stay the same (on unless turned off).
+    void GuardaRespostas(bool guardar);
+    /// How many answers were given again from what was kept.
+    std::uint64_t RespostasRepetidas() const;
     /// Serves `arquivos` under /downloads/ (no account); before this, those paths are not found.
     void ServeArquivos(ArquivosDownload& arquivos);
 

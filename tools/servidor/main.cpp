@@ -30,7 +30,7 @@ constexpr const char* kUso =
     "Uso: sisrep-servidor [--porta N] [--host ENDERECO] [--dados PASTA | --banco ARQUIVO]\n"
     "                     [--usuario U] [--senha S] [--gerar-demo] [--produtos N] [--clientes N]\n"
     "                     [--semente N] [--versao V] [--falhar METODO] [--derrubar METODO]\n"
-    "                     [--resposta-automatica S|N]\n"
+    "                     [--resposta-automatica S|N] [--sem-respostas-guardadas]\n"
     "                     [--downloads PASTA] [--gerar-imagens]\n"
     "       sisrep-servidor --gerar-chaves PREFIXO\n"
     "       sisrep-servidor --assinar PACOTE --chave ARQUIVO\n"
@@ -59,6 +59,9 @@ std::string TextoAjuda() {
         "  --resposta-automatica S|N\n"
         "                     a central de vendas confirma sozinha cada mensagem recebida (S, o padrão\n"
         "                     de um banco novo) ou só responde pelo POST /admin/resposta (N); fica gravado\n"
+        "  --sem-respostas-guardadas\n"
+        "                     calcula de novo toda resposta; sem esta opção, as respostas grandes da\n"
+        "                     atualização são guardadas e repetidas enquanto o banco e a data não mudam\n"
         "  --downloads PASTA  arquivos servidos em /downloads/ (padrão: a pasta downloads junto do banco)\n"
         "  --gerar-imagens    refaz as imagens de demonstração (geradas também com os dados de "
         "demonstração)\n"
@@ -83,6 +86,7 @@ struct Opcoes {
     std::string versao;
     std::vector<std::pair<std::string, TipoFalha>> falhas;
     std::optional<bool> respostaAutomatica;
+    bool guardaRespostas = true;
     bool ajuda = false;
     std::string downloads;
     bool gerarImagens = false;
@@ -139,6 +143,8 @@ Opcoes LeOpcoes(int argc, char** argv) {
             opcoes.falhas.emplace_back(valor(), TipoFalha::Erro500);
         else if (opcao == "--derrubar")
             opcoes.falhas.emplace_back(valor(), TipoFalha::QuedaNaResposta);
+        else if (opcao == "--sem-respostas-guardadas")
+            opcoes.guardaRespostas = false;
         else if (opcao == "--resposta-automatica") {
             const std::string_view sn = valor();
             if (sn != "S" && sn != "N")
@@ -256,6 +262,7 @@ int main(int argc, char** argv) {
         servidor.ServeArquivos(arquivos);
         for (const auto& [metodo, tipo] : opcoes.falhas)
             servidor.DefineFalha(metodo, tipo);
+        servidor.GuardaRespostas(opcoes.guardaRespostas);
         const int porta = servidor.Liga(opcoes.host, opcoes.porta);
         if (porta < 0) {
             std::fputs(
