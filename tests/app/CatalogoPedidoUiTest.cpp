@@ -69,11 +69,18 @@ private slots:
         QTest::mouseClick(catalogo->findChild<QPushButton*>("btPrecos"), Qt::LeftButton);
         test::NaProximaJanela<TfrmPrecoDigitado>([&verificacao](TfrmPrecoDigitado* janela) {
             verificacao = janela->windowTitle() + " " + janela->Desconto(0)->text();
-            janela->reject();
+            // A desired price above the minimum is only confirmed: there is no order to take it.
+            auto* desejado = janela->findChild<QLineEdit*>("edPrecoDesejado");
+            QTest::keyClicks(desejado, QStringLiteral("150"));
+            QTest::keyClick(desejado, Qt::Key_Return);
+            if (janela->isVisible())
+                janela->reject();
         });
         QTest::mouseDClick(catalogo->findChild<QLabel*>("lbImposto"), Qt::LeftButton);
         QCOMPARE(desconto, QStringLiteral("D E S C O N T O S    P R O D U T O 90,0000")); // 100 less 10 %
         QCOMPARE(verificacao, QStringLiteral("V E R I F I C A Ç Ã O   D E   P R E Ç O 10,0000"));
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Valor aceito.")});
+        leitor.mensagens.clear();
 
         // "&Adicionar Pedido": " Inclusão" opens with the product in its code field.
         QVERIFY(!principal.TelaAberta("TfrmCadastroPedidos"));

@@ -2,6 +2,7 @@
 #include "orders/AtualizaPedidosEmAberto.h"
 #include "orders/ErroItemPedido.h"
 #include "orders/GravaItemPedido.h"
+#include "orders/IndicesPedidos.h"
 #include "orders/PrazosPagamento.h"
 #include "orders/RecalcularFrete.h"
 #include "orders/TotaisFornecedor.h"
@@ -340,6 +341,27 @@ TEST_F(PedidoBanco, StatusMudadoPorOutraJanelaImpedeAEscrita) {
     EXPECT_FALSE(situacao.Aberto);
     EXPECT_EQ(situacao.Mensagem, "Pedido não está mais em aberto. Novo Status: Transmitido");
     EXPECT_EQ(VerificaPedido(m_conexao, 999).Mensagem, "Pedido não localizado.");
+}
+
+TEST_F(PedidoBanco, ItensDeUmPedidoLidosPeloIndice) {
+    const auto plano = [this](const std::string& sql) {
+        Comando comando = m_conexao.Prepara("EXPLAIN QUERY PLAN " + sql);
+        std::string texto;
+        while (comando.Proxima())
+            texto += comando.TextoColuna(3) + "\n";
+        return texto;
+    };
+    const std::vector<std::string> consultas = {
+        "SELECT COALESCE(MAX(NUMEROITEM),0)+1 Ultimo FROM TB_ITENS_PEDIDO WHERE IDPEDIDO = 1",
+        "SELECT I.* FROM TB_ITENS_PEDIDO I WHERE (I.IDPEDIDO = 1) ORDER BY I.IDITENSPEDIDO",
+        "DELETE FROM TB_ITENS_PEDIDO WHERE (IDPEDIDO = 1) AND (COALESCE(VALORUNITARIO,0) = 0)",
+    };
+    for (const auto& sql : consultas)
+        EXPECT_EQ(plano(sql).find("IDX_ITENS_PEDIDO_PEDIDO"), std::string::npos) << sql;
+    CriaIndicesPedidos(m_conexao);
+    CriaIndicesPedidos(m_conexao); // a second start finds it there
+    for (const auto& sql : consultas)
+        EXPECT_NE(plano(sql).find("IDX_ITENS_PEDIDO_PEDIDO"), std::string::npos) << sql << "\n" << plano(sql);
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "customers/ui/untInfoCliente.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
+#include "orders/IndicesPedidos.h"
 #include "orders/ProdutoPedido.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untConsultaPedidos.h"
@@ -146,7 +147,7 @@ void AbrePrecosCatalogo(Conexao& conexao, const TSessaoSistema& sessao, const Pe
         }
         dados.Cliente = valor("cliente");
         if (digitado) {
-            TfrmPrecoDigitado janela(conexao, std::move(dados), pai);
+            TfrmPrecoDigitado janela(conexao, std::move(dados), pai, OrigemPrecoDigitado::Catalogo);
             janela.exec();
         } else {
             TfrmPrecoProduto janela(conexao, std::move(dados), pai);
@@ -346,8 +347,10 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
         try {
             CriaIndicesBuscaProdutos(modulo.FDConnection());
             CriaIndicesClientes(modulo.FDConnection());
+            CriaIndicesPedidos(modulo.FDConnection());
         } catch (const std::exception&) {
-            // Without their own indexes the catalogue and the customer search still answer exactly.
+            // Without their own indexes the catalogue, the customer search and the orders still
+            // answer exactly.
         }
     });
     QEventLoop esperaModulo;

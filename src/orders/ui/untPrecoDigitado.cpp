@@ -188,6 +188,9 @@ void TfrmPrecoDigitado::ConfirmaDesejado() {
         m_edQuantidade->selectAll();
         return;
     }
+    // The catalogue has no order to take the price: it only confirms it.
+    if (m_origem == OrigemPrecoDigitado::Catalogo)
+        ui::MensagemInformacao(this, QStringLiteral("Valor aceito."));
     accept();
 }
 

@@ -19,8 +19,9 @@ class Conexao;
 class QuadroPrecos;
 
 /// Who opened the price check: the order entry takes the accepted price as its first discount;
-/// the product lookup adds the product from here, with the quantity the window then shows.
-enum class OrigemPrecoDigitado { Pedido, ConsultaProPedido };
+/// the product lookup adds the product from here, with the quantity the window then shows; the
+/// catalogue only confirms it.
+enum class OrigemPrecoDigitado { Pedido, ConsultaProPedido, Catalogo };
 
 /// @brief "V E R I F I C A Ç Ã O   D E   P R E Ç O": the product's prices for one unit with the
 /// discounts typed here, the chosen cash tier, a desired price and the customer's last purchase.
