@@ -1,5 +1,6 @@
 #include "../server/ServidorBruto.h"
 #include "../server/ServidorDeTeste.h"
+#include "common/Relogio.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/TrabalhoMaisRecente.h"
@@ -35,6 +36,8 @@ using namespace sisrep;
 class ClientesUiTest : public QObject {
     Q_OBJECT
 
+    // The fixtures' purchases and bills are dated around this day, whatever moment the suite runs at.
+    RelogioFixo m_relogio{"2028-02-29 00:20:00"};
     std::unique_ptr<test::PastaTemporaria> m_pasta;
     std::unique_ptr<Conexao> m_banco;
     TSessaoSistema m_sessao;

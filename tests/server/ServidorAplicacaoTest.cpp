@@ -451,6 +451,8 @@ WHERE P.PD_CODVEN = ? GROUP BY P.PD_CODCLI, I.IT_CODPRO ORDER BY P.PD_CODCLI, I.
 // to a table they read (through the server's connection or any other), a change the server cannot
 // place, or a new day makes them anew; a change elsewhere (the connection log every run writes) does not.
 TEST(RespostasGuardadasTest, RepetidasAteMudarOQueLeram) {
+    // The demo's bills fall due within 150 days of its generation: some are still open a day later.
+    RelogioFixo geracao("2028-02-29 00:20:00");
     test::ServidorDeTeste servidor;
     ConexaoRest conexao;
     servidor.Prepara(conexao);
@@ -492,12 +494,8 @@ TEST(RespostasGuardadasTest, RepetidasAteMudarOQueLeram) {
             quantos += tabela.Texto(l, "ATRASADO") == "S";
         return quantos;
     };
-    std::size_t hoje = 0;
-    {
-        RelogioFixo relogio("2028-02-29 00:20:00");
-        hoje = atrasados();
-        EXPECT_EQ(atrasados(), hoje);
-    }
+    const std::size_t hoje = atrasados();
+    EXPECT_EQ(atrasados(), hoje);
     RelogioFixo depois("2040-01-01 10:00:00");
     EXPECT_GT(atrasados(), hoje);
 
