@@ -385,6 +385,9 @@ ResultadoPesquisaProdutos ConsultaProdutos::PesquisaEmBlocos(const FiltroProduto
 
 std::vector<LinhaProduto> ConsultaProdutos::Similares(const LinhaProduto& produto,
                                                       const FiltroProdutos& filtro) {
+    // The query keeps only non-empty groups: a product without one has no similar, and no scan.
+    if (produto.SIMILAR.empty())
+        return {};
     ParametrosQrProdutos parametros = ParametrosDoFiltro(filtro);
     parametros.SIMILAR = produto.SIMILAR;
     parametros.CODIGO = produto.CODIGO;

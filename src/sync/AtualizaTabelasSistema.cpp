@@ -11,6 +11,7 @@
 #include "orders/AtualizaPedidosEmAberto.h"
 #include "orders/ParametrosPrecificacao.h"
 #include "products/IndicesBuscaProdutos.h"
+#include "products/IndicesProdutos.h"
 #include "server/ConexaoRest.h"
 #include "server/TFDJSONDataSets.h"
 #include "server/ValidaConexaoServidor.h"
@@ -316,6 +317,7 @@ ResultadoSincronizacao AtualizaTabelasSistema(const ParametrosSincronizacao& par
         // The catalogue's search indexes take in the rows the steps queued.
         try {
             CriaIndicesBuscaProdutos(local);
+            CriaIndicesProdutos(local);
             CriaIndicesClientes(local);
         } catch (const std::exception& erro) {
             progresso.Log(erro.what());

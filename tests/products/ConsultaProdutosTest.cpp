@@ -2,6 +2,7 @@
 
 #include "products/ConsultaProdutos.h"
 #include "products/ErroDataInvalida.h"
+#include "products/IndicesProdutos.h"
 #include "products/TextoConsultaProdutos.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,20 @@ TEST_F(ConsultaProdutosTest, SimilaresLiberadosPrimeiroDepoisPorEstoque) {
     LinhaProduto semChave = resultado.Linhas[0];
     semChave.SIMILAR = "";
     EXPECT_TRUE(consulta.Similares(semChave, filtro).empty());
+
+    // The program's own index finds the group without a scan of the catalogue, with the same rows.
+    const auto plano = [] {
+        Comando comando = s_banco->Banco().Prepara("EXPLAIN QUERY PLAN " + std::string(TextoQrSimilar()));
+        std::string texto;
+        while (comando.Proxima())
+            texto += comando.TextoColuna(3) + "\n";
+        return texto;
+    };
+    EXPECT_EQ(plano().find("IDX_PRODUTO_SIMILAR"), std::string::npos);
+    CriaIndicesProdutos(s_banco->Banco());
+    EXPECT_NE(plano().find("IDX_PRODUTO_SIMILAR"), std::string::npos) << plano();
+    EXPECT_EQ(Codigos(consulta.Similares(resultado.Linhas[0], filtro)), Codigos(similares));
+    s_banco->Banco().Executa("DROP INDEX IDX_PRODUTO_SIMILAR");
 }
 
 TEST_F(ConsultaProdutosTest, SemSTMostraSoOsProdutosSemSubstituicao) {

@@ -41,6 +41,7 @@
 #include "orders/ui/untPrecoDigitado.h"
 #include "orders/ui/untPrecoProduto.h"
 #include "products/IndicesBuscaProdutos.h"
+#include "products/IndicesProdutos.h"
 #include "products/ui/untConsultaProdutos.h"
 #include "products/ui/untMontagemPromocoes.h"
 #include "products/ui/untPropaganda.h"
@@ -346,6 +347,7 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
             return;
         try {
             CriaIndicesBuscaProdutos(modulo.FDConnection());
+            CriaIndicesProdutos(modulo.FDConnection());
             CriaIndicesClientes(modulo.FDConnection());
             CriaIndicesPedidos(modulo.FDConnection());
         } catch (const std::exception&) {
