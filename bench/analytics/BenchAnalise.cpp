@@ -5,10 +5,10 @@
 
 #include "analytics/CalculoRanking.h"
 #include "analytics/RankingVendas.h"
-#include "analytics/RegistrosVetoriais.h"
 #include "analytics/TotaisClientes.h"
 #include "analytics/ui/untRankingClientes.h"
 #include "common/Progresso.h"
+#include "common/RegistrosVetoriais.h"
 #include "common/SessaoSistema.h"
 #include "database/EsquemaBase.h"
 #include "database/TdmDataModule.h"

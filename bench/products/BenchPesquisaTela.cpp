@@ -18,6 +18,7 @@
 #include "products/CondicaoProdutos.h"
 #include "products/ConsultaProdutos.h"
 #include "products/IndicesBuscaProdutos.h"
+#include "products/IndicesProdutos.h"
 #include "products/PrecoLiquido.h"
 #include "products/TextoConsultaProdutos.h"
 #include "products/ui/untConsultaProdutos.h"
@@ -126,7 +127,8 @@ int Executa(int vezes) {
     {
         Conexao conexao(arquivo);
         test::GeraCatalogo(conexao, test::OpcoesGerador{});
-        CriaIndicesBuscaProdutos(conexao);
+        CriaIndicesBuscaProdutos(conexao); // as every start of the program does
+        CriaIndicesProdutos(conexao);
         conexao.Executa("DELETE FROM TB_USUARIO");
         conexao.Executa(
             "INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, UF) VALUES (1, 'Bench', 'BENCH', 'MG')");

@@ -19,6 +19,7 @@
 #include "database/EsquemaBase.h"
 #include "database/TdmDataModule.h"
 #include "products/IndicesBuscaProdutos.h"
+#include "products/IndicesProdutos.h"
 #include "server/Base64.h"
 #include "server/CatalogoTSM.h"
 #include "server/Compressao.h"
@@ -27,6 +28,7 @@
 #include "server/GravaTabelaRecebida.h"
 #include "server/JsonAscii.h"
 #include "server/LeitorResposta.h"
+#include "server/LeitorTabela.h"
 #include "server/ProtocoloRest.h"
 #include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
@@ -472,6 +474,7 @@ int main(int argc, char** argv) {
             if (modulo.Cria().situacao != SituacaoModulo::Pronto)
                 throw std::runtime_error("a base não ficou pronta");
             CriaIndicesBuscaProdutos(modulo.FDConnection());
+            CriaIndicesProdutos(modulo.FDConnection());
         }
         Conexao local(pasta + "DADOS.FRM");
         local.Executa("PRAGMA secure_delete = FAST"); // as the run sets its own connection
@@ -625,15 +628,29 @@ int main(int argc, char** argv) {
         CriaIndicesBuscaProdutos(local);
 
         // The step's writes alone, on the reply already decoded, over the catalogue already there.
-        std::vector<double> escritaRapida, escritaLiteral;
+        // The notes the step takes before its request (while the server works) are timed apart.
+        std::vector<double> escritaRapida, escritaLiteral, escritaAposNotas, notas;
         for (int i = 0; i < vezes; ++i)
             for (const auto carga : {CargaProdutos::Completa, CargaProdutos::CompletaLiteral}) {
+                double preparo = 0;
                 const double s = Segundos([&] {
                     Transacao transacao(local);
-                    GravaProdutos(local, tabelaProdutos, carga, nullptr);
+                    GravacaoProdutos gravacao(local, carga, nullptr);
+                    preparo = Segundos([&] { gravacao.Prepara(); });
+                    gravacao.Inicio(tabelaProdutos, tabelaProdutos.Linhas());
+                    for (std::size_t inicio = 0; inicio < tabelaProdutos.Linhas();
+                         inicio += LeitorTabela::kLinhasPorBloco)
+                        gravacao.Bloco(tabelaProdutos.Fatia(inicio, LeitorTabela::kLinhasPorBloco), inicio);
+                    gravacao.Fim();
                     transacao.Confirma();
                 });
-                (carga == CargaProdutos::Completa ? escritaRapida : escritaLiteral).push_back(s);
+                if (carga == CargaProdutos::Completa) {
+                    escritaRapida.push_back(s);
+                    escritaAposNotas.push_back(s - preparo);
+                    notas.push_back(preparo);
+                } else {
+                    escritaLiteral.push_back(s);
+                }
                 CriaIndicesBuscaProdutos(local);
             }
 
@@ -746,6 +763,11 @@ int main(int argc, char** argv) {
         std::printf("| the step's writes alone, literal statements, median s | %.2f |\n",
                     Mediana(escritaLiteral));
         std::printf("| writes alone, fast path / raw insert | %.2f |\n", Mediana(escritaRapida) / base);
+        std::printf(
+            "| of them the notes taken before the request (old rows' searched texts), median s | %.2f |\n",
+            Mediana(notas));
+        std::printf("| writes alone from the first row to the commit, fast path / raw insert | %.2f |\n",
+                    Mediana(escritaAposNotas) / base);
         std::printf("| writes alone, literal / raw insert | %.2f |\n", Mediana(escritaLiteral) / base);
         std::printf("| product step fast, first byte to commit / raw insert | %.2f |\n",
                     Mediana(rapidoCliente) / base);

@@ -1,7 +1,7 @@
 #include "analytics/CalculoRanking.h"
 
-#include "analytics/RegistrosVetoriais.h"
 #include "common/Progresso.h"
+#include "common/RegistrosVetoriais.h"
 #include "database/Conexao.h"
 
 #include <sqlite3.h>

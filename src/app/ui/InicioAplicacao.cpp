@@ -17,6 +17,7 @@
 #include "common/Erro.h"
 #include "common/PastaSistema.h"
 #include "common/Rede.h"
+#include "common/RegistrosVetoriais.h"
 #include "common/Relogio.h"
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
@@ -337,6 +338,7 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
     std::optional<ResultadoCriacaoModulo> criacao;
     std::exception_ptr erroCriacao;
     QThread* criacaoModulo = QThread::create([&] {
+        LimpaRegistrosVetoriais();
         try {
             criacao = modulo.Cria();
         } catch (...) {

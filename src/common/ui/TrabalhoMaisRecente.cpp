@@ -1,5 +1,7 @@
 #include "common/ui/TrabalhoMaisRecente.h"
 
+#include "common/RegistrosVetoriais.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -87,6 +89,7 @@ void TrabalhoMaisRecente::Inicia(std::function<void(Execucao&)> trabalho,
     m_atual = execucao;
     RunComecou();
     QThread* linha = QThread::create([execucao, trabalho = std::move(trabalho), aoErro = std::move(aoErro)] {
+        LimpaRegistrosVetoriais();
         try {
             trabalho(*execucao);
         } catch (const std::exception& erro) {

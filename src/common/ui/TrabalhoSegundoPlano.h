@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Progresso.h"
+#include "common/RegistrosVetoriais.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -24,6 +25,7 @@ void ExecutaEmSegundoPlano(QObject* contexto, std::function<Resultado()> trabalh
     QPointer<QObject> guarda(contexto);
     QThread* linha =
         QThread::create([guarda, trabalho = std::move(trabalho), fim = std::move(fim)]() mutable {
+            LimpaRegistrosVetoriais();
             Resultado resultado = trabalho();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

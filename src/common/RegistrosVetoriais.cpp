@@ -1,4 +1,4 @@
-#include "analytics/RegistrosVetoriais.h"
+#include "common/RegistrosVetoriais.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
