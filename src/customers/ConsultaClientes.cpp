@@ -74,7 +74,6 @@ CondicoesClientes DerivaRamos(const std::string& externa, std::optional<std::str
     CondicoesClientes c;
     c.Externa = externa;
     c.Clientes = Substitui(externa, "AND (VENDEDOR", "AND (TB_CLIENTE.VENDEDOR");
-    c.Documentos = c.Clientes;
     if (soPositivos)
         c.Documentos += " AND (TB_DOCUMENTOS_ABERTOS.VALOR > 0)";
     if (prefixo)
@@ -142,40 +141,30 @@ CondicoesClientes CondicoesClientesSemCompras(double codigoVendedor, const std::
     return c;
 }
 
-std::string TextoConsultaClientes(const CondicoesClientes& c) {
-    // The customers of the first branch, each joined to the sums of its own open documents of the
-    // second; the outer condition sees the customer columns only. Summing per customer before the
-    // join (instead of a union of every document row grouped afterwards) lets the documents come
-    // through their index by customer code.
-    return "SELECT " + ColunasCliente("") +
-           ",\n"
-           "  COALESCE(TOTALDOC,0) AS TOTALABERTO, COALESCE(LIMITE,0) - COALESCE(TOTALDOC,0) AS DISPONIVEL,\n"
-           "  COALESCE(QUANTIDADEDOC,0) AS DOCUMENTOS, COALESCE(ATRASADOSDOC,0) AS ATRASADOS\n"
+std::string TextoConsultaClientes(const CondicoesClientes& c, bool peloIndiceRazao) {
+    // The customers of both conditions (the outer one sees the customer columns only), each joined to
+    // its own open documents through their index by customer code and summed per customer. Walking
+    // the customers by the name index, the grouping and the order follow it: the first rows come out
+    // at once instead of after every customer was summed and sorted.
+    const std::string soma = "SUM(COALESCE(TB_DOCUMENTOS_ABERTOS.VALOR,0))";
+    return "SELECT " + ColunasCliente("CLIENTES.") + ",\n  COALESCE(" + soma +
+           ",0) AS TOTALABERTO, COALESCE(CLIENTES.LIMITE,0) - COALESCE(" + soma +
+           ",0) AS DISPONIVEL,\n"
+           "  COUNT(TB_DOCUMENTOS_ABERTOS.ROWID) AS DOCUMENTOS,\n"
+           "  COALESCE(SUM(CASE WHEN TB_DOCUMENTOS_ABERTOS.ATRASADO = 'S' THEN 1 ELSE 0 END),0) AS "
+           "ATRASADOS\n"
            "FROM (\n"
-           "  SELECT TB_CLIENTE.ROWID AS IDCLIENTE, " +
-           ColunasCliente("TB_CLIENTE.") +
-           "\n"
-           "  FROM TB_CLIENTE\n"
-           "  WHERE " +
-           c.Clientes +
-           "\n"
-           ") CLIENTES\n"
-           "LEFT JOIN (\n"
-           "  SELECT TB_CLIENTE.ROWID AS IDCLIENTEDOC, SUM(COALESCE(TB_DOCUMENTOS_ABERTOS.VALOR,0)) AS "
-           "TOTALDOC,\n"
-           "    COUNT(*) AS QUANTIDADEDOC,\n"
-           "    SUM(CASE WHEN TB_DOCUMENTOS_ABERTOS.ATRASADO = 'S' THEN 1 ELSE 0 END) AS ATRASADOSDOC\n"
-           "  FROM TB_DOCUMENTOS_ABERTOS\n"
-           "  INNER JOIN TB_CLIENTE ON TB_DOCUMENTOS_ABERTOS.CODIGOCLIENTE = TB_CLIENTE.CODIGO\n"
-           "  WHERE " +
+           "  SELECT * FROM (\n"
+           "    SELECT TB_CLIENTE.ROWID AS IDCLIENTE, " +
+           ColunasCliente("TB_CLIENTE.") + "\n    FROM TB_CLIENTE" +
+           (peloIndiceRazao ? std::string(" INDEXED BY ") + kIndiceRazaoClientes : std::string()) +
+           "\n    WHERE " + c.Clientes + "\n  ) WHERE " + c.Externa +
+           "\n) CLIENTES\n"
+           "LEFT JOIN TB_DOCUMENTOS_ABERTOS ON TB_DOCUMENTOS_ABERTOS.CODIGOCLIENTE = CLIENTES.CODIGO" +
            c.Documentos +
            "\n"
-           "  GROUP BY TB_CLIENTE.ROWID\n"
-           ") DOCUMENTOS ON DOCUMENTOS.IDCLIENTEDOC = CLIENTES.IDCLIENTE\n"
-           "WHERE " +
-           c.Externa +
-           "\n"
-           "ORDER BY RAZAO, IDCLIENTE";
+           "GROUP BY CLIENTES.RAZAO, CLIENTES.IDCLIENTE\n"
+           "ORDER BY CLIENTES.RAZAO, CLIENTES.IDCLIENTE";
 }
 
 namespace {
@@ -199,6 +188,13 @@ LinhaCliente LeCliente(const Comando& consulta) {
     return l;
 }
 
+// A file made before the index, or one whose index was lost, runs the same query sorted.
+bool IndiceRazaoExiste(Conexao& conexao) {
+    Comando consulta = conexao.Prepara("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+    consulta.Texto(1, kIndiceRazaoClientes);
+    return consulta.Proxima();
+}
+
 // Hands `linhas` over in blocks: `primeiro` rows, then `demais`.
 std::size_t EntregaEmBlocos(std::vector<LinhaCliente> linhas, const AoReceberClientes& aoReceber,
                             std::size_t primeiro, std::size_t demais) {
@@ -219,7 +215,7 @@ std::size_t EntregaEmBlocos(std::vector<LinhaCliente> linhas, const AoReceberCli
 } // namespace
 
 std::vector<LinhaCliente> ExecutaConsultaClientes(Conexao& conexao, const CondicoesClientes& condicoes) {
-    Comando consulta = conexao.Prepara(TextoConsultaClientes(condicoes));
+    Comando consulta = conexao.Prepara(TextoConsultaClientes(condicoes, IndiceRazaoExiste(conexao)));
     std::vector<LinhaCliente> linhas;
     while (consulta.Proxima())
         linhas.push_back(LeCliente(consulta));
@@ -252,7 +248,7 @@ std::size_t ConsultaClientesEmBlocos(Conexao& conexao, const FiltroClientes& fil
         OrdenaUltimaCompra(linhas, false);
         return EntregaEmBlocos(std::move(linhas), aoReceber, primeiroBloco, bloco);
     }
-    Comando consulta = conexao.Prepara(TextoConsultaClientes(condicoes));
+    Comando consulta = conexao.Prepara(TextoConsultaClientes(condicoes, IndiceRazaoExiste(conexao)));
     std::size_t total = 0;
     std::size_t tamanho = std::max<std::size_t>(1, primeiroBloco);
     std::vector<LinhaCliente> linhas;

@@ -37,13 +37,17 @@ struct FiltroClientes {
     std::string Dias;           ///< minimum days since the last purchase
 };
 
-/// @brief The three condition lines of the customer query: the outer one over the customers with
-/// their sums, the customers' branch and the open-documents branch.
+/// @brief The condition lines of the customer query: the outer one over the customer columns, the
+/// same over TB_CLIENTE itself, and what the counted open documents must also meet (empty, or
+/// " AND ..." over TB_DOCUMENTOS_ABERTOS).
 struct CondicoesClientes {
     std::string Externa;
     std::string Clientes;
     std::string Documentos;
 };
+
+/// The program's own index of the customers by company name (IndicesClientes), which the query walks.
+inline constexpr const char* kIndiceRazaoClientes = "IDX_CLIENTE_RAZAO";
 
 /// The conditions of a search; `hoje` ("dd/mm/yyyy") dates the days filter. Every typed value goes
 /// into the SQL as a quoted literal.
@@ -56,8 +60,9 @@ CondicoesClientes CondicoesUmCliente(const std::string& codigo);
 /// bought), counting only the positive documents of the seller `codigoVendedor`.
 CondicoesClientes CondicoesClientesSemCompras(double codigoVendedor, const std::string& hoje);
 
-/// The query text over the three conditions, ordered by company name.
-std::string TextoConsultaClientes(const CondicoesClientes& condicoes);
+/// The query text over the three conditions, ordered by company name; `peloIndiceRazao` walks the
+/// name index (it must exist), which gives the same rows in the same order from the first at once.
+std::string TextoConsultaClientes(const CondicoesClientes& condicoes, bool peloIndiceRazao);
 
 /// @brief One customer of the result list, with its open documents summed up.
 struct LinhaCliente {

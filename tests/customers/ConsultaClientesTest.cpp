@@ -3,6 +3,7 @@
 #include "customers/AnotacoesCliente.h"
 #include "customers/DatasClientes.h"
 #include "customers/DocumentosAbertos.h"
+#include "customers/IndicesClientes.h"
 #include "database/Conexao.h"
 #include "database/ErroBanco.h"
 #include "database/InterrupcaoConsulta.h"
@@ -117,6 +118,51 @@ TEST_F(ConsultaClientesTest, CombinacoesDeFiltrosDevolvemOsClientesCertos) {
     };
     for (const auto& caso : casos)
         EXPECT_EQ(Codigos(caso.filtro), caso.esperados) << caso.nome;
+}
+
+// Walking the name index gives row for row, sum for sum, what the query sorted whole gives; the
+// first rows then need no sort (no temporary B-tree in the plan).
+TEST_F(ConsultaClientesTest, PeloIndiceDaRazaoComoOrdenadaInteira) {
+    m_banco->Executa(R"SQL(
+INSERT INTO TB_CLIENTE (CODIGO, RAZAO, VENDEDOR, LIMITE) VALUES
+ ('000020', 'SILVA & FILHOS AUTO', '00123 - REPRESENTANTE', 100), ('000021', NULL, '00123 - REPRESENTANTE', 0),
+ ('000001', 'AUTO PECAS SILVA LTDA', '00124 - MARIA', 0);
+INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VALOR, VENDEDOR, CODIGOCLIENTE, ATRASADO) VALUES
+ ('300001/01', 70, '00123 - REPRESENTANTE', '000020', 'S'), ('300002/01', 0, '00123 - REPRESENTANTE', '000020', 'N');
+)SQL");
+    const auto linhas = [this](const FiltroClientes& filtro, const UsuarioConsulta& usuario) {
+        std::vector<std::string> texto;
+        for (const auto& l : ConsultaClientes(*m_banco, filtro, usuario, kHoje).Linhas)
+            texto.push_back(l.CODIGO + " " + l.RAZAO + " " + FormataBR(l.TOTALABERTO) + " " +
+                            FormataBR(l.DISPONIVEL) + " " + std::to_string(l.DOCUMENTOS) + " " +
+                            std::to_string(l.ATRASADOS));
+        return texto;
+    };
+    FiltroClientes silva, cidade, dias;
+    silva.Razao = "SILVA";
+    cidade.Cidade = "CAMPINAS";
+    dias.Dias = "90";
+    const FiltroClientes filtros[] = {{}, silva, cidade, dias};
+    const UsuarioConsulta usuarios[] = {{123, "S"}, {123, "N"}, {124, "F"}};
+    std::vector<std::vector<std::string>> ordenadas;
+    for (const auto& filtro : filtros)
+        for (const auto& usuario : usuarios)
+            ordenadas.push_back(linhas(filtro, usuario));
+    ASSERT_EQ(ordenadas[0].size(), 7u);
+
+    CriaIndicesClientes(*m_banco);
+    std::size_t i = 0;
+    for (const auto& filtro : filtros)
+        for (const auto& usuario : usuarios)
+            EXPECT_EQ(linhas(filtro, usuario), ordenadas[i++])
+                << filtro.Razao << filtro.Dias << usuario.Supervisor;
+    Comando plano = m_banco->Prepara(
+        "EXPLAIN QUERY PLAN " + TextoConsultaClientes(MontaCondicoesClientes({}, {123, "S"}, kHoje), true));
+    std::string texto;
+    while (plano.Proxima())
+        texto += plano.TextoColuna(3) + "\n";
+    EXPECT_NE(texto.find(kIndiceRazaoClientes), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("TEMP B-TREE"), std::string::npos) << texto;
 }
 
 TEST_F(ConsultaClientesTest, TextoHostilEmQualquerCampoNaoMudaOSql) {
