@@ -7,6 +7,7 @@
 #include "customers/DocumentoFiscal.h"
 #include "database/Conexao.h"
 #include "database/InterrupcaoConsulta.h"
+#include "database/LeituraEmBlocos.h"
 
 #include <fmt/format.h>
 
@@ -188,13 +189,6 @@ LinhaCliente LeCliente(const Comando& consulta) {
     return l;
 }
 
-// A file made before the index, or one whose index was lost, runs the same query sorted.
-bool IndiceRazaoExiste(Conexao& conexao) {
-    Comando consulta = conexao.Prepara("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
-    consulta.Texto(1, kIndiceRazaoClientes);
-    return consulta.Proxima();
-}
-
 // Hands `linhas` over in blocks: `primeiro` rows, then `demais`.
 std::size_t EntregaEmBlocos(std::vector<LinhaCliente> linhas, const AoReceberClientes& aoReceber,
                             std::size_t primeiro, std::size_t demais) {
@@ -215,7 +209,8 @@ std::size_t EntregaEmBlocos(std::vector<LinhaCliente> linhas, const AoReceberCli
 } // namespace
 
 std::vector<LinhaCliente> ExecutaConsultaClientes(Conexao& conexao, const CondicoesClientes& condicoes) {
-    Comando consulta = conexao.Prepara(TextoConsultaClientes(condicoes, IndiceRazaoExiste(conexao)));
+    Comando consulta =
+        conexao.Prepara(TextoConsultaClientes(condicoes, IndiceExiste(conexao, kIndiceRazaoClientes)));
     std::vector<LinhaCliente> linhas;
     while (consulta.Proxima())
         linhas.push_back(LeCliente(consulta));
@@ -248,23 +243,9 @@ std::size_t ConsultaClientesEmBlocos(Conexao& conexao, const FiltroClientes& fil
         OrdenaUltimaCompra(linhas, false);
         return EntregaEmBlocos(std::move(linhas), aoReceber, primeiroBloco, bloco);
     }
-    Comando consulta = conexao.Prepara(TextoConsultaClientes(condicoes, IndiceRazaoExiste(conexao)));
-    std::size_t total = 0;
-    std::size_t tamanho = std::max<std::size_t>(1, primeiroBloco);
-    std::vector<LinhaCliente> linhas;
-    while (consulta.Proxima()) {
-        linhas.push_back(LeCliente(consulta));
-        if (linhas.size() == tamanho) {
-            total += linhas.size();
-            aoReceber(std::move(linhas));
-            linhas = {};
-            tamanho = std::max<std::size_t>(1, bloco);
-        }
-    }
-    total += linhas.size();
-    if (!linhas.empty())
-        aoReceber(std::move(linhas));
-    return total;
+    Comando consulta =
+        conexao.Prepara(TextoConsultaClientes(condicoes, IndiceExiste(conexao, kIndiceRazaoClientes)));
+    return LeEmBlocos(consulta, LeCliente, aoReceber, primeiroBloco, bloco);
 }
 
 void OrdenaUltimaCompra(std::vector<LinhaCliente>& linhas, bool ascendente) {

@@ -62,6 +62,7 @@ CondicoesClientes CondicoesClientesSemCompras(double codigoVendedor, const std::
 
 /// The query text over the three conditions, ordered by company name; `peloIndiceRazao` walks the
 /// name index (it must exist), which gives the same rows in the same order from the first at once.
+/// The searches walk it when the file has it; without (an older or damaged file) they sort.
 std::string TextoConsultaClientes(const CondicoesClientes& condicoes, bool peloIndiceRazao);
 
 /// @brief One customer of the result list, with its open documents summed up.

@@ -222,4 +222,10 @@ void ExecutaComando(std::string_view sql, Conexao& conexao) {
     conexao.Executa(sql);
 }
 
+bool IndiceExiste(Conexao& conexao, std::string_view nome) {
+    Comando comando = conexao.Prepara("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+    comando.Texto(1, nome);
+    return comando.Proxima();
+}
+
 } // namespace sisrep

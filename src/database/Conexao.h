@@ -116,5 +116,7 @@ void ConfirmaTransacao(Conexao& conexao);
 void CancelaTransacao(Conexao& conexao);
 /// Runs one statement text (possibly several statements) that returns no rows.
 void ExecutaComando(std::string_view sql, Conexao& conexao);
+/// True when the file has the index `nome` (a query that names it with INDEXED BY needs it).
+bool IndiceExiste(Conexao& conexao, std::string_view nome);
 
 } // namespace sisrep

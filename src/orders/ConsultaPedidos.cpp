@@ -5,6 +5,7 @@
 #include "common/Formatacao.h"
 #include "common/Textos.h"
 #include "database/InterrupcaoConsulta.h"
+#include "database/LeituraEmBlocos.h"
 #include "orders/GravaPedido.h"
 
 #include <fmt/format.h>
@@ -109,22 +110,7 @@ std::size_t ConsultaPedidosEmBlocos(Conexao& conexao, const FiltroPedidos& filtr
         "WHERE\n" +
         CondicaoPedidos(filtro) + "\nORDER BY TB_PEDIDO.IDPEDIDO DESC";
     Comando consulta = conexao.Prepara(sql);
-    std::size_t total = 0;
-    std::size_t tamanho = std::max<std::size_t>(1, primeiroBloco);
-    std::vector<LinhaPedido> linhas;
-    while (consulta.Proxima()) {
-        linhas.push_back(LePedido(consulta));
-        if (linhas.size() == tamanho) {
-            total += linhas.size();
-            aoReceber(std::move(linhas));
-            linhas = {};
-            tamanho = std::max<std::size_t>(1, bloco);
-        }
-    }
-    total += linhas.size();
-    if (!linhas.empty())
-        aoReceber(std::move(linhas));
-    return total;
+    return LeEmBlocos(consulta, LePedido, aoReceber, primeiroBloco, bloco);
 }
 
 std::string LinhaTotalPedidos(const std::vector<LinhaPedido>& pedidos) {

@@ -239,12 +239,6 @@ void LeEmBlocos(Conexao& conexao, std::string_view texto, const ParametrosQrProd
         aoBloco(linhas);
 }
 
-bool IndiceExiste(Conexao& conexao, std::string_view nome) {
-    Comando comando = conexao.Prepara("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
-    comando.Texto(1, nome);
-    return comando.Proxima();
-}
-
 } // namespace
 
 struct LeitorProdutoPorCodigo::Dados {
