@@ -9,6 +9,7 @@
 #include "database/InterrupcaoConsulta.h"
 #include "support/BancoAtual.h"
 #include "support/PastaTemporaria.h"
+#include "support/PlanoConsulta.h"
 
 #include <gtest/gtest.h>
 
@@ -156,11 +157,8 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VALOR, VENDEDOR, CODIGOCLIENTE, ATRAS
         for (const auto& usuario : usuarios)
             EXPECT_EQ(linhas(filtro, usuario), ordenadas[i++])
                 << filtro.Razao << filtro.Dias << usuario.Supervisor;
-    Comando plano = m_banco->Prepara(
-        "EXPLAIN QUERY PLAN " + TextoConsultaClientes(MontaCondicoesClientes({}, {123, "S"}, kHoje), true));
-    std::string texto;
-    while (plano.Proxima())
-        texto += plano.TextoColuna(3) + "\n";
+    const std::string texto = test::PlanoConsulta(
+        *m_banco, TextoConsultaClientes(MontaCondicoesClientes({}, {123, "S"}, kHoje), true));
     EXPECT_NE(texto.find(kIndiceRazaoClientes), std::string::npos) << texto;
     EXPECT_EQ(texto.find("TEMP B-TREE"), std::string::npos) << texto;
 }

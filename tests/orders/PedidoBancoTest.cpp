@@ -11,6 +11,7 @@
 
 #include "support/BancoAtual.h"
 #include "support/PastaTemporaria.h"
+#include "support/PlanoConsulta.h"
 
 #include <gtest/gtest.h>
 
@@ -344,13 +345,7 @@ TEST_F(PedidoBanco, StatusMudadoPorOutraJanelaImpedeAEscrita) {
 }
 
 TEST_F(PedidoBanco, ItensDeUmPedidoLidosPeloIndice) {
-    const auto plano = [this](const std::string& sql) {
-        Comando comando = m_conexao.Prepara("EXPLAIN QUERY PLAN " + sql);
-        std::string texto;
-        while (comando.Proxima())
-            texto += comando.TextoColuna(3) + "\n";
-        return texto;
-    };
+    const auto plano = [this](const std::string& sql) { return test::PlanoConsulta(m_conexao, sql); };
     const std::vector<std::string> consultas = {
         "SELECT COALESCE(MAX(NUMEROITEM),0)+1 Ultimo FROM TB_ITENS_PEDIDO WHERE IDPEDIDO = 1",
         "SELECT I.* FROM TB_ITENS_PEDIDO I WHERE (I.IDPEDIDO = 1) ORDER BY I.IDITENSPEDIDO",

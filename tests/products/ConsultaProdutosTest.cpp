@@ -4,6 +4,7 @@
 #include "products/ErroDataInvalida.h"
 #include "products/IndicesProdutos.h"
 #include "products/TextoConsultaProdutos.h"
+#include "support/PlanoConsulta.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +115,7 @@ TEST_F(ConsultaProdutosTest, SimilaresLiberadosPrimeiroDepoisPorEstoque) {
     EXPECT_TRUE(consulta.Similares(semChave, filtro).empty());
 
     // The program's own index finds the group without a scan of the catalogue, with the same rows.
-    const auto plano = [] {
-        Comando comando = s_banco->Banco().Prepara("EXPLAIN QUERY PLAN " + std::string(TextoQrSimilar()));
-        std::string texto;
-        while (comando.Proxima())
-            texto += comando.TextoColuna(3) + "\n";
-        return texto;
-    };
+    const auto plano = [] { return test::PlanoConsulta(s_banco->Banco(), TextoQrSimilar()); };
     EXPECT_EQ(plano().find("IDX_PRODUTO_SIMILAR"), std::string::npos);
     CriaIndicesProdutos(s_banco->Banco());
     EXPECT_NE(plano().find("IDX_PRODUTO_SIMILAR"), std::string::npos) << plano();
