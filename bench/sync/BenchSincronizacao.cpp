@@ -292,6 +292,45 @@ double ExecutaPassoSeparado(Conexao& local, int porta, const PassoSeparado& sepa
     return s;
 }
 
+// The raw insert, `vezes` times: the converted rows with one prepared statement in one transaction
+// into `tabela` emptied first (the DELETE not timed), with its indexes and triggers. Seconds of each.
+std::vector<double> InsercoesBrutas(Conexao& local, const std::string& tabela,
+                                    const std::vector<MapeamentoCampo>& mapeamento,
+                                    const std::vector<std::vector<ValorCampo>>& linhas, int vezes) {
+    std::string nomes, marcas;
+    for (const auto& campo : mapeamento) {
+        nomes += (nomes.empty() ? "" : ", ") + campo.local;
+        marcas += marcas.empty() ? "?" : ", ?";
+    }
+    std::vector<double> segundos;
+    for (int i = 0; i < vezes; ++i) {
+        local.Executa("DELETE FROM " + tabela);
+        segundos.push_back(Segundos([&] {
+            Transacao transacao(local);
+            auto insere =
+                local.Prepara(fmt::format("INSERT INTO {} ({}) VALUES ({})", tabela, nomes, marcas));
+            for (const auto& linha : linhas) {
+                for (std::size_t c = 0; c < linha.size(); ++c) {
+                    const int indice = static_cast<int>(c) + 1;
+                    if (const auto* t = std::get_if<std::string>(&linha[c]))
+                        sqlite3_bind_text(insere.Handle(), indice, t->data(), static_cast<int>(t->size()),
+                                          SQLITE_STATIC);
+                    else if (const auto* r = std::get_if<double>(&linha[c]))
+                        sqlite3_bind_double(insere.Handle(), indice, *r);
+                    else if (const auto* n = std::get_if<std::int64_t>(&linha[c]))
+                        sqlite3_bind_int64(insere.Handle(), indice, *n);
+                    else
+                        sqlite3_bind_null(insere.Handle(), indice);
+                }
+                sqlite3_step(insere.Handle());
+                sqlite3_reset(insere.Handle());
+            }
+            transacao.Confirma();
+        }));
+    }
+    return segundos;
+}
+
 // The last purchases' raw insert: the rows of the reply converted beforehand, then inserted with one
 // prepared statement in one transaction into the emptied table with its three indexes, against the
 // step's reload into the emptied table (the column before).
@@ -319,37 +358,7 @@ void InsercaoBrutaUltimas(Conexao& local, const std::string& corpo, int vezes) {
         }
         linhas.push_back(std::move(linha));
     }
-    std::string nomes, marcas;
-    for (const auto& campo : mapeamento) {
-        nomes += (nomes.empty() ? "" : ", ") + campo.local;
-        marcas += marcas.empty() ? "?" : ", ?";
-    }
-    std::vector<double> bruta;
-    for (int i = 0; i < vezes; ++i) {
-        local.Executa("DELETE FROM TB_ULTIMASVENDAS");
-        bruta.push_back(Segundos([&] {
-            Transacao transacao(local);
-            auto insere =
-                local.Prepara(fmt::format("INSERT INTO TB_ULTIMASVENDAS ({}) VALUES ({})", nomes, marcas));
-            for (const auto& linha : linhas) {
-                for (std::size_t c = 0; c < linha.size(); ++c) {
-                    const int indice = static_cast<int>(c) + 1;
-                    if (const auto* t = std::get_if<std::string>(&linha[c]))
-                        sqlite3_bind_text(insere.Handle(), indice, t->data(), static_cast<int>(t->size()),
-                                          SQLITE_STATIC);
-                    else if (const auto* r = std::get_if<double>(&linha[c]))
-                        sqlite3_bind_double(insere.Handle(), indice, *r);
-                    else if (const auto* n = std::get_if<std::int64_t>(&linha[c]))
-                        sqlite3_bind_int64(insere.Handle(), indice, *n);
-                    else
-                        sqlite3_bind_null(insere.Handle(), indice);
-                }
-                sqlite3_step(insere.Handle());
-                sqlite3_reset(insere.Handle());
-            }
-            transacao.Confirma();
-        }));
-    }
+    const std::vector<double> bruta = InsercoesBrutas(local, "TB_ULTIMASVENDAS", mapeamento, linhas, vezes);
     std::printf("\nLast purchases, raw insert of the same %zu converted rows into the emptied table with its "
                 "indexes, median s: %.2f\n",
                 linhas.size(), Mediana(bruta));
@@ -673,37 +682,7 @@ int main(int argc, char** argv) {
             }
             linhas.push_back(std::move(linha));
         }
-        std::string nomes, marcas;
-        for (const auto& campo : mapeamento) {
-            nomes += (nomes.empty() ? "" : ", ") + campo.local;
-            marcas += marcas.empty() ? "?" : ", ?";
-        }
-        std::vector<double> bruta;
-        for (int i = 0; i < vezes; ++i) {
-            local.Executa("DELETE FROM TB_PRODUTO");
-            bruta.push_back(Segundos([&] {
-                Transacao transacao(local);
-                auto insere =
-                    local.Prepara(fmt::format("INSERT INTO TB_PRODUTO ({}) VALUES ({})", nomes, marcas));
-                for (const auto& valoresLinha : linhas) {
-                    for (std::size_t c = 0; c < valoresLinha.size(); ++c) {
-                        const int indice = static_cast<int>(c) + 1;
-                        if (const auto* t = std::get_if<std::string>(&valoresLinha[c]))
-                            sqlite3_bind_text(insere.Handle(), indice, t->data(), static_cast<int>(t->size()),
-                                              SQLITE_STATIC);
-                        else if (const auto* n = std::get_if<std::int64_t>(&valoresLinha[c]))
-                            sqlite3_bind_int64(insere.Handle(), indice, *n);
-                        else if (const auto* r = std::get_if<double>(&valoresLinha[c]))
-                            sqlite3_bind_double(insere.Handle(), indice, *r);
-                        else
-                            sqlite3_bind_null(insere.Handle(), indice);
-                    }
-                    sqlite3_step(insere.Handle());
-                    sqlite3_reset(insere.Handle());
-                }
-                transacao.Confirma();
-            }));
-        }
+        const std::vector<double> bruta = InsercoesBrutas(local, "TB_PRODUTO", mapeamento, linhas, vezes);
         // Leave the folder as a finished run does, for bench_inicio.
         linhas.clear();
         PassoProdutos(local, porta, false, nullptr);
