@@ -12,7 +12,39 @@ namespace {
 
 using test::Conteudo;
 
-class AtualizaTabelasSistemaTest : public test::SincronizacaoTeste {};
+class AtualizaTabelasSistemaTest : public test::SincronizacaoTeste {
+protected:
+    // Runs one step on `banco`, with the literal statements or comparing with the rows in place, and
+    // gives the rows it wrote.
+    long long ExecutaPasso(Conexao& banco, void (*passo)(ContextoSincronizacao&), const DadosConexao& dados,
+                           bool literal) {
+        ConexaoRest rest;
+        auto sessao = Parametros().sessao;
+        ContextoSincronizacao c{banco, rest, dados, sessao, progresso, false, false, {}, false};
+        c.recargasLiteral = literal;
+        const auto antes = sqlite3_total_changes64(banco.Handle());
+        passo(c);
+        EXPECT_FALSE(c.FalhaAtualizacao) << c.MensagemErro;
+        return sqlite3_total_changes64(banco.Handle()) - antes;
+    }
+};
+
+// Two copies of the local file as it is now: one for the literal statements, one for the comparison.
+struct DuasCopias {
+    explicit DuasCopias(Conexao& local)
+        : literal(Copia(local, "literal.db")), comparada(Copia(local, "comparada.db")) {}
+
+    test::PastaTemporaria pasta;
+    Conexao literal;
+    Conexao comparada;
+
+private:
+    std::string Copia(Conexao& local, const std::string& nome) {
+        const std::string arquivo = pasta.Arquivo(nome);
+        local.Executa(fmt::format("VACUUM INTO '{}'", arquivo));
+        return arquivo;
+    }
+};
 
 TEST_F(AtualizaTabelasSistemaTest, PrimeiraExecucaoCarregaTudoComoOServidorGuarda) {
     local.Executa("INSERT INTO TB_AVISO_PRODUTOS (CODIGO_PRODUTO, STATUSPRODUTO, HISTORICO) VALUES "
@@ -487,30 +519,17 @@ TEST_F(AtualizaTabelasSistemaTest, RecargasComparadasDeixamOQueOsComandosLiterai
         };
         for (const auto& mexe : mexidas) {
             local.Executa(mexe);
-            test::PastaTemporaria copias;
-            const std::string literal = copias.Arquivo("literal.db"),
-                              comparada = copias.Arquivo("comparada.db");
-            local.Executa(fmt::format("VACUUM INTO '{}'", literal));
-            local.Executa(fmt::format("VACUUM INTO '{}'", comparada));
-            Conexao bancoLiteral(literal), bancoComparado(comparada);
-            const auto executa = [&](Conexao& banco, bool comLiteral) {
-                ConexaoRest rest;
-                auto sessao = Parametros().sessao;
-                ContextoSincronizacao c{banco, rest, dados, sessao, progresso, false, false, {}, false};
-                c.recargasLiteral = comLiteral;
-                const auto antes = sqlite3_total_changes64(banco.Handle());
-                passo(c);
-                EXPECT_FALSE(c.FalhaAtualizacao) << c.MensagemErro;
-                return sqlite3_total_changes64(banco.Handle()) - antes;
-            };
-            executa(bancoLiteral, true);
-            EXPECT_GT(executa(bancoComparado, false), 0);
-            EXPECT_EQ(test::ConteudoEmOrdem(bancoComparado, tabela),
-                      test::ConteudoEmOrdem(bancoLiteral, tabela));
-            EXPECT_EQ(Conteudo(bancoComparado, "sqlite_sequence"), Conteudo(bancoLiteral, "sqlite_sequence"));
-            EXPECT_EQ(Conteudo(bancoComparado, "sqlite_master", {"rootpage"}),
-                      Conteudo(bancoLiteral, "sqlite_master", {"rootpage"}));
-            EXPECT_EQ(executa(bancoComparado, false), 0) << "a mesma resposta de novo não escreve nada";
+            DuasCopias copias(local);
+            ExecutaPasso(copias.literal, passo, dados, true);
+            EXPECT_GT(ExecutaPasso(copias.comparada, passo, dados, false), 0);
+            EXPECT_EQ(test::ConteudoEmOrdem(copias.comparada, tabela),
+                      test::ConteudoEmOrdem(copias.literal, tabela));
+            EXPECT_EQ(Conteudo(copias.comparada, "sqlite_sequence"),
+                      Conteudo(copias.literal, "sqlite_sequence"));
+            EXPECT_EQ(Conteudo(copias.comparada, "sqlite_master", {"rootpage"}),
+                      Conteudo(copias.literal, "sqlite_master", {"rootpage"}));
+            EXPECT_EQ(ExecutaPasso(copias.comparada, passo, dados, false), 0)
+                << "a mesma resposta de novo não escreve nada";
         }
     }
 }
@@ -537,28 +556,15 @@ TEST_F(AtualizaTabelasSistemaTest, PromocaoEEstoqueDeixamOQueOsComandosLiteraisD
                              "('SO-NO-SERVIDOR', 'NOVO', 9.5, 4)");
     const auto dados = Dados();
     for (const auto passo : {AtualizaPrecosPromocaoJSON, AtualizaEstoqueJSON}) {
-        test::PastaTemporaria copias;
-        const std::string literal = copias.Arquivo("literal.db"), comparada = copias.Arquivo("comparada.db");
-        local.Executa(fmt::format("VACUUM INTO '{}'", literal));
-        local.Executa(fmt::format("VACUUM INTO '{}'", comparada));
-        Conexao bancoLiteral(literal), bancoComparado(comparada);
-        const auto executa = [&](Conexao& banco, bool comLiteral) {
-            ConexaoRest rest;
-            auto sessao = Parametros().sessao;
-            ContextoSincronizacao c{banco, rest, dados, sessao, progresso, false, false, {}, false};
-            c.recargasLiteral = comLiteral;
-            const auto antes = sqlite3_total_changes64(banco.Handle());
-            passo(c);
-            EXPECT_FALSE(c.FalhaAtualizacao) << c.MensagemErro;
-            return sqlite3_total_changes64(banco.Handle()) - antes;
-        };
-        executa(bancoLiteral, true);
-        const auto escritas = executa(bancoComparado, false);
+        DuasCopias copias(local);
+        ExecutaPasso(copias.literal, passo, dados, true);
+        const auto escritas = ExecutaPasso(copias.comparada, passo, dados, false);
         EXPECT_GT(escritas, 0);
         EXPECT_LT(escritas, 10) << "só os produtos que mudam";
-        EXPECT_EQ(test::ConteudoEmOrdem(bancoComparado, "TB_PRODUTO"),
-                  test::ConteudoEmOrdem(bancoLiteral, "TB_PRODUTO"));
-        EXPECT_EQ(executa(bancoComparado, false), 0) << "a mesma resposta de novo não escreve nada";
+        EXPECT_EQ(test::ConteudoEmOrdem(copias.comparada, "TB_PRODUTO"),
+                  test::ConteudoEmOrdem(copias.literal, "TB_PRODUTO"));
+        EXPECT_EQ(ExecutaPasso(copias.comparada, passo, dados, false), 0)
+            << "a mesma resposta de novo não escreve nada";
     }
 }
 
