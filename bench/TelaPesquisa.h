@@ -6,6 +6,10 @@
 // gap also holds the time the thread waited for a core, so the UI thread's own CPU time within the
 // gaps is measured too).
 
+#include "common/ui/EstiloAplicacao.h"
+#include "database/EsquemaBase.h"
+#include "database/TdmDataModule.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QEventLoop>
@@ -17,11 +21,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -212,6 +220,58 @@ inline void ImprimeLinha(const std::string& pesquisa, int linhas, const MedidaTe
     std::printf("| %s | %d | %s | %s | %s | %s | %s | %s |\n", pesquisa.c_str(), linhas,
                 par(m.primeiraTela).c_str(), par(m.contagem).c_str(), par(m.travamento).c_str(),
                 par(m.travamentoCpu).c_str(), par(m.fechamento).c_str(), par(m.antes).c_str());
+}
+
+/// A temporary folder with a DADOS.FRM installed and brought to the current schema, removed at the end.
+class PastaComBase {
+public:
+    explicit PastaComBase(const std::string& prefixo) {
+        std::string modelo = (std::filesystem::temp_directory_path() / (prefixo + "-XXXXXX")).string();
+        if (!mkdtemp(modelo.data()))
+            throw std::runtime_error("não foi possível criar a pasta temporária " + modelo);
+        m_pasta = modelo;
+        m_barra = m_pasta.string() + "/";
+        InstalaBaseDados(m_barra);
+        TdmDataModule(m_barra).Cria();
+    }
+    ~PastaComBase() {
+        std::error_code erro;
+        std::filesystem::remove_all(m_pasta, erro);
+    }
+    PastaComBase(const PastaComBase&) = delete;
+    PastaComBase& operator=(const PastaComBase&) = delete;
+
+    /// The folder, with its trailing slash.
+    const std::string& Barra() const { return m_barra; }
+    std::string Banco() const { return m_barra + "DADOS.FRM"; }
+
+private:
+    std::filesystem::path m_pasta;
+    std::string m_barra;
+};
+
+/// Shows `tela` at a laptop's size, then prints the idle event loop's gaps and the table's header.
+inline void MostraTela(QWidget& tela) {
+    tela.resize(1280, 760);
+    tela.show();
+    QApplication::processEvents();
+    ImprimeOciosa();
+    ImprimeCabecalho();
+}
+
+/// A screen bench's main: offscreen unless QT_QPA_PLATFORM says otherwise, the program's style sheet
+/// (which the grids paint through), VEZES from the first argument (30 without it).
+inline int ExecutaBench(int argc, char** argv, int (*executa)(int vezes)) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aplicacao(argc, argv);
+    ui::AplicaEstilo(aplicacao);
+    try {
+        return executa(argc > 1 ? std::max(1, std::atoi(argv[1])) : 30);
+    } catch (const std::exception& erro) {
+        std::fprintf(stderr, "%s\n", erro.what());
+        return 1;
+    }
 }
 
 } // namespace sisrep::bench

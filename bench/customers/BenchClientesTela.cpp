@@ -12,20 +12,15 @@
 #include "BaseClientes.h"
 #include "TelaPesquisa.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "customers/ConsultaClientes.h"
 #include "customers/ui/ModeloClientes.h"
 #include "customers/ui/untConsultaClientes.h"
-#include "database/EsquemaBase.h"
-#include "database/TdmDataModule.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace sisrep {
@@ -54,35 +49,23 @@ void Mede(TfrmConsultaClientes& tela, Conexao& conexao, const char* nome, QLineE
 }
 
 int Executa(int vezes) {
-    std::string modelo = (std::filesystem::temp_directory_path() / "sisrep-bench-clientes-XXXXXX").string();
-    if (!mkdtemp(modelo.data()))
-        return 1;
-    const std::filesystem::path pasta = modelo;
-    const std::string barra = pasta.string() + "/";
-    InstalaBaseDados(barra);
-    TdmDataModule(barra).Cria();
-    Conexao conexao(barra + "DADOS.FRM");
+    const PastaComBase pasta("sisrep-bench-clientes");
+    Conexao conexao(pasta.Banco());
     GeraClientes(conexao);
     conexao.Executa("DELETE FROM TB_USUARIO");
     conexao.Executa(
         "INSERT INTO TB_USUARIO (CODIGO, NOME, LOGIN, SUPERVISOR) VALUES (1, 'Bench', 'BENCH', 'S')");
     std::printf("carga antes: %s\n", Carga().c_str());
     TSessaoSistema sessao;
-    sessao.PastaSistema = barra;
+    sessao.PastaSistema = pasta.Barra();
     {
         TfrmConsultaClientes tela(conexao, sessao);
-        tela.resize(1280, 760);
-        tela.show();
-        QApplication::processEvents();
-        ImprimeOciosa();
-        ImprimeCabecalho();
+        MostraTela(tela);
         Mede(tela, conexao, "razão \"OLIVEIRA\"", tela.edRazao, QStringLiteral("OLIVEIRA"), vezes);
         Mede(tela, conexao, "razão \"LTDA\" (todos)", tela.edRazao, QStringLiteral("LTDA"), vezes);
         Mede(tela, conexao, "30 dias sem compra (todos, por data)", tela.edDias, QStringLiteral("30"), vezes);
     }
     std::printf("carga depois: %s\n", Carga().c_str());
-    std::error_code erro;
-    std::filesystem::remove_all(pasta, erro);
     return 0;
 }
 
@@ -90,11 +73,6 @@ int Executa(int vezes) {
 } // namespace sisrep
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SISREP_AGORA", "2028-02-29 00:20:00"); // the day the customers' purchases were generated for
-    QApplication aplicacao(argc, argv);
-    sisrep::ui::AplicaEstilo(aplicacao);
-    const int vezes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    return sisrep::Executa(vezes);
+    return sisrep::bench::ExecutaBench(argc, argv, sisrep::Executa);
 }

@@ -11,10 +11,7 @@
 #include "TelaPesquisa.h"
 #include "common/Formatacao.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "customers/IndicesClientes.h"
-#include "database/EsquemaBase.h"
-#include "database/TdmDataModule.h"
 #include "orders/ConsultaPedidos.h"
 #include "orders/ui/untConsultaPedidos.h"
 
@@ -28,8 +25,6 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace sisrep {
@@ -105,32 +100,20 @@ void Mede(TfrmConsultaPedidos& tela, Conexao& conexao, const char* nome, int sta
 }
 
 int Executa(int vezes) {
-    std::string modelo = (std::filesystem::temp_directory_path() / "sisrep-bench-pedidos-XXXXXX").string();
-    if (!mkdtemp(modelo.data()))
-        return 1;
-    const std::filesystem::path pasta = modelo;
-    const std::string barra = pasta.string() + "/";
-    InstalaBaseDados(barra);
-    TdmDataModule(barra).Cria();
-    Conexao conexao(barra + "DADOS.FRM");
+    const PastaComBase pasta("sisrep-bench-pedidos");
+    Conexao conexao(pasta.Banco());
     GeraPedidos(conexao);
     std::printf("carga antes: %s\n", Carga().c_str());
     TSessaoSistema sessao;
-    sessao.PastaSistema = barra;
+    sessao.PastaSistema = pasta.Barra();
     {
         TfrmConsultaPedidos tela(conexao, sessao);
-        tela.resize(1280, 760);
-        tela.show();
-        QApplication::processEvents();
-        ImprimeOciosa();
-        ImprimeCabecalho();
+        MostraTela(tela);
         Mede(tela, conexao, "\"Transmitido\"", 1, {}, vezes);
         Mede(tela, conexao, "\"Aberto\"", 0, {}, vezes);
         Mede(tela, conexao, "\"Transmitido\" de um cliente", 1, QStringLiteral("000123"), vezes);
     }
     std::printf("carga depois: %s\n", Carga().c_str());
-    std::error_code erro;
-    std::filesystem::remove_all(pasta, erro);
     return 0;
 }
 
@@ -138,10 +121,5 @@ int Executa(int vezes) {
 } // namespace sisrep
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication aplicacao(argc, argv);
-    sisrep::ui::AplicaEstilo(aplicacao);
-    const int vezes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    return sisrep::Executa(vezes);
+    return sisrep::bench::ExecutaBench(argc, argv, sisrep::Executa);
 }

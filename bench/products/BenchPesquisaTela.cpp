@@ -11,10 +11,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise, with the program's style.
 #include "TelaPesquisa.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoMaisRecente.h"
-#include "database/EsquemaBase.h"
-#include "database/TdmDataModule.h"
 #include "products/CondicaoProdutos.h"
 #include "products/ConsultaProdutos.h"
 #include "products/IndicesBuscaProdutos.h"
@@ -31,8 +28,6 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,20 +107,9 @@ std::vector<double> MedeCancelamento(TfrmConsultaProdutos& tela, const QString& 
 }
 
 int Executa(int vezes) {
-    std::string modelo = (std::filesystem::temp_directory_path() / "sisrep-bench-tela-XXXXXX").string();
-    if (!mkdtemp(modelo.data()))
-        return 1;
-    const std::filesystem::path pasta = modelo;
-    const std::string barra = pasta.string() + "/";
-    std::string arquivo;
+    const PastaComBase pasta("sisrep-bench-tela");
     {
-        InstalaBaseDados(barra);
-        TdmDataModule modulo(barra);
-        modulo.Cria();
-        arquivo = modulo.CaminhoBanco();
-    }
-    {
-        Conexao conexao(arquivo);
+        Conexao conexao(pasta.Banco());
         test::GeraCatalogo(conexao, test::OpcoesGerador{});
         CriaIndicesBuscaProdutos(conexao); // as every start of the program does
         CriaIndicesProdutos(conexao);
@@ -135,17 +119,13 @@ int Executa(int vezes) {
         conexao.Executa("VACUUM");
     }
     std::printf("carga antes: %s\n", Carga().c_str());
-    Conexao conexao(arquivo);
+    Conexao conexao(pasta.Banco());
     TSessaoSistema sessao;
-    sessao.PastaSistema = barra;
-    sessao.PastaImagens = barra + "Imagens/";
+    sessao.PastaSistema = pasta.Barra();
+    sessao.PastaImagens = pasta.Barra() + "Imagens/";
     {
         TfrmConsultaProdutos tela(conexao, sessao);
-        tela.resize(1280, 760);
-        tela.show();
-        QApplication::processEvents();
-        ImprimeOciosa();
-        ImprimeCabecalho();
+        MostraTela(tela);
         for (const char* texto : {"FILTRO AR", "PASTILHA GOL", "AMORTECEDOR DIANTEIRO"})
             Mede(tela, conexao, QString::fromUtf8(texto), vezes);
         std::vector<double> pintura;
@@ -161,8 +141,6 @@ int Executa(int vezes) {
             Percentil(cancelamento, 0.5), Percentil(cancelamento, 0.99));
     }
     std::printf("carga depois: %s\n", Carga().c_str());
-    std::error_code erro;
-    std::filesystem::remove_all(pasta, erro);
     return 0;
 }
 
@@ -170,10 +148,5 @@ int Executa(int vezes) {
 } // namespace sisrep
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication aplicacao(argc, argv);
-    sisrep::ui::AplicaEstilo(aplicacao); // the program's style sheet, which the grids paint through
-    const int vezes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    return sisrep::Executa(vezes);
+    return sisrep::bench::ExecutaBench(argc, argv, sisrep::Executa);
 }
