@@ -1,6 +1,7 @@
 #include "common/EnvioSmtp.h"
 
 #include "common/Erro.h"
+#include "common/LinhasTrabalho.h"
 #include "common/Relogio.h"
 #include "common/Textos.h"
 #include "common/Utf8.h"
@@ -297,6 +298,11 @@ ResultadoSmtp EnviaEmailSmtp(const ConfiguracaoSmtp& cfg, const MensagemSmtp& m)
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, destinatarios.get());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos.get());
     curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.get());
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(
+        h, CURLOPT_XFERINFOFUNCTION, +[](void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+            return LinhasTrabalho::Encerrando() ? 1 : 0;
+        });
 
     // Whatever protocol the company row names, nothing below TLS 1.2 is spoken, the certificate is
     // always checked, and with STARTTLS required no command (nor password) goes before the handshake.

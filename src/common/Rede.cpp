@@ -1,5 +1,7 @@
 #include "common/Rede.h"
 
+#include "common/LinhasTrabalho.h"
+
 #include "common/Progresso.h"
 #include "common/Textos.h"
 #include "common/Validacoes.h"
@@ -112,7 +114,7 @@ std::size_t GravaArquivo(char* dados, std::size_t tamanho, std::size_t quantidad
 }
 
 int VerificaCancelamento(void* log, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return log && static_cast<Progresso*>(log)->Cancelado() ? 1 : 0;
+    return LinhasTrabalho::Encerrando() || (log && static_cast<Progresso*>(log)->Cancelado()) ? 1 : 0;
 }
 
 std::string Motivo(CURLcode codigo, CURL* curl, const char* detalhe) {

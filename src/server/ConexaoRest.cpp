@@ -1,5 +1,6 @@
 #include "server/ConexaoRest.h"
 
+#include "common/LinhasTrabalho.h"
 #include "server/Base64.h"
 #include "server/ErroServidor.h"
 #include "server/FilaLista.h"
@@ -242,6 +243,13 @@ std::vector<ValorServidor> ConexaoRest::Transfere(const MetodoServidor& metodo,
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
+
+    // A closing program does not wait for the server: the call gives up at the next check.
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(
+        curl, CURLOPT_XFERINFOFUNCTION, +[](void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+            return LinhasTrabalho::Encerrando() ? 1 : 0;
+        });
 
     const CURLcode resultado = curl_easy_perform(curl);
     if (recepcao.erro) {

@@ -12,6 +12,7 @@
 #include "support/BancoAtual.h"
 #include "support/BancoSincronizado.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
@@ -162,5 +163,5 @@ INSERT INTO AGENDA (AG_ID, AG_IDINTERNO, AG_CODCLI, AG_VENDEDOR, AG_STATUS, AG_D
     }
 };
 
-QTEST_MAIN(AgendaUiTest)
+SISREP_TESTE_TELA_MAIN(AgendaUiTest)
 #include "AgendaUiTest.moc"

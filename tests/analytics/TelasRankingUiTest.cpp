@@ -7,6 +7,7 @@
 #include "database/Conexao.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/PastaTemporaria.h"
 
 #include <QComboBox>
@@ -210,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TelasRankingUiTest)
+SISREP_TESTE_TELA_MAIN(TelasRankingUiTest)
 #include "TelasRankingUiTest.moc"

@@ -1,10 +1,10 @@
 #include "app/ui/untAcesso.h"
 #include "common/SessaoSistema.h"
 #include "common/TCriptografa.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "database/Conexao.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/PastaTemporaria.h"
 
 #include <QApplication>
@@ -30,7 +30,6 @@ class AcessoUiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ui::AplicaEstilo(*qApp); }
 
     void init() {
         m_pasta = std::make_unique<test::PastaTemporaria>();
@@ -105,5 +104,5 @@ private:
     TSessaoSistema m_sessao;
 };
 
-QTEST_MAIN(AcessoUiTest)
+SISREP_TESTE_TELA_MAIN(AcessoUiTest)
 #include "AcessoUiTest.moc"

@@ -4,6 +4,7 @@
 #include "app/ui/InicioAplicacao.h"
 #include "common/AssinaturaPacote.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PacoteZip.h"
 #include "support/PastaTemporaria.h"
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AtualizacaoSistemaTest)
+SISREP_TESTE_TELA_MAIN(AtualizacaoSistemaTest)
 #include "AtualizacaoSistemaTest.moc"

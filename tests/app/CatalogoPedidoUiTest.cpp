@@ -9,6 +9,7 @@
 #include "products/ui/untConsultaProdutos.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/NotasVersao.h"
@@ -96,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CatalogoPedidoUiTest)
+SISREP_TESTE_TELA_MAIN(CatalogoPedidoUiTest)
 #include "CatalogoPedidoUiTest.moc"

@@ -5,7 +5,6 @@
 #include "app/ui/InicioAplicacao.h"
 #include "app/ui/untPrincipal.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "customers/ui/untConsultaTabConvProdutoCliente.h"
 #include "customers/ui/untImportacao.h"
 #include "database/Conexao.h"
@@ -13,6 +12,7 @@
 #include "support/BancoAtual.h"
 #include "support/BancoSincronizado.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/NotasVersao.h"
@@ -39,7 +39,6 @@ class ConversoesClienteUiTest : public QObject {
 private slots:
     void initTestCase() {
         qputenv("SISREP_OFFLINE", "0");
-        ui::AplicaEstilo(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         m_pasta = std::make_unique<test::PastaTemporaria>();
         m_servidor = std::make_unique<test::ServidorDeTeste>();
         m_local = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
@@ -81,7 +80,7 @@ private slots:
             .Prepara("UPDATE CLIENTES SET TEM_SISTEMA = 'S' WHERE CL_SEQCLI = ?")
             .Inteiro(1, 2)
             .Executa();
-        RegistroTelas::Instancia().Abre({kTelaConversoesCliente, {{"cliente", "2"}}});
+        RegistroTelas::Instancia().Abre(PedidoConversoesCliente{"2", {}});
         QTRY_COMPARE(leitor.mensagens.size(), 2);
         QCOMPARE(leitor.mensagens.last(), QStringLiteral("Cliente tem sistema instalado. Os lançamentos das "
                                                          "conversões não podem ser feitos aqui."));
@@ -233,5 +232,5 @@ private:
     std::string m_produtoB;
 };
 
-QTEST_MAIN(ConversoesClienteUiTest)
+SISREP_TESTE_TELA_MAIN(ConversoesClienteUiTest)
 #include "ConversoesClienteUiTest.moc"

@@ -9,6 +9,7 @@
 #include "server/EnderecosDownload.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PacoteZip.h"
 #include "support/PastaTemporaria.h"
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ImagensPrincipalTest)
+SISREP_TESTE_TELA_MAIN(ImagensPrincipalTest)
 #include "ImagensPrincipalTest.moc"

@@ -4,6 +4,7 @@
 #include "database/Conexao.h"
 #include "server/DadosConexao.h"
 #include "support/BancoAtual.h"
+#include "support/MainTela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/ui/EnvioPedidosAberto.h"
 
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PedidosAbertoPrincipalTest)
+SISREP_TESTE_TELA_MAIN(PedidosAbertoPrincipalTest)
 #include "PedidosAbertoPrincipalTest.moc"

@@ -6,6 +6,7 @@
 #include "server/DadosConexao.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/AtualizaTabelasSistema.h"
 
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PrimeiraAtualizacaoTest)
+SISREP_TESTE_TELA_MAIN(PrimeiraAtualizacaoTest)
 #include "PrimeiraAtualizacaoTest.moc"

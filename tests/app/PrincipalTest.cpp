@@ -3,6 +3,7 @@
 #include "common/ui/TelaEmbutida.h"
 #include "database/Conexao.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
@@ -19,7 +20,9 @@ class TelaTeste : public TelaEmbutida {
 public:
     using TelaEmbutida::TelaEmbutida;
     bool FechaTela() override { return podeFechar; }
+    QString MotivoRecusa() const override { return motivo; }
     bool podeFechar = true;
+    QString motivo;
 };
 
 } // namespace
@@ -113,28 +116,32 @@ private slots:
         QVERIFY(!janela.isVisible());
     }
 
-    void fecharComPedidoEmDigitacaoERecusado() {
+    // A screen that keeps the program open is named by its own words: a busy screen never speaks of an
+    // order, and one that gives none gets a plain "wait".
+    void fecharRecusadoPelasPalavrasDaTela() {
         TfrmPrincipal janela(*m_conexao, m_sessao);
-        TelaTeste* pedido = nullptr;
-        janela.RegistraTela("btIncPed", "TfrmCadastroPedidos", [&pedido](QWidget* pai) {
-            pedido = new TelaTeste(pai);
-            pedido->podeFechar = false;
-            return pedido;
+        TelaTeste* ocupada = nullptr;
+        janela.RegistraTela("btAvisos", "TfrmComunicacao", [&ocupada](QWidget* pai) {
+            ocupada = new TelaTeste(pai);
+            ocupada->podeFechar = false;
+            ocupada->motivo = QStringLiteral("Aguarde o fim da atualização das comunicações.");
+            return ocupada;
         });
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        QTest::mouseClick(janela.Botao("btIncPed"), Qt::LeftButton);
+        QTest::mouseClick(janela.Botao("btAvisos"), Qt::LeftButton);
         test::LeitorMensagens leitor;
         janela.close();
         QVERIFY(janela.isVisible());
-        QCOMPARE(
-            leitor.mensagens,
-            QStringList{QStringLiteral(
-                "Existe um pedido em digitação. Necessário salvar ou desistir das alterações efetuadas.")});
-        pedido->podeFechar = true;
+        ocupada->motivo.clear();
+        janela.close();
+        QCOMPARE(leitor.mensagens,
+                 (QStringList{QStringLiteral("Aguarde o fim da atualização das comunicações."),
+                              QStringLiteral("Aguarde o fim do processo em andamento na tela aberta.")}));
+        ocupada->podeFechar = true;
         janela.close();
         QVERIFY(!janela.isVisible());
-        QCOMPARE(leitor.mensagens.size(), 1);
+        QCOMPARE(leitor.mensagens.size(), 2);
     }
 
     void primeiraAtivacaoMostraNotasNaoLidas() {
@@ -164,5 +171,5 @@ private:
     TSessaoSistema m_sessao;
 };
 
-QTEST_MAIN(PrincipalTest)
+SISREP_TESTE_TELA_MAIN(PrincipalTest)
 #include "PrincipalTest.moc"

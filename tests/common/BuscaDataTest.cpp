@@ -1,6 +1,7 @@
 #include "common/Relogio.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/untBuscaData.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 
 #include <QCalendarWidget>
@@ -40,5 +41,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BuscaDataTest)
+SISREP_TESTE_TELA_MAIN(BuscaDataTest)
 #include "BuscaDataTest.moc"

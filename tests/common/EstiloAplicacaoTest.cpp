@@ -1,4 +1,5 @@
 #include "common/ui/EstiloAplicacao.h"
+#include "support/MainTela.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +18,6 @@ class EstiloAplicacaoTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ui::AplicaEstilo(*qApp); }
 
     void enterPassaAoProximoCampoSalvoQuandoOCampoTemEnterProprio() {
         QWidget janela;
@@ -106,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EstiloAplicacaoTest)
+SISREP_TESTE_TELA_MAIN(EstiloAplicacaoTest)
 #include "EstiloAplicacaoTest.moc"

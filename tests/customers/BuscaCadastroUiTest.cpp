@@ -2,6 +2,7 @@
 #include "customers/ui/ModeloBuscaCadastro.h"
 #include "customers/ui/untBuscaCadastro.h"
 #include "database/Conexao.h"
+#include "support/MainTela.h"
 #include "support/PastaTemporaria.h"
 
 #include <QAbstractItemModelTester>
@@ -98,5 +99,5 @@ private:
     std::unique_ptr<Conexao> m_conexao;
 };
 
-QTEST_MAIN(BuscaCadastroUiTest)
+SISREP_TESTE_TELA_MAIN(BuscaCadastroUiTest)
 #include "BuscaCadastroUiTest.moc"

@@ -17,6 +17,7 @@
 #include "server/Tabela.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
@@ -151,8 +152,9 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QTest::mouseClick(tela.btConversoes, Qt::LeftButton);
         RegistroTelas::Instancia().Remove("TfrmConsultaTabConvProdutoCliente");
         QCOMPARE(pedidos.size(), std::size_t{1});
-        QCOMPARE(pedidos[0].parametros.at("cliente"), std::string("000003"));
-        QVERIFY(!pedidos[0].parametros.at("nome").empty());
+        const auto& conversoes = std::get<PedidoConversoesCliente>(pedidos[0]);
+        QCOMPARE(conversoes.cliente, std::string("000003"));
+        QVERIFY(!conversoes.nome.empty());
     }
 
     // The search runs on a worker. Held at the database's lock, a search cancelled by a keystroke in a
@@ -336,5 +338,5 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
     }
 };
 
-QTEST_MAIN(ClientesUiTest)
+SISREP_TESTE_TELA_MAIN(ClientesUiTest)
 #include "ClientesUiTest.moc"

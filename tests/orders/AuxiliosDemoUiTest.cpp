@@ -2,7 +2,6 @@
 // server, brought by a synchronisation run.
 #include "../server/ServidorDeTeste.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "common/ui/untProdutosPedido.h"
 #include "database/Conexao.h"
 #include "orders/ui/untCadastroPedidos.h"
@@ -11,6 +10,7 @@
 #include "support/BancoAtual.h"
 #include "support/BancoSincronizado.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
@@ -42,7 +42,6 @@ class AuxiliosDemoUiTest : public QObject {
 
 private slots:
     void initTestCase() {
-        ui::AplicaEstilo(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         m_leitor = std::make_unique<test::LeitorMensagens>();
         m_pasta = std::make_unique<test::PastaTemporaria>();
         m_servidor = std::make_unique<test::ServidorDeTeste>(400);
@@ -213,5 +212,5 @@ private:
     std::unique_ptr<TfrmCadastroPedidos> m_tela;
 };
 
-QTEST_MAIN(AuxiliosDemoUiTest)
+SISREP_TESTE_TELA_MAIN(AuxiliosDemoUiTest)
 #include "AuxiliosDemoUiTest.moc"

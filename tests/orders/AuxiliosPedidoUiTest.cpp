@@ -3,7 +3,6 @@
 #include "app/ui/untPrincipal.h"
 #include "common/ArquivoIni.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "database/Conexao.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untConsultaProPedido.h"
@@ -13,6 +12,7 @@
 #include "reports/PreVisualizacaoRelatorio.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
@@ -78,7 +78,6 @@ class AuxiliosPedidoUiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ui::AplicaEstilo(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
 
     void init() {
         m_pasta = std::make_unique<test::PastaTemporaria>();
@@ -379,5 +378,5 @@ private:
     TfrmCadastroPedidos* m_tela = nullptr;
 };
 
-QTEST_MAIN(AuxiliosPedidoUiTest)
+SISREP_TESTE_TELA_MAIN(AuxiliosPedidoUiTest)
 #include "AuxiliosPedidoUiTest.moc"

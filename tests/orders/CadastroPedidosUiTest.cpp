@@ -4,7 +4,6 @@
 #include "common/Formatacao.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "common/ui/untProdutosPedido.h"
 #include "customers/ui/untClienteNovo.h"
 #include "database/Conexao.h"
@@ -12,6 +11,7 @@
 #include "orders/ui/untCondicaoPagamento.h"
 #include "orders/ui/untPrecoDigitado.h"
 #include "support/BancoAtual.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
@@ -97,7 +97,6 @@ class CadastroPedidosUiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ui::AplicaEstilo(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
 
     void init() {
         m_pasta = std::make_unique<test::PastaTemporaria>();
@@ -669,5 +668,5 @@ private:
     std::unique_ptr<TfrmPrincipal> m_principal;
 };
 
-QTEST_MAIN(CadastroPedidosUiTest)
+SISREP_TESTE_TELA_MAIN(CadastroPedidosUiTest)
 #include "CadastroPedidosUiTest.moc"

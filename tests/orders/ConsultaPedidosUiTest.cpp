@@ -5,6 +5,7 @@
 #include "orders/ui/untConsultaPedidos.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/PastaTemporaria.h"
 
 #include <QComboBox>
@@ -160,5 +161,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConsultaPedidosUiTest)
+SISREP_TESTE_TELA_MAIN(ConsultaPedidosUiTest)
 #include "ConsultaPedidosUiTest.moc"

@@ -18,6 +18,7 @@
 #include "reports/PreVisualizacaoRelatorio.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
@@ -358,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EnvioEmailUiTest)
+SISREP_TESTE_TELA_MAIN(EnvioEmailUiTest)
 #include "EnvioEmailUiTest.moc"

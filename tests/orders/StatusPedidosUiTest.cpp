@@ -15,6 +15,7 @@
 #include "support/BancoAtual.h"
 #include "support/BancoSincronizado.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
@@ -147,10 +148,12 @@ private slots:
 
         leitor.mensagens.clear();
         bool viuJanela = false;
-        bool telaEscondida = false;
+        bool telaPorBaixo = false;
         test::NaProximaJanela<TfrmCadastroPedidosConsulta>([&](TfrmCadastroPedidosConsulta* janela) {
             viuJanela = true;
-            telaEscondida = !tela.isVisible();
+            // The status screen stays open under the order, which covers it: hiding it would end its
+            // own modal loop, and it would never come back.
+            telaPorBaixo = tela.isVisible() && janela->geometry().topLeft() == tela.mapToGlobal(QPoint(0, 0));
             // Saving asks for the payment: the first term the total allows.
             test::NaProximaJanela<TfrmCondicaoPagamento>([](TfrmCondicaoPagamento* pagamento) {
                 QTest::keyClick(pagamento->focusWidget(), Qt::Key_Return);
@@ -160,7 +163,7 @@ private slots:
         });
         tela.GeraPedido();
         QVERIFY(viuJanela);
-        QVERIFY(telaEscondida);
+        QVERIFY(telaPorBaixo);
         QVERIFY(tela.isVisible());
         QCOMPARE(leitor.mensagens.first(), QStringLiteral("Confirma a geração do pedido?"));
 
@@ -234,8 +237,7 @@ private slots:
     void SemInternet() {
         qputenv("SISREP_OFFLINE", "1");
         test::LeitorMensagens leitor;
-        AbreStatusPedidos(nullptr, *m_local, m_sessao,
-                          PedidoTela{kTelaStatusPedidos, {{"cliente", "000001"}}});
+        AbreStatusPedidos(nullptr, *m_local, m_sessao, PedidoStatusPedidos{"000001", {}});
         TfrmConsultaStatusPedidos tela(*m_local, m_sessao);
         tela.Pesquisa();
         QVERIFY(!tela.Consultando());
@@ -260,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StatusPedidosUiTest)
+SISREP_TESTE_TELA_MAIN(StatusPedidosUiTest)
 #include "StatusPedidosUiTest.moc"

@@ -10,6 +10,7 @@
 #include "support/BancoAtual.h"
 #include "support/BancoSincronizado.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/PastaTemporaria.h"
 
 #include <QLabel>
@@ -155,5 +156,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TransmissaoPedidoUiTest)
+SISREP_TESTE_TELA_MAIN(TransmissaoPedidoUiTest)
 #include "TransmissaoPedidoUiTest.moc"

@@ -1,7 +1,6 @@
 #include "app/ui/untPrincipal.h"
 #include "common/ArquivoIni.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/TrabalhoMaisRecente.h"
 #include "database/Conexao.h"
@@ -13,6 +12,7 @@
 #include "reports/PreVisualizacaoRelatorio.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/NotasVersao.h"
@@ -79,14 +79,16 @@ QString Executa(const QString& programa, const QStringList& argumentos) {
 // Records what the catalogue asks the registry for, in place of the order and price windows.
 struct PedidosRegistrados {
     PedidosRegistrados() {
-        for (const char* classe : {kTelaPedidos, kTelaPrecoProduto, kTelaPrecoDigitado})
+        for (const char* classe :
+             {PedidoIncluirPedido::kClasse, PedidoPrecoProduto::kClasse, PedidoPrecoDigitado::kClasse})
             RegistroTelas::Instancia().Registra(classe, [this](const PedidoTela& pedido) -> TelaEmbutida* {
                 pedidos.push_back(pedido);
                 return nullptr;
             });
     }
     ~PedidosRegistrados() {
-        for (const char* classe : {kTelaPedidos, kTelaPrecoProduto, kTelaPrecoDigitado})
+        for (const char* classe :
+             {PedidoIncluirPedido::kClasse, PedidoPrecoProduto::kClasse, PedidoPrecoDigitado::kClasse})
             RegistroTelas::Instancia().Remove(classe);
     }
     std::vector<PedidoTela> pedidos;
@@ -104,7 +106,6 @@ class ConsultaProdutosUiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { ui::AplicaEstilo(*qApp); } // the program's Enter-as-Tab rule and colours
 
     void init() {
         m_pasta = std::make_unique<test::PastaTemporaria>();
@@ -452,9 +453,9 @@ private slots:
         QTRY_COMPARE(tela.GradeSimilar()->model()->rowCount(), 2);
         QTest::mouseClick(tela.findChild<QPushButton*>("btPedido"), Qt::LeftButton);
         QCOMPARE(registrados.pedidos.size(), std::size_t(1));
-        QCOMPARE(registrados.pedidos[0].classe, std::string(kTelaPedidos));
-        QCOMPARE(registrados.pedidos[0].parametros,
-                 (std::map<std::string, std::string>{{"produto", "P001"}}));
+        const auto& incluir = std::get<PedidoIncluirPedido>(registrados.pedidos[0]);
+        QCOMPARE(incluir.produto, std::string("P001"));
+        QCOMPARE(incluir.cliente, tela.findChild<QLineEdit*>("edCodCliente")->text().trimmed().toStdString());
         QString fornecedor;
         NaProximaJanela<TfrmFornecedoresProduto>([&fornecedor](TfrmFornecedoresProduto* janela) {
             QTRY_COMPARE(janela->Grade()->rowCount(), 1);
@@ -496,15 +497,14 @@ private slots:
         QTest::mouseClick(tela.findChild<QPushButton*>("btPrecos"), Qt::LeftButton);
         QTest::mouseDClick(tela.findChild<QLabel*>("lbImposto"), Qt::LeftButton);
         QCOMPARE(registrados.pedidos.size(), std::size_t(2));
-        const auto& precos = registrados.pedidos[0].parametros;
-        QCOMPARE(registrados.pedidos[0].classe, std::string(kTelaPrecoProduto));
-        QCOMPARE(precos.at("produto"), std::string("P001"));
-        QCOMPARE(precos.at("uf"), std::string("MG"));
-        QCOMPARE(precos.at("classeCliente"), std::string("ATACADO"));
-        QCOMPARE(precos.at("descontos"), std::string("10.000;5.000;0.000;0.000;0.000"));
-        QCOMPARE(precos.at("adicionalEstado"), std::string("0.0000")); // P001 takes no state discount
-        QCOMPARE(registrados.pedidos[1].classe, std::string(kTelaPrecoDigitado));
-        QCOMPARE(registrados.pedidos[1].parametros.at("adicionalEstado"), std::string("5.0000"));
+        const auto& precos = std::get<PedidoPrecoProduto>(registrados.pedidos[0]);
+        QCOMPARE(precos.produto, std::string("P001"));
+        QCOMPARE(precos.uf, std::string("MG"));
+        QCOMPARE(precos.classeCliente, std::string("ATACADO"));
+        QCOMPARE(precos.cliente, std::string("000000")); // no customer in the catalogue's block
+        QVERIFY((precos.descontos == std::array<double, 5>{10, 5, 0, 0, 0}));
+        QCOMPARE(precos.adicionalEstado, 0.0); // P001 takes no state discount
+        QCOMPARE(std::get<PedidoPrecoDigitado>(registrados.pedidos[1]).adicionalEstado, 5.0);
         QCOMPARE(QApplication::clipboard()->text(), tela.findChild<QLabel*>("lbImposto")->text());
     }
 
@@ -698,5 +698,5 @@ private:
     TSessaoSistema m_sessao;
 };
 
-QTEST_MAIN(ConsultaProdutosUiTest)
+SISREP_TESTE_TELA_MAIN(ConsultaProdutosUiTest)
 #include "ConsultaProdutosUiTest.moc"

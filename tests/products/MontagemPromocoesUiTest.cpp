@@ -2,7 +2,6 @@
 #include "app/ui/untPrincipal.h"
 #include "common/ArquivoIni.h"
 #include "common/SessaoSistema.h"
-#include "common/ui/EstiloAplicacao.h"
 #include "database/Conexao.h"
 #include "orders/ui/untEnvioEmail.h"
 #include "products/ItensPromocao.h"
@@ -14,6 +13,7 @@
 #include "reports/PreVisualizacaoRelatorio.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/NotasVersao.h"
@@ -81,7 +81,6 @@ class MontagemPromocoesUiTest : public QObject {
 
 private slots:
     void initTestCase() {
-        ui::AplicaEstilo(*qApp);
         qputenv("SISREP_OFFLINE", "0"); // the e-mail window opens as with the Internet
     }
 
@@ -357,5 +356,5 @@ private:
     TSessaoSistema m_sessao;
 };
 
-QTEST_MAIN(MontagemPromocoesUiTest)
+SISREP_TESTE_TELA_MAIN(MontagemPromocoesUiTest)
 #include "MontagemPromocoesUiTest.moc"

@@ -5,6 +5,7 @@
 #include "products/ui/untPropaganda.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/NotasVersao.h"
 
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PropagandaUiTest)
+SISREP_TESTE_TELA_MAIN(PropagandaUiTest)
 #include "PropagandaUiTest.moc"

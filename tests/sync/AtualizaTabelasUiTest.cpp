@@ -3,6 +3,7 @@
 #include "database/Conexao.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
+#include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 #include "sync/ui/untAtualizaTabelasSistema.h"
@@ -204,5 +205,5 @@ private:
     std::unique_ptr<Conexao> m_conexao;
 };
 
-QTEST_MAIN(AtualizaTabelasUiTest)
+SISREP_TESTE_TELA_MAIN(AtualizaTabelasUiTest)
 #include "AtualizaTabelasUiTest.moc"

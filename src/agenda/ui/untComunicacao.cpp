@@ -174,6 +174,10 @@ void TfrmComunicacao::DefineFoco() {
         cbStatus->setFocus();
 }
 
+QString TfrmComunicacao::MotivoRecusa() const {
+    return QStringLiteral("Aguarde o fim da atualização das comunicações.");
+}
+
 bool TfrmComunicacao::FechaTela() {
     return !m_atualizando;
 }

@@ -34,6 +34,7 @@ public:
 
     void DefineFoco() override;
     bool FechaTela() override;
+    QString MotivoRecusa() const override;
 
     /// "&Pesquisar Mensagem".
     void Pesquisa();

@@ -166,10 +166,14 @@ void TfrmConsultaAgendamento::DefineFoco() {
 }
 
 void TfrmConsultaAgendamento::RecebePedido(const PedidoTela& pedido) {
-    const auto cliente = pedido.parametros.find("cliente");
-    if (cliente == pedido.parametros.end() || cliente->second.empty())
+    const auto* agenda = std::get_if<PedidoConsultaAgendamento>(&pedido);
+    if (!agenda) {
+        TelaEmbutida::RecebePedido(pedido);
         return;
-    edCodCliente->setText(QString::number(QString::fromStdString(cliente->second).toLongLong()));
+    }
+    if (agenda->cliente.empty())
+        return; // the screen as the side bar opens it
+    edCodCliente->setText(QString::number(QString::fromStdString(agenda->cliente).toLongLong()));
     emit edCodCliente->editingFinished();
     cbStatus->setCurrentIndex(0);
     m_mostrada = true;

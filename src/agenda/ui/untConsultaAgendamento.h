@@ -20,7 +20,7 @@ namespace sisrep {
 
 class Conexao;
 
-inline constexpr const char* kTelaConsultaAgendamento = "TfrmConsultaAgendamento";
+inline constexpr const char* kTelaConsultaAgendamento = PedidoConsultaAgendamento::kClasse;
 
 /// @brief The agenda query: the user's visits on the server by customer, status and period, asked
 /// on a worker; adds and edits visits in the editor.

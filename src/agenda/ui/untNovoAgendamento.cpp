@@ -277,11 +277,11 @@ void TfrmNovoAgendamento::reject() {
     QDialog::reject();
 }
 
-void AbreNovoAgendamento(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido) {
+void AbreNovoAgendamento(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
+                         const PedidoNovoAgendamento& pedido) {
     TfrmNovoAgendamento editor(conexao, sessao, pai);
-    const auto cliente = pedido.parametros.find("cliente");
-    if (cliente != pedido.parametros.end() && !cliente->second.empty())
-        editor.DefineCliente(QString::number(QString::fromStdString(cliente->second).toLongLong()));
+    if (!pedido.cliente.empty())
+        editor.DefineCliente(QString::number(QString::fromStdString(pedido.cliente).toLongLong()));
     editor.exec();
 }
 

@@ -15,9 +15,7 @@ class QWidget;
 namespace sisrep {
 
 class Conexao;
-struct PedidoTela;
-
-inline constexpr const char* kTelaNovoAgendamento = "TfrmNovoAgendamento";
+struct PedidoNovoAgendamento;
 
 /// @brief The appointment editor: a new visit (date, customer, message) or, for an open one, its
 /// message, date and reply; saved on the server by a worker.
@@ -70,7 +68,8 @@ private:
     bool m_gravando = false;
 };
 
-/// The editor for a new visit of the customer in the request ({"cliente", code}), modal over `pai`.
-void AbreNovoAgendamento(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido);
+/// The editor for a new visit of the customer in the request, modal over `pai`.
+void AbreNovoAgendamento(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
+                         const PedidoNovoAgendamento& pedido);
 
 } // namespace sisrep

@@ -71,10 +71,8 @@ bool MostraGraficoVendedor(QWidget* pai, Conexao& conexao, const TSessaoSistema&
 }
 
 TelaEmbutida* AbreGraficoCliente(QWidget* pai, Conexao& conexao, const TSessaoSistema& sessao,
-                                 const PedidoTela& pedido) {
-    const auto cliente = pedido.parametros.find("cliente");
-    const std::string codigo =
-        CodigoClienteSeisDigitos(cliente == pedido.parametros.end() ? std::string() : cliente->second);
+                                 const PedidoGraficoCliente& pedido) {
+    const std::string codigo = CodigoClienteSeisDigitos(pedido.cliente);
     if (codigo.empty()) {
         ui::MensagemInformacao(pai, QString::fromUtf8(kSemVendas6Meses));
         return nullptr;

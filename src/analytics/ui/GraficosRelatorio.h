@@ -11,11 +11,8 @@ namespace sisrep {
 
 class Conexao;
 class TelaEmbutida;
-struct PedidoTela;
+struct PedidoGraficoCliente;
 struct TSessaoSistema;
-
-/// The registry's name of the customer chart: other screens open it with {"cliente", code}.
-inline constexpr const char* kTelaGraficoCliente = "TfrmRelGraficoCliente";
 
 inline constexpr const char* kSemVendas6Meses = "Nenhuma venda encontrada nos últimos 6 meses.";
 
@@ -33,9 +30,9 @@ bool MostraGraficoCliente(QWidget* pai, Conexao& conexao, const TSessaoSistema& 
 bool MostraGraficoVendedor(QWidget* pai, Conexao& conexao, const TSessaoSistema& sessao,
                            const std::string& condicao);
 
-/// The registry's opener of kTelaGraficoCliente: the chart of every sale of the customer code in
-/// {"cliente", code}. It is a modal report, so no screen is returned.
+/// The registry's opener of the customer chart: the chart of every sale of the request's customer.
+/// It is a modal report, so no screen is returned.
 TelaEmbutida* AbreGraficoCliente(QWidget* pai, Conexao& conexao, const TSessaoSistema& sessao,
-                                 const PedidoTela& pedido);
+                                 const PedidoGraficoCliente& pedido);
 
 } // namespace sisrep

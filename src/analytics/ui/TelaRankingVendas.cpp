@@ -330,7 +330,7 @@ void TelaRankingVendas::Status() {
     const std::string cliente = m_modelo->Cliente(atual).CLIENTE;
     const std::string codigo = cliente.substr(0, std::min<std::size_t>(6, cliente.size()));
     const std::string nome = cliente.size() > 7 ? cliente.substr(7) : std::string();
-    RegistroTelas::Instancia().Abre({"TfrmConsultaStatusPedidos", {{"cliente", codigo}, {"nome", nome}}});
+    RegistroTelas::Instancia().Abre(PedidoStatusPedidos{codigo, nome});
     dbgRanking->setFocus();
 }
 

@@ -296,9 +296,7 @@ void TfrmConsultaPedidosMes::Status() {
             this, QStringLiteral("Necessário conexão com a internet para consultar status dos pedidos."));
         return;
     }
-    RegistroTelas::Instancia().Abre(
-        {"TfrmConsultaStatusPedidos",
-         {{"cliente", Apara(atual->Codigo_Cliente)}, {"nome", atual->Nome_Cliente}}});
+    RegistroTelas::Instancia().Abre(PedidoStatusPedidos{Apara(atual->Codigo_Cliente), atual->Nome_Cliente});
     dbgPedidos->setFocus();
 }
 

@@ -21,6 +21,7 @@
 #include "common/Relogio.h"
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
+#include "common/ui/AplicacaoSisrep.h"
 #include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
@@ -103,60 +104,42 @@ int ReparaBase(TSessaoSistema& sessao, InstanciaUnica& instancia) {
     return EXIT_FAILURE;
 }
 
-// A number written by the catalogue ("5.0000"), read without the process locale.
-double Numero(std::string_view texto) {
-    double valor = 0;
-    std::from_chars(texto.data(), texto.data() + texto.size(), valor);
-    return valor;
-}
-
 // The catalogue's "P&reços" and its price labels: the product read again by its code for the
-// customer profile the catalogue prices under, then the price window of the order screens, modal.
-void AbrePrecosCatalogo(Conexao& conexao, const TSessaoSistema& sessao, const PedidoTela& pedido,
+// customer and profile the catalogue prices under, then the price window of the order screens, modal.
+void AbrePrecosCatalogo(Conexao& conexao, const TSessaoSistema& sessao, const DadosPrecosCatalogo& pedido,
                         bool digitado) {
-    const auto valor = [&pedido](const char* nome) {
-        const auto achado = pedido.parametros.find(nome);
-        return achado == pedido.parametros.end() ? std::string() : achado->second;
-    };
     QWidget* pai = QApplication::activeWindow();
-    try {
-        const DadosFiscaisEmpresa empresa = ConsultaProdutos::LeDadosFiscaisEmpresa(conexao);
-        const std::vector<LinhaProduto> linhas =
-            BuscaProdutosPedido(conexao, valor("produto"), true, ParametrosProdutoPedido(valor("uf"), 0),
-                                ConfiguracaoPrecosDaSessao(sessao, empresa));
-        if (linhas.empty())
-            return;
-        DadosVerificacaoPreco dados;
-        dados.Produto = DadosProdutoDaLinha(linhas.front());
-        ContextoPedido& contexto = dados.Contexto;
-        contexto.AdicionalEstado = Numero(valor("adicionalEstado"));
-        contexto.AdicionalUF = contexto.AdicionalEstado > 0;
-        contexto.DecimaisArred = sessao.DecimaisArred;
-        contexto.DescontoPromocao = sessao.DescontoPromocao;
-        contexto.Perfil.ClasseCliente =
-            ClasseClientePorNome(valor("classeCliente")).value_or(TClasseCliente::ATACADO);
-        contexto.Perfil.TipoCliente = valor("tipoCliente");
-        contexto.Perfil.CalculaSTCliente = valor("calculaST") != "N";
-        contexto.Perfil.CalculaIPICliente = valor("calculaIPI") != "N";
-        contexto.Perfil.UFCliente = valor("uf");
-        contexto.Empresa = empresa;
-        const std::string descontos = valor("descontos");
-        std::size_t inicio = 0;
-        for (std::size_t i = 0; i < dados.Descontos.size() && inicio <= descontos.size(); ++i) {
-            const std::size_t fim = std::min(descontos.find(';', inicio), descontos.size());
-            dados.Descontos[i] = Numero(std::string_view(descontos).substr(inicio, fim - inicio));
-            inicio = fim + 1;
-        }
-        dados.Cliente = valor("cliente");
-        if (digitado) {
-            TfrmPrecoDigitado janela(conexao, std::move(dados), pai, OrigemPrecoDigitado::Catalogo);
-            janela.exec();
-        } else {
-            TfrmPrecoProduto janela(conexao, std::move(dados), pai);
-            janela.exec();
-        }
-    } catch (const std::exception& erro) {
-        ui::MensagemErro(pai, QString::fromUtf8(erro.what()));
+    std::int64_t cliente = 0;
+    std::from_chars(pedido.cliente.data(), pedido.cliente.data() + pedido.cliente.size(), cliente);
+    const DadosFiscaisEmpresa empresa = ConsultaProdutos::LeDadosFiscaisEmpresa(conexao);
+    const std::vector<LinhaProduto> linhas =
+        BuscaProdutosPedido(conexao, pedido.produto, true, ParametrosProdutoPedido(pedido.uf, cliente),
+                            ConfiguracaoPrecosDaSessao(sessao, empresa));
+    if (linhas.empty())
+        throw ErroSisrep("Produto não localizado.", "preços do catálogo: " + pedido.produto);
+    DadosVerificacaoPreco dados;
+    dados.Produto = DadosProdutoDaLinha(linhas.front());
+    ContextoPedido& contexto = dados.Contexto;
+    contexto.AdicionalEstado = pedido.adicionalEstado;
+    contexto.AdicionalUF = contexto.AdicionalEstado > 0;
+    contexto.DecimaisArred = sessao.DecimaisArred;
+    contexto.DescontoPromocao = sessao.DescontoPromocao;
+    contexto.Perfil.ClasseCliente =
+        ClasseClientePorNome(pedido.classeCliente).value_or(TClasseCliente::ATACADO);
+    contexto.Perfil.TipoCliente = pedido.tipoCliente;
+    contexto.Perfil.CalculaSTCliente = pedido.calculaST;
+    contexto.Perfil.CalculaIPICliente = pedido.calculaIPI;
+    contexto.Perfil.UFCliente = pedido.uf;
+    contexto.Empresa = empresa;
+    std::copy_n(pedido.descontos.begin(), std::min(pedido.descontos.size(), dados.Descontos.size()),
+                dados.Descontos.begin());
+    dados.Cliente = pedido.cliente;
+    if (digitado) {
+        TfrmPrecoDigitado janela(conexao, std::move(dados), pai, OrigemPrecoDigitado::Catalogo);
+        janela.exec();
+    } else {
+        TfrmPrecoProduto janela(conexao, std::move(dados), pai);
+        janela.exec();
     }
 }
 
@@ -206,21 +189,21 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     // The price windows are modal dialogs over the catalogue, not screens of the client area: the
     // registry opens them and returns no screen. They go with the main window.
     RegistroTelas& registro = RegistroTelas::Instancia();
-    registro.Registra(kTelaPrecoProduto, [&conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+    registro.RegistraPedido<PedidoPrecoProduto>([&conexao, &sessao](const PedidoPrecoProduto& pedido) {
         AbrePrecosCatalogo(conexao, sessao, pedido, false);
         return nullptr;
     });
-    registro.Registra(kTelaPrecoDigitado, [&conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+    registro.RegistraPedido<PedidoPrecoDigitado>([&conexao, &sessao](const PedidoPrecoDigitado& pedido) {
         AbrePrecosCatalogo(conexao, sessao, pedido, true);
         return nullptr;
     });
     // The order status is a modal window over the screen that asks for it (customer, ranking).
-    registro.Registra(kTelaStatusPedidos,
-                      [&principal, &conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
-                          AbreStatusPedidos(&principal, conexao, sessao, pedido,
-                                            [&principal] { principal.ExecutaPedidosAberto(); });
-                          return nullptr;
-                      });
+    registro.RegistraPedido<PedidoStatusPedidos>(
+        [&principal, &conexao, &sessao](const PedidoStatusPedidos& pedido) -> TelaEmbutida* {
+            AbreStatusPedidos(&principal, conexao, sessao, pedido,
+                              [&principal] { principal.ExecutaPedidosAberto(); });
+            return nullptr;
+        });
     // The "Relatórios" group; an online query keeps the side bar disabled while it runs.
     const auto bloqueiaBarra = [&principal](bool bloqueia) {
         if (auto* barra = principal.findChild<QToolBox*>(QStringLiteral("barraLateral")))
@@ -229,7 +212,7 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     for (TelaLateralAnalise& tela : TelasAnalise(conexao, sessao, bloqueiaBarra))
         principal.RegistraTela(tela.botao, tela.classe, std::move(tela.fabrica));
     // The customer chart is a modal report over the screen that asks for it (customers, order history).
-    registro.Registra(kTelaGraficoCliente, [&conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
+    registro.RegistraPedido<PedidoGraficoCliente>([&conexao, &sessao](const PedidoGraficoCliente& pedido) {
         return AbreGraficoCliente(QApplication::activeWindow(), conexao, sessao, pedido);
     });
     // Customers: the search, the registry look-up (the side bar waits for its query), the overdue
@@ -248,7 +231,7 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     });
     principal.AdicionaAvisoPrimeiraAtivacao(
         [&principal, &conexao, &sessao] { AvisaClientesSemCompras(&principal, conexao, sessao); });
-    registro.Registra(kTelaInfoCliente, [&conexao](const PedidoTela& pedido) -> TelaEmbutida* {
+    registro.RegistraPedido<PedidoInfoCliente>([&conexao](const PedidoInfoCliente& pedido) -> TelaEmbutida* {
         AbreInfoCliente(QApplication::activeWindow(), conexao, pedido);
         return nullptr;
     });
@@ -263,31 +246,30 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
     principal.RegistraTela("btAvisos", kTelaComunicacao, [&conexao, &sessao](QWidget* pai) {
         return new TfrmComunicacao(conexao, sessao, pai);
     });
-    registro.Registra(kTelaNovoAgendamento, [&conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
-        AbreNovoAgendamento(QApplication::activeWindow(), conexao, sessao, pedido);
-        return nullptr;
-    });
-    // A customer's own product codes: modal over the screen that asks ({"cliente", code}, {"nome", name}).
-    registro.Registra(kTelaConversoesCliente,
-                      [&principal, &conexao, &sessao](const PedidoTela& pedido) -> TelaEmbutida* {
-                          QWidget* pai = QApplication::activeWindow();
-                          AbreConversoesCliente(pai ? pai : &principal, conexao, sessao, pedido);
-                          return nullptr;
-                      });
+    registro.RegistraPedido<PedidoNovoAgendamento>(
+        [&conexao, &sessao](const PedidoNovoAgendamento& pedido) -> TelaEmbutida* {
+            AbreNovoAgendamento(QApplication::activeWindow(), conexao, sessao, pedido);
+            return nullptr;
+        });
+    // A customer's own product codes: modal over the screen that asks.
+    registro.RegistraPedido<PedidoConversoesCliente>(
+        [&principal, &conexao, &sessao](const PedidoConversoesCliente& pedido) -> TelaEmbutida* {
+            QWidget* pai = QApplication::activeWindow();
+            AbreConversoesCliente(pai ? pai : &principal, conexao, sessao, pedido);
+            return nullptr;
+        });
     QObject::connect(&principal, &QObject::destroyed, [] {
-        RegistroTelas::Instancia().Remove(kTelaConversoesCliente);
-        RegistroTelas::Instancia().Remove(kTelaNovoAgendamento);
-        RegistroTelas::Instancia().Remove(kTelaInfoCliente);
-        RegistroTelas::Instancia().Remove(kTelaGraficoCliente);
-        RegistroTelas::Instancia().Remove(kTelaStatusPedidos);
-        RegistroTelas::Instancia().Remove(kTelaPrecoProduto);
-        RegistroTelas::Instancia().Remove(kTelaPrecoDigitado);
+        for (const char* classe :
+             {PedidoConversoesCliente::kClasse, PedidoNovoAgendamento::kClasse, PedidoInfoCliente::kClasse,
+              PedidoGraficoCliente::kClasse, PedidoStatusPedidos::kClasse, PedidoPrecoProduto::kClasse,
+              PedidoPrecoDigitado::kClasse})
+            RegistroTelas::Instancia().Remove(classe);
     });
 }
 
 void RegistraAtualizacaoSistema(const ParametrosAtualizacaoAplicacao& parametros, bool& reiniciar) {
     RegistroTelas::Instancia().Registra(
-        ui::kTelaAtualizaSistema, [parametros, &reiniciar](const PedidoTela&) -> TelaEmbutida* {
+        PedidoAtualizaSistema::kClasse, [parametros, &reiniciar](const PedidoTela&) -> TelaEmbutida* {
             TfrmAtualizaSistema janela(parametros, QApplication::activeWindow());
             janela.exec();
             if (janela.Sucesso()) {
@@ -301,15 +283,26 @@ void RegistraAtualizacaoSistema(const ParametrosAtualizacaoAplicacao& parametros
         });
 }
 
+std::unique_ptr<TfrmPrincipal> CriaJanelaPrincipal(Conexao& conexao, TSessaoSistema& sessao,
+                                                   const DadosConexao& dados,
+                                                   const EnderecosDownload& enderecos,
+                                                   bool iniciaAtualizacao) {
+    auto principal = std::make_unique<TfrmPrincipal>(conexao, sessao);
+    RegistraTelasPrincipal(*principal, conexao, sessao);
+    TfrmPrincipal* janela = principal.get();
+    principal->AdicionaAvisoPrimeiraAtivacao(
+        [janela, &conexao, &sessao] { LembraAgendamentosAbertos(janela, conexao.Caminho(), sessao); });
+    principal->DefineIniciaAtualizacao(iniciaAtualizacao);
+    ConfiguraAtualizacao(*principal, conexao, dados, sessao);
+    principal->DefineDownloads(dados, enderecos);
+    return principal;
+}
+
 namespace {
 
 // The program until its main window closes; `reiniciar` asks the caller to start the updated one.
 int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& reiniciar) {
-    QApplication aplicacao(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("sisrep"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Brelond - Sistema de representantes"));
-    ui::InstalaTraducaoQt();
-    ui::AplicaEstilo(aplicacao);
+    ui::AplicacaoSisrep aplicacao(argc, argv);
 
     TSessaoSistema& sessao = SessaoSistema();
     InstanciaUnica instancia(PastaSistema(),
@@ -405,41 +398,43 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
     atualizacao.programa = std::filesystem::path(executavel).filename().string();
     atualizacao.enderecos = enderecos;
     RegistraAtualizacaoSistema(atualizacao, reiniciar);
-    const auto remove = qScopeGuard([] { RegistroTelas::Instancia().Remove(ui::kTelaAtualizaSistema); });
+    const auto remove =
+        qScopeGuard([] { RegistroTelas::Instancia().Remove(PedidoAtualizaSistema::kClasse); });
 
-    if (const auto usuario = LeUsuario(conexao))
-        sessao.DataAtualizacao = usuario->Atualizacao;
-    {
-        TfrmAcesso acesso(conexao, dados, sessao);
-        acesso.exec();
-        // A failed update leaves the login failed: the program ends, and the old one still starts.
-        if (acesso.AtualizacaoOferecida())
-            ui::AbreAtualizacaoSistema();
-        if (acesso.AtualizacaoOferecida() || !sessao.Logado)
-            return EXIT_SUCCESS;
+    // A database that cannot be read here (the user row, the company) ends the start with its message.
+    std::unique_ptr<TfrmPrincipal> principal;
+    try {
+        if (const auto usuario = LeUsuario(conexao))
+            sessao.DataAtualizacao = usuario->Atualizacao;
+        {
+            TfrmAcesso acesso(conexao, dados, sessao);
+            acesso.exec();
+            // A failed update leaves the login failed: the program ends, and the old one still starts.
+            if (acesso.AtualizacaoOferecida())
+                ui::AbreAtualizacaoSistema();
+            if (acesso.AtualizacaoOferecida() || !sessao.Logado)
+                return EXIT_SUCCESS;
+        }
+
+        CarregaEmpresa(conexao, sessao);
+        bool iniciaAtualizacao = false;
+        if (const auto usuario = LeUsuario(conexao)) {
+            const MotivoAtualizacao motivo =
+                DecideAtualizacao(*usuario, sessao.LimiteAcessos, DataHoje(), ConectadoInternet());
+            if (AvisaAcessosExcedidos(*usuario, sessao.LimiteAcessos, motivo))
+                ui::MensagemInformacao(nullptr, QString::fromUtf8(kMensagemAcessosExcedidos));
+            iniciaAtualizacao = motivo != MotivoAtualizacao::Nenhum;
+            AplicaUsuario(sessao, *usuario);
+        }
+        CorrigeNomeArquivoRepresentante(sessao.PastaSistema);
+
+        principal = CriaJanelaPrincipal(conexao, sessao, dados, enderecos, iniciaAtualizacao);
+        principal->show();
+    } catch (const ErroSisrep& erro) {
+        ui::MensagemErro(nullptr, QString::fromUtf8(erro.what()));
+        std::fprintf(stderr, "sisrep: %s [%s]\n", erro.what(), erro.detalhe().c_str());
+        return EXIT_FAILURE;
     }
-
-    CarregaEmpresa(conexao, sessao);
-    bool iniciaAtualizacao = false;
-    if (const auto usuario = LeUsuario(conexao)) {
-        const MotivoAtualizacao motivo =
-            DecideAtualizacao(*usuario, sessao.LimiteAcessos, DataHoje(), ConectadoInternet());
-        if (AvisaAcessosExcedidos(*usuario, sessao.LimiteAcessos, motivo))
-            ui::MensagemInformacao(nullptr, QString::fromUtf8(kMensagemAcessosExcedidos));
-        iniciaAtualizacao = motivo != MotivoAtualizacao::Nenhum;
-        AplicaUsuario(sessao, *usuario);
-    }
-    CorrigeNomeArquivoRepresentante(sessao.PastaSistema);
-
-    TfrmPrincipal principal(conexao, sessao);
-    RegistraTelasPrincipal(principal, conexao, sessao);
-    principal.AdicionaAvisoPrimeiraAtivacao([&principal, &conexao, &sessao] {
-        LembraAgendamentosAbertos(&principal, conexao.Caminho(), sessao);
-    });
-    principal.DefineIniciaAtualizacao(iniciaAtualizacao);
-    ConfiguraAtualizacao(principal, conexao, dados, sessao);
-    principal.DefineDownloads(dados, enderecos);
-    principal.show();
     return QApplication::exec();
 }
 

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 namespace sisrep {
@@ -67,8 +68,8 @@ constexpr BotaoLateral kBotoes[] = {
 };
 
 constexpr const char* kEmBreve = "Disponível em breve";
-constexpr const char* kPedidoEmDigitacao =
-    "Existe um pedido em digitação. Necessário salvar ou desistir das alterações efetuadas.";
+constexpr const char* kTelaOcupada = "Aguarde o fim do processo em andamento na tela aberta.";
+constexpr const char* kJanelaAberta = "Feche a janela aberta sobre a tela antes de continuar.";
 
 void MarcaNegrito(QPushButton* botao, bool negrito) {
     if (!botao)
@@ -185,7 +186,10 @@ TelaEmbutida* TfrmPrincipal::TelaAberta(const std::string& classe) const {
 void TfrmPrincipal::RegistraTela(const std::string& botao, const std::string& classe, FabricaTela fabrica) {
     m_acoes[botao] = {classe, fabrica};
     // Other screens open this one through the registry, as its side-bar button would.
+    // A screen already open first says whether it can take the request; refused, it stays behind.
     RegistroTelas::Instancia().Registra(classe, [this, botao, classe, fabrica](const PedidoTela& pedido) {
+        if (const TelaEmbutida* aberta = TelaAberta(classe))
+            aberta->AdmitePedido(pedido);
         TelaEmbutida* tela = AbreTela(classe, botao, fabrica);
         tela->RecebePedido(pedido);
         tela->DefineFoco();
@@ -275,13 +279,21 @@ void TfrmPrincipal::AplicaEfeito(const ControleUltimaTela::Efeito& efeito) {
 }
 
 bool TfrmPrincipal::FechaTelas() {
+    m_motivoRecusa.clear();
     while (!m_controle.Vazio()) {
         const std::string botao = m_controle.Primeiro();
         const auto acao = m_acoes.find(botao);
         if (acao != m_acoes.end()) {
             if (TelaEmbutida* tela = TelaAberta(acao->second.first)) {
-                if (!tela->FechaTela())
+                // A screen is never destroyed under a window of its own that runs its loop.
+                if (tela->JanelaAcima()) {
+                    m_motivoRecusa = QString::fromUtf8(kJanelaAberta);
                     return false;
+                }
+                if (!tela->FechaTela()) {
+                    m_motivoRecusa = tela->MotivoRecusa();
+                    return false;
+                }
                 RemoveTela(acao->second.first);
             }
         }
@@ -291,6 +303,10 @@ bool TfrmPrincipal::FechaTelas() {
     }
     m_pnPrincipal->setCurrentIndex(0);
     return true;
+}
+
+QString TfrmPrincipal::MotivoRecusa() const {
+    return m_motivoRecusa.isEmpty() ? QString::fromUtf8(kTelaOcupada) : m_motivoRecusa;
 }
 
 void TfrmPrincipal::RemoveTela(const std::string& classe) {
@@ -303,8 +319,13 @@ void TfrmPrincipal::RemoveTela(const std::string& classe) {
 
 void TfrmPrincipal::MostraDataAtualizacao() {
     std::optional<std::string> atualizacao;
-    if (const auto usuario = LeUsuario(m_conexao))
-        atualizacao = usuario->Atualizacao;
+    try {
+        if (const auto usuario = LeUsuario(m_conexao))
+            atualizacao = usuario->Atualizacao;
+    } catch (const ErroSisrep& erro) {
+        // The caption goes without the stamp; the screens that need the user row say what is wrong.
+        std::fprintf(stderr, "sisrep: %s [%s]\n", erro.what(), erro.detalhe().c_str());
+    }
     setWindowTitle(QString::fromStdString(TituloJanelaPrincipal(m_sessao.NomeVendedor, atualizacao)));
 }
 
@@ -340,7 +361,7 @@ void TfrmPrincipal::Atualizar() {
         return;
     }
     if (!FechaTelas()) {
-        ui::MensagemInformacao(this, QString::fromUtf8(kPedidoEmDigitacao));
+        ui::MensagemInformacao(this, MotivoRecusa());
         return;
     }
     if (m_acaoAtualizar) {
@@ -500,7 +521,7 @@ void TfrmPrincipal::closeEvent(QCloseEvent* evento) {
         evento->accept();
         return;
     }
-    ui::MensagemInformacao(this, QString::fromUtf8(kPedidoEmDigitacao));
+    ui::MensagemInformacao(this, MotivoRecusa());
     evento->ignore();
 }
 

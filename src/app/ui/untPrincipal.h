@@ -7,6 +7,7 @@
 #include "sync/ui/TAtualizaImagensSistema.h"
 
 #include <QMainWindow>
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -40,8 +41,10 @@ public:
     void RegistraTela(const std::string& botao, const std::string& classe, FabricaTela fabrica);
     /// Opens (or brings back) the screen of `classe` and records `botao` as the current one.
     TelaEmbutida* AbreTela(const std::string& classe, const std::string& botao, const FabricaTela& fabrica);
-    /// Closes every open screen, most recent first; false when one refuses.
+    /// Closes every open screen, most recent first; false when one refuses (MotivoRecusa says why).
     bool FechaTelas();
+    /// Why the last FechaTelas stopped, in the refusing screen's words.
+    QString MotivoRecusa() const;
     /// Sets the caption from the user row.
     void MostraDataAtualizacao();
     /// Runs what the side-bar button does, as a click would.
@@ -112,6 +115,7 @@ private:
     bool m_ativado = false;
     std::function<void()> m_carregaPropaganda;
     std::string m_resultadoAtualizacaoImagens;
+    QString m_motivoRecusa;
     std::optional<std::pair<DadosConexao, EnderecosDownload>> m_downloads;
     // Stopped and waited for before the window goes, like the upload below.
     TAtualizaImagensSistema m_atualizaImagens;

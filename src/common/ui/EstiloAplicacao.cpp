@@ -1,70 +1,16 @@
 #include "common/ui/EstiloAplicacao.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
+#include "common/ui/TeclasAplicacao.h"
+
 #include <QApplication>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QStyleFactory>
 
 namespace sisrep::ui {
 
-namespace {
-
-constexpr const char* kPropriedadeEnter = "sisrepEnterProprio";
-
-// Turns Enter in a single-line field into Tab, application-wide, unless the field claims Enter.
-class FiltroEnterTab : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() != QEvent::KeyPress)
-            return false;
-        auto* tecla = static_cast<QKeyEvent*>(evento);
-        if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
-            (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        auto* campo = qobject_cast<QWidget*>(objeto);
-        if (!campo || campo->property(kPropriedadeEnter).toBool() || !EhCampo(campo) || DialogoDoQt(campo))
-            return false;
-        // A combo box with its list open takes Enter as the choice.
-        if (auto* combo = qobject_cast<QComboBox*>(campo);
-            combo && combo->view() && combo->view()->isVisible())
-            return false;
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(campo, &tab);
-        return true;
-    }
-
-private:
-    // Qt's own dialogs (file, print, page set-up...) keep Enter as their default button: Enter in the
-    // file name saves. Only the program's forms move to the next field.
-    static bool DialogoDoQt(QWidget* campo) {
-        const QWidget* janela = campo->window();
-        return qobject_cast<const QDialog*>(janela) &&
-               !QByteArray(janela->metaObject()->className()).startsWith("sisrep::");
-    }
-
-    static bool EhCampo(QWidget* campo) {
-        if (qobject_cast<QLineEdit*>(campo) && campo->parentWidget() &&
-            campo->parentWidget()->property(kPropriedadeEnter).toBool())
-            return false; // the line edit inside a spin box or combo that claims Enter
-        return qobject_cast<QLineEdit*>(campo) || qobject_cast<QAbstractSpinBox*>(campo) ||
-               qobject_cast<QComboBox*>(campo);
-    }
-};
-
-} // namespace
-
 void EnterProprio(QWidget* campo) {
-    campo->setProperty(kPropriedadeEnter, true);
+    campo->setProperty(kPropriedadeEnterProprio, true);
 }
 
 void Maiusculas(QLineEdit* campo) {
@@ -93,7 +39,7 @@ void AplicaEstilo(QApplication& aplicacao) {
         "QLineEdit:focus:!read-only, QAbstractSpinBox:focus, QComboBox:editable:focus,"
         " QPlainTextEdit:focus:!read-only, QTextEdit:focus:!read-only { background: rgb(255,255,221); }"
         "QTableView, QTreeView { alternate-background-color: rgb(250,248,245); background: white; }"));
-    aplicacao.installEventFilter(new FiltroEnterTab(&aplicacao));
+    InstalaTeclasAplicacao(aplicacao);
 }
 
 } // namespace sisrep::ui

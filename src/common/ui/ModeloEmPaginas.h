@@ -1,13 +1,15 @@
 #pragma once
 
+#include "common/LinhasTrabalho.h"
+
 #include <QAbstractTableModel>
 
 #include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace sisrep::ui {
@@ -133,7 +135,9 @@ private:
     // a thread of its own (where it could not start, it is freed here).
     static void Descarta(std::deque<TLinha> mostradas, std::deque<std::vector<TLinha>> pendentes) {
         try {
-            std::thread([a = std::move(mostradas), b = std::move(pendentes)] {}).detach();
+            LinhasTrabalho::Inicia(
+                [a = std::make_shared<std::deque<TLinha>>(std::move(mostradas)),
+                 b = std::make_shared<std::deque<std::vector<TLinha>>>(std::move(pendentes))] {});
         } catch (const std::system_error&) {
         }
     }

@@ -1,13 +1,11 @@
 #include "common/ui/TrabalhoMaisRecente.h"
 
+#include "common/LinhasTrabalho.h"
 #include "common/RegistrosVetoriais.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThread>
 
-#include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 
@@ -15,12 +13,11 @@ namespace sisrep::ui {
 
 namespace {
 
-// The runs whose thread has not ended yet. Never destroyed: a thread may end during the exit.
+// The runs whose thread has not ended yet (their threads belong to LinhasTrabalho, which the
+// application waits for at its end). Never destroyed: a thread may end during the exit.
 struct RegistroRuns {
     std::mutex trava;
-    std::condition_variable terminou;
     int quantas = 0;
-    bool aguardaNaSaida = false;
 };
 
 RegistroRuns& Vivas() {
@@ -28,31 +25,16 @@ RegistroRuns& Vivas() {
     return *vivas;
 }
 
-// A cancelled run stops within milliseconds; this only bounds a query stuck on a locked database.
-void AguardaRunsNaSaida() {
-    RegistroRuns& vivas = Vivas();
-    std::unique_lock trava(vivas.trava);
-    vivas.terminou.wait_for(trava, std::chrono::seconds(3), [&vivas] { return vivas.quantas == 0; });
-    vivas.aguardaNaSaida = false;
-}
-
 void RunComecou() {
     RegistroRuns& vivas = Vivas();
     std::lock_guard trava(vivas.trava);
     ++vivas.quantas;
-    if (!vivas.aguardaNaSaida) {
-        vivas.aguardaNaSaida = true;
-        qAddPostRoutine(&AguardaRunsNaSaida);
-    }
 }
 
 void RunTerminou() {
     RegistroRuns& vivas = Vivas();
-    {
-        std::lock_guard trava(vivas.trava);
-        --vivas.quantas;
-    }
-    vivas.terminou.notify_all();
+    std::lock_guard trava(vivas.trava);
+    --vivas.quantas;
 }
 
 } // namespace
@@ -88,7 +70,7 @@ void TrabalhoMaisRecente::Inicia(std::function<void(Execucao&)> trabalho,
     auto execucao = std::shared_ptr<Execucao>(new Execucao(m_dono, m_dono->geracao));
     m_atual = execucao;
     RunComecou();
-    QThread* linha = QThread::create([execucao, trabalho = std::move(trabalho), aoErro = std::move(aoErro)] {
+    LinhasTrabalho::Inicia([execucao, trabalho = std::move(trabalho), aoErro = std::move(aoErro)] {
         LimpaRegistrosVetoriais();
         try {
             trabalho(*execucao);
@@ -101,8 +83,6 @@ void TrabalhoMaisRecente::Inicia(std::function<void(Execucao&)> trabalho,
         execucao->Entrega([dono = execucao->m_dono] { dono->rodando = false; });
         RunTerminou();
     });
-    QObject::connect(linha, &QThread::finished, linha, &QObject::deleteLater);
-    linha->start();
 }
 
 void TrabalhoMaisRecente::Cancela() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LinhasTrabalho.h"
 #include "common/Progresso.h"
 #include "common/RegistrosVetoriais.h"
 
@@ -7,7 +8,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -16,27 +16,25 @@
 
 namespace sisrep::ui {
 
-/// Runs `trabalho` on its own thread and hands its result to `fim` on the UI thread. If `contexto`
-/// is gone by then, the result is dropped: the check runs on the UI thread, where `contexto` dies,
-/// and the result is posted to the application, which outlives every window.
+/// Runs `trabalho` on a worker thread (owned by LinhasTrabalho, which the application waits for at
+/// its end) and hands its result to `fim` on the UI thread. If `contexto` is gone by then, the result
+/// is dropped: the check runs on the UI thread, where `contexto` dies, and the result is posted to the
+/// application, which outlives every window.
 template <typename Resultado>
 void ExecutaEmSegundoPlano(QObject* contexto, std::function<Resultado()> trabalho,
                            std::function<void(Resultado)> fim) {
     QPointer<QObject> guarda(contexto);
-    QThread* linha =
-        QThread::create([guarda, trabalho = std::move(trabalho), fim = std::move(fim)]() mutable {
-            LimpaRegistrosVetoriais();
-            Resultado resultado = trabalho();
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guarda, fim = std::move(fim), resultado = std::move(resultado)]() mutable {
-                    if (guarda)
-                        fim(resultado);
-                },
-                Qt::QueuedConnection);
-        });
-    QObject::connect(linha, &QThread::finished, linha, &QObject::deleteLater);
-    linha->start();
+    LinhasTrabalho::Inicia([guarda, trabalho = std::move(trabalho), fim = std::move(fim)]() mutable {
+        LimpaRegistrosVetoriais();
+        Resultado resultado = trabalho();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guarda, fim = std::move(fim), resultado = std::move(resultado)]() mutable {
+                if (guarda)
+                    fim(resultado);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 /// @brief Progress of a worker delivered to the UI thread in order: each call is queued to

@@ -21,6 +21,9 @@ TfrmBuscaData::TfrmBuscaData(QWidget* pai) : QDialog(pai, Qt::Popup) {
     m_mcData = new QCalendarWidget(this);
     m_mcData->setObjectName(QStringLiteral("mcData"));
     m_mcData->setGridVisible(true);
+    // The calendar's own typed-date editor leaks its validator when the pop-up closes within 1.5 s of a
+    // key (Qt 6.4); the date field beside the button takes typed dates.
+    m_mcData->setDateEditEnabled(false);
     const auto hoje = Agora();
     m_mcData->setSelectedDate(QDate(hoje.ano, hoje.mes, hoje.dia));
     connect(m_mcData, &QCalendarWidget::activated, this, &TfrmBuscaData::Escolhe);

@@ -42,7 +42,7 @@ void AvisaClientesSemCompras(QWidget* pai, Conexao& conexao, const TSessaoSistem
     if (quantidade == 0)
         return;
     ui::MensagemInformacao(pai, QString::fromStdString(MensagemLembreteClientes(quantidade)));
-    RegistroTelas::Instancia().Abre({"TfrmConsultaClientes", {{"dias", "90"}}});
+    RegistroTelas::Instancia().Abre(PedidoClientesSemCompras{90});
 }
 
 } // namespace sisrep

@@ -134,6 +134,10 @@ void TfrmConsultaCadastro::DefineFoco() {
     edRazao->setFocus();
 }
 
+QString TfrmConsultaCadastro::MotivoRecusa() const {
+    return QStringLiteral("Aguarde o fim da consulta ao cadastro.");
+}
+
 bool TfrmConsultaCadastro::FechaTela() {
     if (m_consultando)
         return false;

@@ -27,6 +27,7 @@ public:
 
     void DefineFoco() override;
     bool FechaTela() override;
+    QString MotivoRecusa() const override;
     /// "&Pesquisar Cadastro".
     void Pesquisa();
     bool Consultando() const { return m_consultando; }

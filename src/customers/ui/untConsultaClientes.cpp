@@ -39,10 +39,6 @@ namespace {
 
 constexpr const char* kEmBreve = "Disponível em breve";
 // The screens opened through the registry, built by other parts of the program.
-constexpr const char* kTelaGrafico = "TfrmRelGraficoCliente";
-constexpr const char* kTelaAgendar = "TfrmNovoAgendamento";
-constexpr const char* kTelaAgendamentos = "TfrmConsultaAgendamento";
-constexpr const char* kTelaConversoes = "TfrmConsultaTabConvProdutoCliente";
 
 QString Q(const std::string& texto) {
     return QString::fromStdString(texto);
@@ -152,20 +148,34 @@ void TfrmConsultaClientes::MontaTela() {
     connect(btPesquisar, &QPushButton::clicked, this, [this] { Pesquisa(true); });
     connect(btListaClientes, &QPushButton::clicked, this, &TfrmConsultaClientes::ImprimeLista);
     connect(btSalvarObservacoes, &QPushButton::clicked, this, &TfrmConsultaClientes::SalvaObservacoes);
-    connect(btStatusPedidos, &QPushButton::clicked, this,
-            [this] { AbreTelaDoCliente("TfrmConsultaStatusPedidos", true); });
-    connect(btAdicionarPedido, &QPushButton::clicked, this,
-            [this] { AbreTelaDoCliente("TfrmCadastroPedidos"); });
+    connect(btStatusPedidos, &QPushButton::clicked, this, [this] {
+        AbreTelaDoCliente([](const LinhaCliente& c) {
+            return PedidoTela(PedidoStatusPedidos{c.CODIGO, c.RAZAO});
+        });
+    });
+    connect(btAdicionarPedido, &QPushButton::clicked, this, [this] {
+        AbreTelaDoCliente([](const LinhaCliente& c) {
+            return PedidoTela(PedidoIncluirPedido{c.CODIGO, {}});
+        });
+    });
     connect(btDocumentos, &QPushButton::clicked, this, &TfrmConsultaClientes::AbreDocumentos);
-    connect(btGrafico, &QPushButton::clicked, this, [this] { AbreTelaDoCliente(kTelaGrafico); });
-    connect(btAgendar, &QPushButton::clicked, this, [this] { AbreTelaDoCliente(kTelaAgendar); });
-    connect(btConversoes, &QPushButton::clicked, this, [this] { AbreTelaDoCliente(kTelaConversoes, true); });
+    connect(btGrafico, &QPushButton::clicked, this, [this] {
+        AbreTelaDoCliente([](const LinhaCliente& c) { return PedidoTela(PedidoGraficoCliente{c.CODIGO}); });
+    });
+    connect(btAgendar, &QPushButton::clicked, this, [this] {
+        AbreTelaDoCliente([](const LinhaCliente& c) { return PedidoTela(PedidoNovoAgendamento{c.CODIGO}); });
+    });
+    connect(btConversoes, &QPushButton::clicked, this, [this] {
+        AbreTelaDoCliente([](const LinhaCliente& c) {
+            return PedidoTela(PedidoConversoesCliente{c.CODIGO, c.RAZAO});
+        });
+    });
     connect(btAgendamentos, &QPushButton::clicked, this, [this] {
-        if (!RegistroTelas::Instancia().Registrada(kTelaAgendamentos)) {
+        if (!RegistroTelas::Instancia().Registrado<PedidoConsultaAgendamento>()) {
             ui::MensagemInformacao(this, QString::fromUtf8(kEmBreve));
             return;
         }
-        RegistroTelas::Instancia().Abre({kTelaAgendamentos, {}});
+        RegistroTelas::Instancia().Abre(PedidoConsultaAgendamento{});
     });
     connect(btFechar, &QPushButton::clicked, this, [this] {
         FechaLista();
@@ -319,10 +329,12 @@ void TfrmConsultaClientes::DefineFoco() {
 }
 
 void TfrmConsultaClientes::RecebePedido(const PedidoTela& pedido) {
-    const auto dias = pedido.parametros.find("dias");
-    if (dias == pedido.parametros.end())
+    const auto* semCompras = std::get_if<PedidoClientesSemCompras>(&pedido);
+    if (!semCompras) {
+        TelaEmbutida::RecebePedido(pedido);
         return;
-    edDias->setText(Q(dias->second));
+    }
+    edDias->setText(QString::number(semCompras->dias));
     Pesquisa(true);
 }
 
@@ -525,18 +537,16 @@ void TfrmConsultaClientes::AbreInfoCliente() {
     }
 }
 
-void TfrmConsultaClientes::AbreTelaDoCliente(const char* classe, bool comNome) {
+void TfrmConsultaClientes::AbreTelaDoCliente(const std::function<PedidoTela(const LinhaCliente&)>& pedido) {
     const auto cliente = ClienteAtual();
     if (!cliente)
         return;
-    if (!RegistroTelas::Instancia().Registrada(classe)) {
+    const PedidoTela pedidoCliente = pedido(*cliente);
+    if (!RegistroTelas::Instancia().Registrada(ClasseDoPedido(pedidoCliente))) {
         ui::MensagemInformacao(this, QString::fromUtf8(kEmBreve));
         return;
     }
-    PedidoTela pedido{classe, {{"cliente", cliente->CODIGO}}};
-    if (comNome)
-        pedido.parametros["nome"] = cliente->RAZAO;
-    RegistroTelas::Instancia().Abre(pedido);
+    RegistroTelas::Instancia().Abre(pedidoCliente);
 }
 
 void TfrmConsultaClientes::ImprimeLista() {

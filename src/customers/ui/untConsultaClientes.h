@@ -5,6 +5,7 @@
 #include "customers/ConsultaClientes.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -89,7 +90,8 @@ private:
     void SalvaObservacoes();
     void AbreDocumentos();
     void AbreInfoCliente();
-    void AbreTelaDoCliente(const char* classe, bool comNome = false);
+    /// Hands the current customer to another screen, as the request `pedido` builds.
+    void AbreTelaDoCliente(const std::function<PedidoTela(const LinhaCliente&)>& pedido);
     void ImprimeLista();
 
     Conexao& m_conexao;

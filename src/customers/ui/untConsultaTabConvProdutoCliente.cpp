@@ -429,12 +429,9 @@ bool TfrmConsultaTabConvProdutoCliente::eventFilter(QObject* objeto, QEvent* eve
     return QDialog::eventFilter(objeto, evento);
 }
 
-void AbreConversoesCliente(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido) {
-    const auto valor = [&pedido](const char* nome) {
-        const auto achado = pedido.parametros.find(nome);
-        return achado == pedido.parametros.end() ? std::string() : achado->second;
-    };
-    const std::string codigo = valor("cliente");
+void AbreConversoesCliente(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
+                           const PedidoConversoesCliente& pedido) {
+    const std::string& codigo = pedido.cliente;
     std::int64_t numero = 0;
     const auto [fim, erro] = std::from_chars(codigo.data(), codigo.data() + codigo.size(), numero);
     if (codigo.empty() || erro != std::errc() || fim != codigo.data() + codigo.size() || numero <= 0) {
@@ -451,7 +448,7 @@ void AbreConversoesCliente(QWidget* pai, Conexao& conexao, TSessaoSistema& sessa
     } catch (const std::exception&) {
         // Unreadable connection data: the check fails to connect and says so.
     }
-    std::string nome = valor("nome");
+    std::string nome = pedido.nome;
     if (nome.empty())
         nome = NomeClienteConversao(conexao, numero).value_or("");
     QPointer<QWidget> janela(pai);

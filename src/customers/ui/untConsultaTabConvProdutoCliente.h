@@ -86,9 +86,10 @@ private:
     std::string m_modo;
 };
 
-/// The screen's opener, for one customer ({"cliente", code}, {"nome", name}): the customer's code
+/// The screen's opener, for one customer: the customer's code
 /// is checked, then, on a worker, the server session and whether the customer runs a program of its
 /// own (`VerificaSistemaClienteJSON`); the screen opens modally when it does not.
-void AbreConversoesCliente(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido);
+void AbreConversoesCliente(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
+                           const PedidoConversoesCliente& pedido);
 
 } // namespace sisrep

@@ -1,5 +1,6 @@
 #include "customers/ui/untInfoCliente.h"
 
+#include "common/Erro.h"
 #include "common/Formatacao.h"
 #include "common/Relogio.h"
 #include "common/ui/Dialogos.h"
@@ -54,12 +55,11 @@ TfrmInfoCliente::TfrmInfoCliente(Conexao& conexao, const std::string& cliente, Q
     resize(460, 280);
 }
 
-void AbreInfoCliente(QWidget* pai, Conexao& conexao, const PedidoTela& pedido) {
-    const auto cliente = pedido.parametros.find("cliente");
-    if (cliente == pedido.parametros.end() || cliente->second.empty())
-        return;
+void AbreInfoCliente(QWidget* pai, Conexao& conexao, const PedidoInfoCliente& pedido) {
+    if (pedido.cliente.empty())
+        throw ErroSisrep("Necessário informar o cliente corretamente");
     try {
-        TfrmInfoCliente janela(conexao, cliente->second, pai);
+        TfrmInfoCliente janela(conexao, pedido.cliente, pai);
         janela.move(QCursor::pos());
         janela.exec();
     } catch (const std::exception& erro) {

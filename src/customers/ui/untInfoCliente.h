@@ -14,10 +14,7 @@ class QTableView;
 namespace sisrep {
 
 class Conexao;
-struct PedidoTela;
-
-/// The registry's name of the pop-up (other screens open it with {"cliente", code}).
-inline constexpr const char* kTelaInfoCliente = "TfrmInfoCliente";
+struct PedidoInfoCliente;
 
 /// @brief The financial information pop-up of one customer: the credit still available and the
 /// open documents with their days overdue. Enter, Esc or a double click closes it.
@@ -39,7 +36,7 @@ private:
     std::vector<DocumentoAberto> m_documentos;
 };
 
-/// Opens the pop-up modally under the mouse for the request's "cliente"; nothing without one.
-void AbreInfoCliente(QWidget* pai, Conexao& conexao, const PedidoTela& pedido);
+/// Opens the pop-up modally under the mouse for the request's customer.
+void AbreInfoCliente(QWidget* pai, Conexao& conexao, const PedidoInfoCliente& pedido);
 
 } // namespace sisrep

@@ -233,8 +233,7 @@ PainelCabecalhoPedido::PainelCabecalhoPedido(const TSessaoSistema& sessao, QWidg
                                   !edNomeCliente->text().isEmpty());
     });
     connect(sbInfoCliente, &QToolButton::clicked, this, [this] {
-        RegistroTelas::Instancia().Abre(
-            {kTelaInfoCliente, {{"cliente", edCodCliente->text().trimmed().toStdString()}}});
+        RegistroTelas::Instancia().Abre(PedidoInfoCliente{edCodCliente->text().trimmed().toStdString()});
     });
     connect(sbTransportadora, &QToolButton::clicked, this, &PainelCabecalhoPedido::BuscaTransportadoraPedida);
     connect(btPagamento, &QPushButton::clicked, this, &PainelCabecalhoPedido::PagamentoPedido);

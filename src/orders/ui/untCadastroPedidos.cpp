@@ -49,6 +49,9 @@ namespace sisrep {
 namespace {
 
 constexpr const char* kFecharComAlteracoes = "Necessário gravar ou desistir das alterações efetuadas.";
+constexpr const char* kPedidoJaEmDigitacao = "Já existe um pedido em digitação.";
+constexpr const char* kPedidoEmDigitacao =
+    "Existe um pedido em digitação. Necessário salvar ou desistir das alterações efetuadas.";
 
 // While the screen is filled by the program, change handlers neither mark the order as changed nor
 // reprice it; the previous value comes back however the filling ends.
@@ -1077,18 +1080,48 @@ void TfrmCadastroPedidos::DefineFoco() {
         m_itens->dbgItens->setFocus();
 }
 
+void TfrmCadastroPedidos::AdmitePedido(const PedidoTela& pedido) const {
+    const auto* incluir = std::get_if<PedidoIncluirPedido>(&pedido);
+    // An order for a customer starts only where no saved order is on screen.
+    if (incluir && incluir->produto.empty() && m_numeroPedido > 0)
+        throw ErroSisrep(kPedidoJaEmDigitacao);
+}
+
 void TfrmCadastroPedidos::RecebePedido(const PedidoTela& pedido) {
-    const auto produto = pedido.parametros.find("produto");
-    if (produto == pedido.parametros.end() || produto->second.empty())
+    const auto* incluir = std::get_if<PedidoIncluirPedido>(&pedido);
+    if (!incluir) {
+        TelaEmbutida::RecebePedido(pedido);
         return;
+    }
+    AdmitePedido(pedido);
     if (!Aberto())
         NovoPedido(); // an order that can no longer take items gives way to a new one
-    m_itens->edCodigo->setText(Texto(produto->second));
-    SaidaCampo(m_itens->edCodigo);
-    // An order under way goes on at the product; a new one still needs its customer first, where
-    // DefineFoco puts the keyboard.
-    if (m_numeroPedido > 0)
-        QTimer::singleShot(0, m_itens->edCodigo, [this] { m_itens->edCodigo->setFocus(); });
+    if (!incluir->produto.empty()) {
+        m_itens->edCodigo->setText(Texto(incluir->produto));
+        SaidaCampo(m_itens->edCodigo);
+        // An order under way goes on at the product.
+        if (m_numeroPedido > 0) {
+            QTimer::singleShot(0, m_itens->edCodigo, [this] { m_itens->edCodigo->setFocus(); });
+            return;
+        }
+    }
+    if (incluir->cliente.empty())
+        return;
+    // The customer goes in as if typed: the code's exit loads him, and the billing code comes next
+    // (the product code where the billing code is not the representative's to fill).
+    m_cabecalho->edCodCliente->setText(Texto(incluir->cliente));
+    if (!SaidaCampo(m_cabecalho->edCodCliente))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        QLineEdit* proximo = m_cabecalho->edCodFat;
+        if (!proximo->isEnabled() || !proximo->isVisible())
+            proximo = m_itens->edCodigo;
+        proximo->setFocus();
+    });
+}
+
+QString TfrmCadastroPedidos::MotivoRecusa() const {
+    return QString::fromUtf8(kPedidoEmDigitacao);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,8 +64,13 @@ public:
     /// Refuses while the order has unsaved changes and items.
     bool FechaTela() override;
     void DefineFoco() override;
-    /// The catalogue's "&Adicionar Pedido" ({"produto", code}): the code goes into the item's code
-    /// field and is checked as if typed there, in the order on screen or in a new one.
+    /// What the main window says when this screen keeps it from closing everything.
+    QString MotivoRecusa() const override;
+    /// An order for a customer is refused while a saved order is on screen.
+    void AdmitePedido(const PedidoTela& pedido) const override;
+    /// "&Adicionar Pedido" (PedidoIncluirPedido): the catalogue's product goes into the item's code
+    /// field and is checked as if typed there, in the order on screen or in a new one; a new order
+    /// gets the customer as if typed in its code field.
     void RecebePedido(const PedidoTela& pedido) override;
 
     /// Shows order `numero` (0: a new order), as the order query opens an existing one.

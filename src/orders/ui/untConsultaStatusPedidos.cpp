@@ -1,5 +1,6 @@
 #include "orders/ui/untConsultaStatusPedidos.h"
 
+#include "common/Erro.h"
 #include "common/Relogio.h"
 #include "common/Sistema.h"
 #include "common/ui/AtualizacaoSistema.h"
@@ -306,8 +307,9 @@ void TfrmConsultaStatusPedidos::GeraPedido() {
     for (const ItemPedidoServidor& item : itens)
         linhas.push_back({Q(item.CODIGO), item.SALDO, std::nullopt});
 
+    // The status screen stays where it is: hiding a dialog ends its exec(), and the order window,
+    // modal over it and of the same size, covers it until it closes.
     const QPoint origem = mapToGlobal(QPoint(0, 0));
-    hide();
     {
         TfrmCadastroPedidosConsulta janela(m_conexao, m_sessao, parentWidget());
         janela.tela->DefineEnvioPedidosAbertos(m_envioPedidos);
@@ -318,24 +320,22 @@ void TfrmConsultaStatusPedidos::GeraPedido() {
                            [&janela, &linhas] { janela.tela->IncluiItensAutomaticoConsulta(linhas); });
         janela.exec();
     }
-    show();
     AtualizaBotoes();
 }
 
-void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido,
-                       std::function<void()> envioPedidos) {
+void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
+                       const PedidoStatusPedidos& pedido, std::function<void()> envioPedidos) {
     if (!ConectadoInternet()) {
         ui::MensagemErro(pai, QString::fromUtf8(kInternetParaStatusPedidos));
         return;
     }
     TfrmConsultaStatusPedidos tela(conexao, sessao, pai);
-    const auto cliente = pedido.parametros.find("cliente");
-    const auto nome = pedido.parametros.find("nome");
-    const std::string codigo = cliente != pedido.parametros.end() ? cliente->second : std::string();
+    const std::string& codigo = pedido.cliente;
     double valor = 0;
-    std::from_chars(codigo.data(), codigo.data() + codigo.size(), valor);
-    tela.lbCliente->setText(QStringLiteral("Cliente: ") + Q(codigo) + QStringLiteral("-") +
-                            (nome != pedido.parametros.end() ? Q(nome->second) : QString()));
+    const auto [fim, erro] = std::from_chars(codigo.data(), codigo.data() + codigo.size(), valor);
+    if (codigo.empty() || erro != std::errc() || fim != codigo.data() + codigo.size() || valor <= 0)
+        throw ErroSisrep("Necessário informar o cliente corretamente", "status dos pedidos: " + codigo);
+    tela.lbCliente->setText(QStringLiteral("Cliente: ") + Q(codigo) + QStringLiteral("-") + Q(pedido.nome));
     tela.lbCliente->show();
     tela.CodigoCliente = valor;
     tela.DefineEnvioPedidosAbertos(std::move(envioPedidos));

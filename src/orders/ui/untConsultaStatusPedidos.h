@@ -17,10 +17,8 @@ class QTableView;
 namespace sisrep {
 
 class Conexao;
-struct PedidoTela;
+struct PedidoStatusPedidos;
 struct TSessaoSistema;
-
-inline constexpr const char* kTelaStatusPedidos = "TfrmConsultaStatusPedidos";
 
 /// @brief Where one customer's orders stand at the distributor and which items are still owed:
 /// asked of the server on a worker whenever the screen comes up with a customer, or on
@@ -79,9 +77,9 @@ private:
     QStandardItemModel* m_modeloItens = nullptr;
 };
 
-/// Opens the status screen modally for a customer ({"cliente", code}, {"nome", name}), after the
-/// Internet check. `envioPedidos` starts the open-order upload after a generated order changed.
-void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao, const PedidoTela& pedido,
-                       std::function<void()> envioPedidos = {});
+/// Opens the status screen modally for the request's customer, after the Internet check.
+/// `envioPedidos` starts the open-order upload after a generated order changed.
+void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
+                       const PedidoStatusPedidos& pedido, std::function<void()> envioPedidos = {});
 
 } // namespace sisrep

@@ -74,35 +74,28 @@ bool DataPreenchida(const QLineEdit* campo) {
     return campo->displayText() != QString::fromUtf8(kDataVaziaMascara);
 }
 
-bool TelaRegistrada(const char* classe) {
-    return RegistroTelas::Instancia().Registrada(classe);
-}
-
 } // namespace
 
-PedidoTela PedidoPrecosCatalogo(const std::string& classe, const LinhaProduto& linha,
-                                const PerfilConsultaProdutos& perfil, bool verificacao,
-                                const std::string& origem) {
-    const auto sn = [](bool valor) { return std::string(valor ? "S" : "N"); };
+DadosPrecosCatalogo MontaPrecosCatalogo(const LinhaProduto& linha, const PerfilConsultaProdutos& perfil,
+                                        bool verificacao, const std::string& cliente,
+                                        const std::string& origem) {
     // The discount window starts from the standard discounts; the price check from the maximum ones
     // when the customer has them.
     const std::array<double, 7>& descontos =
         verificacao && perfil.DescontoMaximo ? linha.DESCONTOMX : linha.DESCONTO;
-    std::string textoDescontos;
-    for (std::size_t i = 0; i < 5; ++i)
-        textoDescontos += (i ? ";" : "") + fmt::format("{:.3f}", descontos[i]);
     const bool adicional = verificacao || linha.ADICIONAL_ESTADO == "S";
-    return PedidoTela{classe,
-                      {{"produto", linha.CODIGO},
-                       {"uf", perfil.UF},
-                       {"tipoCliente", perfil.TipoCliente},
-                       {"classeCliente", perfil.ClasseCliente},
-                       {"calculaST", sn(perfil.CalculaSTCliente)},
-                       {"calculaIPI", sn(perfil.CalculaIPICliente)},
-                       {"adicionalEstado", fmt::format("{:.4f}", adicional ? perfil.AdicionalEstado : 0.0)},
-                       {"descontos", textoDescontos},
-                       {"cliente", "000000"},
-                       {"origem", origem}}};
+    DadosPrecosCatalogo dados;
+    dados.produto = linha.CODIGO;
+    dados.uf = perfil.UF;
+    dados.tipoCliente = perfil.TipoCliente;
+    dados.classeCliente = perfil.ClasseCliente;
+    dados.calculaST = perfil.CalculaSTCliente;
+    dados.calculaIPI = perfil.CalculaIPICliente;
+    dados.adicionalEstado = adicional ? perfil.AdicionalEstado : 0.0;
+    std::copy_n(descontos.begin(), dados.descontos.size(), dados.descontos.begin());
+    dados.cliente = cliente.empty() ? std::string("000000") : cliente;
+    dados.origem = origem;
+    return dados;
 }
 
 TfrmConsultaProdutos::TfrmConsultaProdutos(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai)
@@ -503,9 +496,10 @@ void TfrmConsultaProdutos::AtualizaBotoes() {
     for (QPushButton* botao : m_botoesLista)
         botao->setEnabled(linha && m_modelo->CargaConcluida());
     // A program without the order screens (a test of the catalogue alone) keeps these two disabled.
-    m_btPedido->setEnabled(linha && TelaRegistrada(kTelaPedidos));
-    m_btPrecos->setEnabled(linha && TelaRegistrada(kTelaPrecoProduto));
-    m_sbConversoesCliente->setEnabled(TelaRegistrada(kTelaConversoesCliente));
+    const RegistroTelas& registro = RegistroTelas::Instancia();
+    m_btPedido->setEnabled(linha && registro.Registrado<PedidoIncluirPedido>());
+    m_btPrecos->setEnabled(linha && registro.Registrado<PedidoPrecoProduto>());
+    m_sbConversoesCliente->setEnabled(registro.Registrado<PedidoConversoesCliente>());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -703,10 +697,30 @@ void TfrmConsultaProdutos::BuscaCliente() {
     m_edCodCliente->setFocus();
 }
 
+std::string TfrmConsultaProdutos::CodigoClienteCatalogo() const {
+    // Typed as "1", stored everywhere as "000001": the price windows compare it as text.
+    const QString codigo = m_edCodCliente->text().trimmed();
+    bool numero = false;
+    const qlonglong valor = codigo.toLongLong(&numero);
+    if (!numero || valor <= 0)
+        return codigo.toStdString();
+    return QStringLiteral("%1").arg(valor, 6, 10, QLatin1Char('0')).toStdString();
+}
+
+void TfrmConsultaProdutos::RecebePedido(const PedidoTela& pedido) {
+    const auto* propaganda = std::get_if<PedidoCatalogoPropaganda>(&pedido);
+    if (!propaganda) {
+        TelaEmbutida::RecebePedido(pedido);
+        return;
+    }
+    DefineBuscaPropaganda(propaganda->condicao);
+    Pesquisa();
+}
+
 void TfrmConsultaProdutos::ConversoesCliente() {
-    RegistroTelas::Instancia().Abre(PedidoTela{kTelaConversoesCliente,
-                                               {{"cliente", m_edCodCliente->text().trimmed().toStdString()},
-                                                {"nome", m_edNomeCliente->text().toStdString()}}});
+    // The code as typed: it goes to the server and into the window's caption so.
+    RegistroTelas::Instancia().Abre(PedidoConversoesCliente{m_edCodCliente->text().trimmed().toStdString(),
+                                                            m_edNomeCliente->text().toStdString()});
 }
 
 void TfrmConsultaProdutos::PesquisaSimilar(const QModelIndex& indice) {
@@ -733,16 +747,17 @@ void TfrmConsultaProdutos::AdicionaPedido() {
         ui::MensagemErro(this, QStringLiteral("Produto não liberado para venda."));
         return;
     }
-    // The order entry starts or continues its order with the product in its code field.
-    RegistroTelas::Instancia().Abre(PedidoTela{kTelaPedidos, {{"produto", linha->CODIGO}}});
+    // The order entry starts or continues its order with the product in its code field; a new order
+    // takes the catalogue's customer.
+    RegistroTelas::Instancia().Abre(PedidoIncluirPedido{CodigoClienteCatalogo(), linha->CODIGO});
 }
 
 void TfrmConsultaProdutos::Precos() {
     const LinhaProduto* linha = LinhaAtual();
     if (!linha)
         return;
-    RegistroTelas::Instancia().Abre(
-        PedidoPrecosCatalogo(kTelaPrecoProduto, *linha, Perfil(), false, objectName().toStdString()));
+    RegistroTelas::Instancia().Abre(PedidoPrecoProduto{
+        MontaPrecosCatalogo(*linha, Perfil(), false, CodigoClienteCatalogo(), objectName().toStdString())});
     m_dbgProdutos->setFocus();
 }
 
@@ -752,8 +767,8 @@ void TfrmConsultaProdutos::PrecoDigitado(QLabel*) {
         return;
     const LinhaProduto* linha = LinhaAtual();
     if (linha)
-        RegistroTelas::Instancia().Abre(
-            PedidoPrecosCatalogo(kTelaPrecoDigitado, *linha, Perfil(), true, objectName().toStdString()));
+        RegistroTelas::Instancia().Abre(PedidoPrecoDigitado{MontaPrecosCatalogo(
+            *linha, Perfil(), true, CodigoClienteCatalogo(), objectName().toStdString())});
 }
 
 void TfrmConsultaProdutos::Fornecedores() {

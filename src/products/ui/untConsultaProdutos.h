@@ -29,24 +29,13 @@ class Conexao;
 class ModeloProdutos;
 struct TSessaoSistema;
 
-/// The screens the catalogue opens through RegistroTelas: the order entry (parameter "produto"),
-/// the discount window and the price check window (the product and the customer profile, see
-/// PedidoPrecosCatalogo).
-inline constexpr const char* kTelaPedidos = "TfrmCadastroPedidos";
-inline constexpr const char* kTelaPrecoProduto = "TfrmPrecoProduto";
-inline constexpr const char* kTelaPrecoDigitado = "TfrmPrecoDigitado";
-/// The customer's own product codes ("Conversões do Cliente"): parameters "cliente" (the code) and
-/// "nome" (the customer's name).
-inline constexpr const char* kTelaConversoesCliente = "TfrmConsultaTabConvProdutoCliente";
-
-/// The request for a price window over `linha` under the catalogue's customer `perfil`: "produto",
-/// "uf", "tipoCliente", "classeCliente", "calculaST" and "calculaIPI" ("S"/"N"), "adicionalEstado"
-/// (the state discount; "0" when the product takes none, unless `verificacao`), "descontos"
-/// (the five starting discounts separated by ";"; the maximum ones for a `verificacao` under
-/// `DescontoMaximo`), "cliente" (six digits) and "origem".
-PedidoTela PedidoPrecosCatalogo(const std::string& classe, const LinhaProduto& linha,
-                                const PerfilConsultaProdutos& perfil, bool verificacao,
-                                const std::string& origem);
+/// What a price window over `linha` gets from the catalogue: its customer `cliente` (six digits,
+/// "000000" without one) and profile `perfil`; the state discount is 0 when the product takes none,
+/// unless `verificacao`; the five starting discounts are the maximum ones for a `verificacao` under
+/// `DescontoMaximo`.
+DadosPrecosCatalogo MontaPrecosCatalogo(const LinhaProduto& linha, const PerfilConsultaProdutos& perfil,
+                                        bool verificacao, const std::string& cliente,
+                                        const std::string& origem);
 
 /// What the catalogue hands to the e-mail window; without it the photo catalogue by e-mail only
 /// writes the PDF.
@@ -82,6 +71,8 @@ public:
 
     bool FechaTela() override;
     void DefineFoco() override;
+    /// The advertising's click (PedidoCatalogoPropaganda): the products its area names.
+    void RecebePedido(const PedidoTela& pedido) override;
 
     bool ResultadoAberto() const { return m_resultadoAberto; }
     /// The rows of the result in the order shown (after a click on a column title); every row of the
@@ -124,6 +115,8 @@ protected:
     LinhaProduto LinhaDaGrade(const QTableView* grade, int linha) const;
 
 private:
+    /// The customer block's code in six digits, as the data store it (empty without one).
+    std::string CodigoClienteCatalogo() const;
     void MontaTela();
     QWidget* MontaFiltros();
     QWidget* MontaDetalhe();

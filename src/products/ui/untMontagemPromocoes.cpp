@@ -274,6 +274,10 @@ void TfrmMontagemPromocoes::DefineFoco() {
     dbgPromocao->setFocus();
 }
 
+QString TfrmMontagemPromocoes::MotivoRecusa() const {
+    return QStringLiteral("Aguarde o fim da inclusão dos produtos na promoção.");
+}
+
 bool TfrmMontagemPromocoes::FechaTela() {
     if (m_adicionando)
         return false;

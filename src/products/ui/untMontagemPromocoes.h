@@ -46,6 +46,7 @@ public:
     }
 
     bool FechaTela() override;
+    QString MotivoRecusa() const override;
     void DefineFoco() override;
 
     // The actions of the buttons and keys.

@@ -3,7 +3,6 @@
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/RegistroTelas.h"
-#include "products/ui/untConsultaProdutos.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -178,12 +177,7 @@ void TfrmPropaganda::Clica() {
     const std::string condicao = CondicaoPropaganda(area);
     if (condicao.empty())
         return;
-    auto* catalogo =
-        dynamic_cast<TfrmConsultaProdutos*>(RegistroTelas::Instancia().Abre({kTelaCatalogoPropaganda, {}}));
-    if (!catalogo)
-        return;
-    catalogo->DefineBuscaPropaganda(condicao);
-    catalogo->Pesquisa();
+    RegistroTelas::Instancia().Abre(PedidoCatalogoPropaganda{condicao});
 }
 
 bool TfrmPropaganda::eventFilter(QObject* objeto, QEvent* evento) {

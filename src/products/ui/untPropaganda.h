@@ -16,9 +16,6 @@ namespace sisrep {
 
 struct TSessaoSistema;
 
-/// The catalogue screen that an advertising area searches in.
-inline constexpr const char* kTelaCatalogoPropaganda = "TfrmConsultaProdutos";
-
 /// @brief The advertising screen: the slideshow of the "fundo_principal" images of the pictures
 /// folder (4 s a frame, looping) with their clickable areas, shown in the main window's client area
 /// when nothing else is open. Paused, the pointer over an area turns into a hand and a click opens

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ArquivosDownload.h"
+#include "MetodosTSM.h"
+#include "ServidorAplicacao.h"
+#include "database/Conexao.h"
+#include "server/DadosConexao.h"
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace sisrep::monkey {
+
+/// @brief The reference server in this process, on a free loopback port, over a small demo store
+/// with its pictures and advertising under /downloads/. The company's e-mail goes to the loopback
+/// port `portaSmtp`. Draws the pictures, so a QGuiApplication must exist.
+class ServidorDemo {
+public:
+    ServidorDemo(const std::filesystem::path& pasta, int portaSmtp);
+    ~ServidorDemo();
+    ServidorDemo(const ServidorDemo&) = delete;
+    ServidorDemo& operator=(const ServidorDemo&) = delete;
+
+    int Porta() const { return m_porta; }
+    /// The program folder's connection data (enciphered) pointing at this server.
+    DadosConexao Dados() const;
+
+private:
+    Conexao m_banco;
+    std::unique_ptr<servidor::MetodosTSM> m_metodos;
+    std::unique_ptr<servidor::ArquivosDownload> m_arquivos;
+    std::unique_ptr<servidor::ServidorAplicacao> m_servidor;
+    int m_porta = 0;
+    std::thread m_linha;
+};
+
+} // namespace sisrep::monkey
