@@ -19,6 +19,7 @@
 #include "products/ui/untComponentesKits.h"
 #include "products/ui/untConsultaProdutos.h"
 #include "support/AplicacaoDemo.h"
+#include "support/FocoTeclado.h"
 #include "support/LeitorMensagens.h"
 #include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
@@ -54,24 +55,7 @@ constexpr const char* kVendavel = "P.LIBERADO = 'S' AND P.ESTOQUE > 0 AND P.PREC
                                   "COALESCE(P.STATUS_PRODUTO, '') <> 'F' AND "
                                   "P.CODIGO NOT IN (SELECT CODIGO_KIT FROM TB_COMPONENTES)";
 
-// The widget with the keyboard: in the modal window on top when there is one (activated first, as a
-// window manager would), else in the main window, activated again after a modal window closed.
-QWidget* Foco() {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (!modal->isActiveWindow())
-            modal->activateWindow();
-        [[maybe_unused]] const bool ativa =
-            QTest::qWaitFor([modal] { return modal->isActiveWindow(); }, 2000);
-        return modal->focusWidget();
-    }
-    if (!QApplication::focusWidget())
-        for (QWidget* janela : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmPrincipal*>(janela) && janela->isVisible())
-                janela->activateWindow();
-    [[maybe_unused]] const bool pronto =
-        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
-    return QApplication::focusWidget();
-}
+using test::Foco;
 
 QString NomeFoco() {
     QWidget* foco = Foco();

@@ -5,6 +5,7 @@
 #include "customers/ui/untInfoCliente.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "support/AplicacaoDemo.h"
+#include "support/FocoTeclado.h"
 #include "support/LeitorMensagens.h"
 #include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
@@ -30,12 +31,10 @@ template <typename T = QWidget> T* Filho(QWidget* tela, const char* nome) {
     return tela->findChild<T*>(QString::fromUtf8(nome));
 }
 
-QWidget* Foco() {
-    return QApplication::focusWidget();
-}
+using test::Foco;
 
-// After a pop-up or a dialog closed a window manager gives the main window the keyboard back; the
-// offscreen platform has none, so the journey does it.
+// After a pop-up closed a window manager gives the main window the keyboard back; the offscreen
+// platform has none, so the journey does it.
 void DevolveTeclado(QWidget* janela) {
     janela->activateWindow();
     static_cast<void>(QTest::qWaitForWindowActive(janela));

@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -141,18 +140,18 @@ private slots:
         std::vector<bool> conhecidos;
         ui::AplicacaoSisrep::DefineObservador(
             [&conhecidos](const std::exception*, bool conhecido) { conhecidos.push_back(conhecido); });
-        QPushButton botao;
+        // Handlers run from the event loop, as a slot queued by a worker's end or a timer would.
+        QObject alvo;
         int vez = 0;
-        connect(&botao, &QPushButton::clicked, &botao, [&vez] {
-            if (++vez == 1)
-                throw ErroSisrep("Falha ao gravar o pedido.", "INSERT INTO TB_PEDIDO ...");
-            throw std::runtime_error("vector::at");
-        });
-        botao.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&botao));
-        QTest::mouseClick(&botao, Qt::LeftButton);
-        QTest::mouseClick(&botao, Qt::LeftButton);
-        QTest::mouseClick(&botao, Qt::LeftButton);
+        for (int i = 0; i < 3; ++i)
+            QMetaObject::invokeMethod(
+                &alvo,
+                [&vez] {
+                    if (++vez == 1)
+                        throw ErroSisrep("Falha ao gravar o pedido.", "INSERT INTO TB_PEDIDO ...");
+                    throw std::runtime_error("vector::at");
+                },
+                Qt::QueuedConnection);
         QTRY_COMPARE(leitor.mensagens.size(), 2);
         QCOMPARE(leitor.mensagens[0], QStringLiteral("Falha ao gravar o pedido."));
         QCOMPARE(leitor.mensagens[1],

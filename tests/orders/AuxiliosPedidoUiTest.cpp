@@ -11,6 +11,7 @@
 #include "products/ui/untImportacaoProdutosPed.h"
 #include "reports/PreVisualizacaoRelatorio.h"
 #include "support/BancoAtual.h"
+#include "support/FocoTeclado.h"
 #include "support/LeitorMensagens.h"
 #include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
@@ -36,25 +37,7 @@ using namespace sisrep;
 
 namespace {
 
-// The widget with the keyboard: in the modal window on top when there is one (activated first, as a
-// window manager would), else in the application.
-QWidget* Foco() {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-        if (!modal->isActiveWindow())
-            modal->activateWindow();
-        [[maybe_unused]] const bool ativa =
-            QTest::qWaitFor([modal] { return modal->isActiveWindow(); }, 2000);
-        return modal->focusWidget();
-    }
-    // Back from a modal window the main window takes the keyboard again (no window manager here).
-    if (!QApplication::focusWidget())
-        for (QWidget* janela : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmPrincipal*>(janela))
-                janela->activateWindow();
-    [[maybe_unused]] const bool pronto =
-        QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
-    return QApplication::focusWidget();
-}
+using test::Foco;
 
 QString NomeFoco() {
     return Foco() ? Foco()->objectName() : QString();

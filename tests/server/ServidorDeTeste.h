@@ -4,16 +4,14 @@
 #include "GeradorDemo.h"
 #include "MetodosTSM.h"
 #include "ServidorAplicacao.h"
+#include "ServidorEmLinha.h"
 #include "common/TCriptografa.h"
 #include "database/Conexao.h"
 #include "server/ConexaoRest.h"
 #include "server/DadosConexao.h"
 #include "support/PastaTemporaria.h"
 
-#include <chrono>
 #include <memory>
-#include <stdexcept>
-#include <thread>
 
 namespace sisrep::test {
 
@@ -32,36 +30,19 @@ public:
         servidor::GeradorDemo(m_banco, opcoes).Gera();
         m_metodos = std::make_unique<servidor::MetodosTSM>(m_banco);
         m_servidor = std::make_unique<servidor::ServidorAplicacao>(*m_metodos, kUsuario, kSenha);
-        m_porta = m_servidor->Liga("127.0.0.1", 0);
-        if (m_porta <= 0)
-            throw std::runtime_error("servidor de teste sem porta");
-        m_thread = std::thread([this] { m_servidor->Escuta(); });
-        // Para only stops a server that already listens.
-        for (int i = 0; i < 500 && !m_servidor->Rodando(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ~ServidorDeTeste() {
-        m_servidor->Para();
-        m_thread.join();
+        m_linha = std::make_unique<servidor::ServidorEmLinha>(*m_servidor);
     }
 
-    int Porta() const { return m_porta; }
+    int Porta() const { return m_linha->Porta(); }
     Conexao& Banco() { return m_banco; }
     servidor::ServidorAplicacao& Http() { return *m_servidor; }
 
     /// The program folder's connection data (Conexao.ini, enciphered) pointing at this server.
-    DadosConexao Dados() const {
-        DadosConexao dados;
-        dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
-        dados.portaA = dados.portaB = CriptografaTexto(std::to_string(m_porta));
-        dados.usuario = CriptografaTexto(kUsuario);
-        dados.senha = CriptografaTexto(kSenha);
-        return dados;
-    }
+    DadosConexao Dados() const { return m_linha->Dados(kUsuario, kSenha); }
 
     /// A client connection pointing at this server, with short time-outs.
     void Prepara(ConexaoRest& conexao, const std::string& senha = kSenha) const {
-        conexao.DefineServidor("127.0.0.1", m_porta);
+        conexao.DefineServidor("127.0.0.1", Porta());
         conexao.DefineCredenciais(kUsuario, senha);
         conexao.DefineTempos(5000, 20000);
     }
@@ -71,8 +52,7 @@ private:
     Conexao m_banco;
     std::unique_ptr<servidor::MetodosTSM> m_metodos;
     std::unique_ptr<servidor::ServidorAplicacao> m_servidor;
-    int m_porta = 0;
-    std::thread m_thread;
+    std::unique_ptr<servidor::ServidorEmLinha> m_linha; // last: stops serving before the rest goes
 };
 
 } // namespace sisrep::test

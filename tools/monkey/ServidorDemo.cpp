@@ -3,10 +3,7 @@
 #include "EsquemaServidor.h"
 #include "GeradorDemo.h"
 #include "ImagensDemo.h"
-#include "common/TCriptografa.h"
 
-#include <chrono>
-#include <stdexcept>
 #include <string>
 
 namespace sisrep::monkey {
@@ -42,27 +39,11 @@ ServidorDemo::ServidorDemo(const std::filesystem::path& pasta, int portaSmtp)
     m_servidor = std::make_unique<servidor::ServidorAplicacao>(
         *m_metodos, std::string(kUsuarioPadraoServidor), std::string(kSenhaPadraoServidor));
     m_servidor->ServeArquivos(*m_arquivos);
-    m_porta = m_servidor->Liga("127.0.0.1", 0);
-    if (m_porta <= 0)
-        throw std::runtime_error("o servidor de referência não obteve uma porta");
-    m_linha = std::thread([this] { m_servidor->Escuta(); });
-    // Para only stops a server that already listens.
-    for (int i = 0; i < 500 && !m_servidor->Rodando(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-
-ServidorDemo::~ServidorDemo() {
-    m_servidor->Para();
-    m_linha.join();
+    m_linha = std::make_unique<servidor::ServidorEmLinha>(*m_servidor);
 }
 
 DadosConexao ServidorDemo::Dados() const {
-    DadosConexao dados;
-    dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
-    dados.portaA = dados.portaB = CriptografaTexto(std::to_string(m_porta));
-    dados.usuario = CriptografaTexto(kUsuarioPadraoServidor);
-    dados.senha = CriptografaTexto(kSenhaPadraoServidor);
-    return dados;
+    return m_linha->Dados(std::string(kUsuarioPadraoServidor), std::string(kSenhaPadraoServidor));
 }
 
 } // namespace sisrep::monkey

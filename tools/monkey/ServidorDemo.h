@@ -3,12 +3,12 @@
 #include "ArquivosDownload.h"
 #include "MetodosTSM.h"
 #include "ServidorAplicacao.h"
+#include "ServidorEmLinha.h"
 #include "database/Conexao.h"
 #include "server/DadosConexao.h"
 
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace sisrep::monkey {
 
@@ -18,11 +18,11 @@ namespace sisrep::monkey {
 class ServidorDemo {
 public:
     ServidorDemo(const std::filesystem::path& pasta, int portaSmtp);
-    ~ServidorDemo();
+    ~ServidorDemo() = default;
     ServidorDemo(const ServidorDemo&) = delete;
     ServidorDemo& operator=(const ServidorDemo&) = delete;
 
-    int Porta() const { return m_porta; }
+    int Porta() const { return m_linha->Porta(); }
     /// The program folder's connection data (enciphered) pointing at this server.
     DadosConexao Dados() const;
 
@@ -31,8 +31,7 @@ private:
     std::unique_ptr<servidor::MetodosTSM> m_metodos;
     std::unique_ptr<servidor::ArquivosDownload> m_arquivos;
     std::unique_ptr<servidor::ServidorAplicacao> m_servidor;
-    int m_porta = 0;
-    std::thread m_linha;
+    std::unique_ptr<servidor::ServidorEmLinha> m_linha; // last: stops serving before the rest goes
 };
 
 } // namespace sisrep::monkey
