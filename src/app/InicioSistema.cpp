@@ -1,9 +1,14 @@
 #include "app/InicioSistema.h"
 
 #include "common/PastaSistema.h"
+#include "common/Sistema.h"
 #include "common/TCriptografa.h"
 #include "common/Textos.h"
+#include "customers/IndicesClientes.h"
 #include "database/Conexao.h"
+#include "orders/IndicesPedidos.h"
+#include "products/IndicesBuscaProdutos.h"
+#include "products/IndicesProdutos.h"
 
 #include <fmt/format.h>
 
@@ -31,6 +36,25 @@ void DefinePastas(TSessaoSistema& sessao, const std::string& pastaSistema) {
     sessao.PastaLog = sessao.PastaSistema + "LOG/";
     sessao.PastaImagens = sessao.PastaSistema + "Imagens/";
     sessao.PastaPdf = sessao.PastaSistema + "PDF/";
+}
+
+void PreencheIdentidade(TSessaoSistema& sessao, const std::string& pastaSistema) {
+    sessao.ExtensaoImagem = ".jpg";
+    sessao.AtualizandoImagens = false;
+    sessao.AtualizandoPedidos = false;
+    sessao.TipoSistema = TTipoSistema{};
+    DefinePastas(sessao, pastaSistema);
+    sessao.Computador = NomeComputador();
+    sessao.IpLocal = IpLocalMaquina();
+    sessao.UsuarioSys = UsuarioWindows();
+    sessao.Dominio = DominioUsuario();
+}
+
+void CriaIndicesPrograma(Conexao& conexao) {
+    CriaIndicesBuscaProdutos(conexao);
+    CriaIndicesProdutos(conexao);
+    CriaIndicesClientes(conexao);
+    CriaIndicesPedidos(conexao);
 }
 
 void AplicaUsuario(TSessaoSistema& sessao, const DadosUsuario& usuario) {

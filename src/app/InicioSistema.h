@@ -27,6 +27,14 @@ std::optional<DadosUsuario> LeUsuario(Conexao& conexao);
 /// Fills the folders from the program folder ("LOG/", "Imagens/", "PDF/" under it).
 void DefinePastas(TSessaoSistema& sessao, const std::string& pastaSistema);
 
+/// What start-up writes in the session before the database opens: the picture extension, the worker
+/// flags, the kind of installation, the folders and the machine's identity.
+void PreencheIdentidade(TSessaoSistema& sessao, const std::string& pastaSistema);
+
+/// The program's own indexes that start-up makes on every start (catalogue search, similar products,
+/// customer names, order items); the answers are the same without them, only slower.
+void CriaIndicesPrograma(Conexao& conexao);
+
 /// Copies the user row into the session (the password deciphered).
 void AplicaUsuario(TSessaoSistema& sessao, const DadosUsuario& usuario);
 

@@ -37,7 +37,7 @@ public:
             throw std::runtime_error("a sincronização da demonstração falhou");
         TSessaoSistema& sessao = SessaoSistema();
         sessao = *sincronizada;
-        DefinePastas(sessao, m_pasta.Pasta());
+        PreencheIdentidade(sessao, m_pasta.Pasta());
         sessao.Logado = true;
         CarregaEmpresa(*m_local, sessao);
         if (const auto usuario = LeUsuario(*m_local))

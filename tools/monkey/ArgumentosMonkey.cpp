@@ -1,7 +1,7 @@
 #include "ArgumentosMonkey.h"
 
 #include <charconv>
-#include <ctime>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,7 +22,8 @@ std::uint64_t Numero(std::string_view texto, std::string_view opcao) {
 
 ArgumentosMonkey LeArgumentos(int argc, char** argv) {
     ArgumentosMonkey argumentos;
-    argumentos.semente = static_cast<std::uint64_t>(std::time(nullptr));
+    // Without --semente a random one, printed at the start so that the run can be replayed.
+    argumentos.semente = std::random_device{}();
     for (int i = 1; i < argc; ++i) {
         const std::string_view opcao = argv[i];
         if (opcao != "--segundos" && opcao != "--semente")

@@ -5,11 +5,7 @@
 #include "common/Relogio.h"
 #include "common/Sistema.h"
 #include "common/TCriptografa.h"
-#include "customers/IndicesClientes.h"
 #include "database/EsquemaBase.h"
-#include "orders/IndicesPedidos.h"
-#include "products/IndicesBuscaProdutos.h"
-#include "products/IndicesProdutos.h"
 #include "sync/AtualizaTabelasSistema.h"
 
 #include <fstream>
@@ -22,11 +18,7 @@ std::unique_ptr<TdmDataModule> InstalaBanco(const std::string& pasta) {
     auto modulo = std::make_unique<TdmDataModule>(pasta);
     if (modulo->Cria().situacao != SituacaoModulo::Pronto)
         throw std::runtime_error("a base de dados nova não ficou pronta");
-    Conexao& conexao = modulo->FDConnection();
-    CriaIndicesBuscaProdutos(conexao);
-    CriaIndicesProdutos(conexao);
-    CriaIndicesClientes(conexao);
-    CriaIndicesPedidos(conexao);
+    CriaIndicesPrograma(modulo->FDConnection());
     return modulo;
 }
 
@@ -56,15 +48,7 @@ TSessaoSistema SincronizaDemo(Conexao& local, const std::string& pasta, const Da
 }
 
 bool CompletaSessao(TSessaoSistema& sessao, Conexao& conexao, const std::string& pasta) {
-    sessao.ExtensaoImagem = ".jpg";
-    sessao.AtualizandoImagens = false;
-    sessao.AtualizandoPedidos = false;
-    sessao.TipoSistema = TTipoSistema{};
-    DefinePastas(sessao, pasta);
-    sessao.Computador = NomeComputador();
-    sessao.IpLocal = IpLocalMaquina();
-    sessao.UsuarioSys = UsuarioWindows();
-    sessao.Dominio = DominioUsuario();
+    PreencheIdentidade(sessao, pasta);
     CarregaEmpresa(conexao, sessao);
     const auto usuario = LeUsuario(conexao);
     if (!usuario)

@@ -26,7 +26,6 @@
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
-#include "customers/IndicesClientes.h"
 #include "customers/ui/AvisosClientes.h"
 #include "customers/ui/untConsultaCadastro.h"
 #include "customers/ui/untConsultaClientes.h"
@@ -34,7 +33,6 @@
 #include "customers/ui/untInfoCliente.h"
 #include "database/TdmDataModule.h"
 #include "database/ui/untCorrigeBaseDados.h"
-#include "orders/IndicesPedidos.h"
 #include "orders/ProdutoPedido.h"
 #include "orders/ui/untCadastroPedidos.h"
 #include "orders/ui/untConsultaPedidos.h"
@@ -42,8 +40,6 @@
 #include "orders/ui/untEnvioEmail.h"
 #include "orders/ui/untPrecoDigitado.h"
 #include "orders/ui/untPrecoProduto.h"
-#include "products/IndicesBuscaProdutos.h"
-#include "products/IndicesProdutos.h"
 #include "products/ui/untConsultaProdutos.h"
 #include "products/ui/untMontagemPromocoes.h"
 #include "products/ui/untPropaganda.h"
@@ -78,18 +74,6 @@ void Espera(int milissegundos) {
     QEventLoop laco;
     QTimer::singleShot(milissegundos, &laco, &QEventLoop::quit);
     laco.exec();
-}
-
-void PreencheIdentidade(TSessaoSistema& sessao) {
-    sessao.ExtensaoImagem = ".jpg";
-    sessao.AtualizandoImagens = false;
-    sessao.AtualizandoPedidos = false;
-    sessao.TipoSistema = TTipoSistema{};
-    DefinePastas(sessao, PastaSistema());
-    sessao.Computador = NomeComputador();
-    sessao.IpLocal = IpLocalMaquina();
-    sessao.UsuarioSys = UsuarioWindows();
-    sessao.Dominio = DominioUsuario();
 }
 
 // The repair window; after a successful repair the program starts again on the rebuilt file.
@@ -315,7 +299,7 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
     auto apresentacao = std::make_unique<TfrmApres>();
     apresentacao->show();
     QCoreApplication::processEvents();
-    PreencheIdentidade(sessao);
+    PreencheIdentidade(sessao, PastaSistema());
     // The public address only goes to the server with the connection records: looked up in the
     // background, so a slow or absent service never delays the login.
     ui::ExecutaEmSegundoPlano<std::optional<std::string>>(
@@ -341,10 +325,7 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
         if (criacao->situacao != SituacaoModulo::Pronto)
             return;
         try {
-            CriaIndicesBuscaProdutos(modulo.FDConnection());
-            CriaIndicesProdutos(modulo.FDConnection());
-            CriaIndicesClientes(modulo.FDConnection());
-            CriaIndicesPedidos(modulo.FDConnection());
+            CriaIndicesPrograma(modulo.FDConnection());
         } catch (const std::exception&) {
             // Without their own indexes the catalogue, the customer search and the orders still
             // answer exactly.
