@@ -33,9 +33,11 @@ double PrecoLiquidoExibido(const TDadosItemPedido& calculadora, const ContextoPe
 
 double PrecoLiquidoComImpostos(const TDadosItemPedido& calculadora, const DadosProdutoPedido& produto,
                                const ContextoPedido& contexto) {
-    const double liquido = calculadora.VlrLiq();
-    if (!(liquido > 0))
+    if (!(calculadora.VlrLiq() > 0))
         return 0;
+    // The net price as shown, the term's surcharge included: the price with taxes adds the taxes to
+    // it, as the item grid and the order's totals do, and is never below it.
+    const double liquido = PrecoLiquidoExibido(calculadora, contexto);
     const double vlrNF = calculadora.VlrNF();
     if (!(vlrNF > 0))
         return liquido;

@@ -20,8 +20,9 @@ void CalculaPrecoProduto(TDadosItemPedido& calculadora, const DadosProdutoPedido
 /// The net price shown for the item: R(`VlrLiq` + R(`VlrLiq` × surcharge ÷ 100, 4), 4).
 double PrecoLiquidoExibido(const TDadosItemPedido& calculadora, const ContextoPedido& contexto);
 
-/// The net unit price with taxes: `VlrLiq` + unit ST + unit IPI on the base `VlrNF` plus its term
-/// surcharge; 0 when `VlrLiq` is not above 0. Without an invoiced value there is no tax.
+/// The net unit price with taxes: the net price shown (PrecoLiquidoExibido, the term's surcharge
+/// included) + unit ST + unit IPI on the base `VlrNF` plus its term surcharge; 0 when `VlrLiq` is
+/// not above 0. Without an invoiced value there is no tax.
 double PrecoLiquidoComImpostos(const TDadosItemPedido& calculadora, const DadosProdutoPedido& produto,
                                const ContextoPedido& contexto);
 

@@ -26,7 +26,7 @@ constexpr const char* kSqlPedidoRelatorio = R"(SELECT
   CASE WHEN P.CODIGOCLIENTE = '0' THEN P.CNPJ ELSE C.CNPJ END AS CNPJ,
   (SELECT MIN(T.RAZAO) FROM TB_TRANSPORTADORA T WHERE T.CODIGO = P.CODIGOTRANSPORTADORA) AS NOME_TRANSP,
   I.CODIGOPRODUTO, I.QUANTIDADE, I.VALORLIQUIDO, I.IPI, I.ST, I.QUANTIDADENF,
-  COALESCE(PR.DESCRICAO, '') || COALESCE(PR.APLICACAO, '') AS DESCRICAO_PRODUTO,
+  COALESCE(PR.DESCRICAO, ''), COALESCE(PR.APLICACAO, ''),
   PR.PESO, PR.IDFORNECEDOR, PR.ORIGINAL,
   (SELECT MIN(V.CODPRODCLIN) FROM TB_CONVCLIENTEPROD V
     WHERE V.CODPROD = I.CODIGOPRODUTO AND V.IDCLIENTE = :IDCLIENTE) AS CODPRODCLIN,
@@ -44,6 +44,14 @@ double Real(const Comando& c, int coluna) {
 }
 
 } // namespace
+
+std::string DescricaoComAplicacao(const std::string& descricao, const std::string& aplicacao) {
+    // The distributor's descriptions end in blanks that the synchronisation trims: one blank keeps
+    // "BOMBA" and "TEC PALIO" apart.
+    if (descricao.empty() || aplicacao.empty() || descricao.back() == ' ' || aplicacao.front() == ' ')
+        return descricao + aplicacao;
+    return descricao + ' ' + aplicacao;
+}
 
 double LinhaPedidoRelatorio::ValorUnitItem() const {
     const double q = QUANTIDADENF > 0 ? QUANTIDADENF : 1;
@@ -87,7 +95,8 @@ std::vector<LinhaPedidoRelatorio> qrPedidoRelatorio(Conexao& conexao, std::int64
         l.IPI = Real(c, k++);
         l.ST = Real(c, k++);
         l.QUANTIDADENF = Real(c, k++);
-        l.DESCRICAO_PRODUTO = c.TextoColuna(k++);
+        const std::string descricao = c.TextoColuna(k++);
+        l.DESCRICAO_PRODUTO = DescricaoComAplicacao(descricao, c.TextoColuna(k++));
         l.PESO = Real(c, k++);
         l.IDFORNECEDOR = c.TextoColuna(k++);
         l.ORIGINAL = c.TextoColuna(k++);

@@ -71,6 +71,10 @@ struct ResumoPedidoRelatorio {
     double pesoTotal = 0;
 };
 
+/// The report's product text: the description and the application with one blank between them,
+/// unless either is empty or already brings the blank.
+std::string DescricaoComAplicacao(const std::string& descricao, const std::string& aplicacao);
+
 /// Every printable row of one order, in entry order. `idCliente` is the customer parameter of the
 /// customer's own product codes; without it no code is found.
 std::vector<LinhaPedidoRelatorio> qrPedidoRelatorio(Conexao& conexao, std::int64_t idPedido,

@@ -607,6 +607,27 @@ private slots:
         QCOMPARE(imagem->pixmap().size(), QSize(8, 8));
     }
 
+    // The cash payment has no grid to take Enter: Tab reaches "&Confirmar Condições" and Enter there
+    // confirms, as a click does; Enter in the tier list only moves on.
+    void pagamentoAVistaConfirmadoPeloTeclado() {
+        EstadoCondicaoPagamento estado;
+        estado.AVista = true;
+        estado.Faixas = {DescontoAVista{1, "A VISTA 3%", 3, "A VISTA 3%", 0}};
+        estado.Faixa = 1;
+        TfrmCondicaoPagamento janela(*m_conexao, m_sessao, estado);
+        janela.open();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        QTRY_COMPARE(NomeFoco(), QStringLiteral("cbPrazoAVista"));
+        Enter();
+        QVERIFY(janela.isVisible());
+        for (int i = 0; i < 6 && Foco() != janela.BotaoConfirmar(); ++i)
+            Tecla(Qt::Key_Tab);
+        QCOMPARE(Foco(), janela.BotaoConfirmar());
+        Enter();
+        QCOMPARE(janela.result(), static_cast<int>(QDialog::Accepted));
+        QCOMPARE(janela.Resposta(), std::string("PEDIDO A VISTA"));
+    }
+
 private:
     // Adds a product by the keyboard from the product code field.
     void AdicionaItem(const QString& codigo, const QString& quantidade) {

@@ -217,7 +217,14 @@ TEST(CalculaPrecoProduto, PrecosExibidosComAcrescimoEImpostos) {
     CalculaPrecoProduto(calc, Produto(), c, 0, {10});
     EXPECT_DOUBLE_EQ(calc.Quantidade(), 1);
     EXPECT_DOUBLE_EQ(PrecoLiquidoExibido(calc, c), 92.25);
-    EXPECT_NEAR(PrecoLiquidoComImpostos(calc, Produto(), c), 90 + 14.5017 + 9.225, 1e-9);
+    // With taxes: the net price shown, surcharge included, plus ST and IPI on the surcharged base.
+    EXPECT_NEAR(PrecoLiquidoComImpostos(calc, Produto(), c), 92.25 + 14.5017 + 9.225, 1e-9);
+    // Without taxes the two prices shown are the same, never the one with taxes below the net.
+    ContextoPedido semImpostos = c;
+    semImpostos.Perfil.CalculaSTCliente = false;
+    semImpostos.Perfil.CalculaIPICliente = false;
+    EXPECT_DOUBLE_EQ(PrecoLiquidoComImpostos(calc, Produto(), semImpostos),
+                     PrecoLiquidoExibido(calc, semImpostos));
     c.CodFat = "1000"; // invalid: priced as everything invoiced
     CalculaPrecoProduto(calc, Produto(), c, 2, {});
     EXPECT_EQ(calc.CodFat(), "10000");

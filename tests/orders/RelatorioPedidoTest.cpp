@@ -51,7 +51,27 @@ protected:
     TSessaoSistema sessao;
 };
 
+TEST(DescricaoComAplicacao, UmBrancoEntreAsDuasPartes) {
+    struct Caso {
+        const char* descricao;
+        const char* aplicacao;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"BOMBA", "TEC PALIO", "BOMBA TEC PALIO"}, // trimmed by the synchronisation
+        {"PASTILHA ", "GOL", "PASTILHA GOL"},      // the distributor's own blank
+        {"FREIO", " GOL", "FREIO GOL"},
+        {"FREIO", "", "FREIO"},
+        {"", "GOL", "GOL"},
+        {"", "", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(DescricaoComAplicacao(c.descricao, c.aplicacao), c.esperado) << c.descricao;
+}
+
 TEST_F(RelatorioPedido, DadosDoPedidoComColunasCalculadas) {
+    // The synchronisation leaves the descriptions trimmed.
+    banco->Executa("UPDATE TB_PRODUTO SET DESCRICAO = 'FILTRO DE ÓLEO' WHERE CODIGO = '200020'");
     const auto linhas = CarregaPedidoRelatorio(*banco, 123);
     // The item whose product is missing is not printed; the carrier listed twice does not double rows.
     ASSERT_EQ(linhas.size(), 2u);
@@ -71,6 +91,8 @@ TEST_F(RelatorioPedido, DadosDoPedidoComColunasCalculadas) {
     EXPECT_NEAR(b.ValorUnitItem(), 8.7, 1e-9); // nothing invoiced: the taxes over 1
     EXPECT_NEAR(b.ValorItem(), 34.8, 1e-9);
     EXPECT_NEAR(b.PESOTOTAL(), 4.8, 1e-9);
+
+    EXPECT_EQ(b.DESCRICAO_PRODUTO, "FILTRO DE ÓLEO UNO 1.0");
 
     const ResumoPedidoRelatorio r = ResumePedidoRelatorio(linhas);
     EXPECT_DOUBLE_EQ(r.produtos, 153.45);

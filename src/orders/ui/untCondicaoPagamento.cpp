@@ -285,9 +285,14 @@ void TfrmCondicaoPagamento::keyPressEvent(QKeyEvent* evento) {
         reject();
         return;
     }
-    // Enter outside the grid is the application's next-field key, never a hidden default button.
-    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)
+    // Enter on a focused button presses it ("&Confirmar Condições" reached with Tab, as in the cash
+    // payment where the grid is hidden); elsewhere it is the application's next-field key, never a
+    // hidden default button.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        if (auto* botao = qobject_cast<QPushButton*>(focusWidget()); botao && botao->isEnabled())
+            botao->click();
         return;
+    }
     QDialog::keyPressEvent(evento);
 }
 
