@@ -1,19 +1,24 @@
 // The order query screen driven by the keyboard over a real database file.
 #include "common/SessaoSistema.h"
 #include "common/ui/TrabalhoMaisRecente.h"
+#include "common/ui/untBuscaData.h"
 #include "database/Conexao.h"
 #include "orders/ui/untConsultaPedidos.h"
 #include "support/BancoAtual.h"
 #include "support/LeitorMensagens.h"
 #include "support/MainTela.h"
+#include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -70,6 +75,51 @@ private slots:
         QVERIFY(!tela.btCancelar->isEnabled());
         QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
         QTRY_COMPARE(leitor.mensagens.last(), QStringLiteral("Nenhum pedido encontrado."));
+    }
+
+    // A date picked with the date button closes the list as a typed one does.
+    void dataEscolhidaFechaALista() {
+        Ambiente a;
+        TfrmConsultaPedidos tela(a.conexao, a.sessao);
+        tela.show();
+        QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QTRY_VERIFY(!tela.Pesquisando());
+        QCOMPARE(tela.Pedidos().size(), std::size_t(2));
+        test::NaProximaJanela<TfrmBuscaData>([](TfrmBuscaData* seletor) {
+            seletor->Calendario()->setSelectedDate(QDate(2024, 2, 5));
+            QTest::keyClick(seletor->Calendario(), Qt::Key_Return);
+            if (seletor->isVisible())
+                seletor->reject();
+        });
+        QTest::mouseClick(tela.findChild<QToolButton*>(QStringLiteral("btDataI")), Qt::LeftButton);
+        QCOMPARE(tela.meDataI->text(), QStringLiteral("05/02/2024"));
+        QVERIFY(tela.Pedidos().empty());
+        QCOMPARE(tela.dbgPedidos->model()->rowCount(), 0);
+        QVERIFY(!tela.btExcluir->isEnabled());
+    }
+
+    // An order with nothing to print (a header saved alone) is deleted without a PDF; one with
+    // items leaves its PDF first.
+    void excluiPedidoSemItensImprimiveis() {
+        Ambiente a;
+        a.sessao.PastaPdf = a.pasta.Pasta() + "PDF/";
+        TfrmConsultaPedidos tela(a.conexao, a.sessao);
+        int envios = 0;
+        tela.DefineEnvioPedidosAbertos([&envios] { ++envios; });
+        tela.show();
+        test::LeitorMensagens leitor;
+        QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QTRY_VERIFY(!tela.Pesquisando());
+        const long long primeiro = tela.Pedidos()[0].IDPEDIDO;
+        QTest::mouseClick(tela.btExcluir, Qt::LeftButton);
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Tem certeza que deseja excluir o pedido?")});
+        QCOMPARE(a.conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_PEDIDO WHERE IDPEDIDO = " +
+                                           std::to_string(primeiro)),
+                 std::int64_t{0});
+        QCOMPARE(envios, 1);
+        QTRY_VERIFY(!tela.Pesquisando());
+        QCOMPARE(tela.Pedidos().size(), std::size_t(1));
+        QVERIFY(QDir(QString::fromStdString(a.sessao.PastaPdf)).entryList(QDir::Files).isEmpty());
     }
 
     // Cancel asks, writes, starts the upload and refreshes; an order changed behind the list is refused.

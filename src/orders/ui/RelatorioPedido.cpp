@@ -198,4 +198,21 @@ TResultado GeraRelatorioPedido(Conexao& conexao, const TSessaoSistema& sessao, s
     return resultado;
 }
 
+TResultado GuardaPdfPedidoExcluido(Conexao& conexao, const TSessaoSistema& sessao, std::int64_t idPedido) {
+    TResultado resultado;
+    try {
+        if (CarregaPedidoRelatorio(conexao, idPedido).empty()) {
+            resultado.Resultado = true;
+            return resultado;
+        }
+    } catch (const std::exception& erro) {
+        resultado.Mensagem = "Erro na geração do PDF do pedido: " + std::string(erro.what());
+        return resultado;
+    }
+    resultado = GeraRelatorioPedido(conexao, sessao, idPedido, false, {});
+    if (!resultado.Resultado)
+        resultado.Mensagem = "Erro na geração do PDF do pedido: " + resultado.Mensagem;
+    return resultado;
+}
+
 } // namespace sisrep

@@ -47,4 +47,10 @@ TResultado GeraRelatorioPedido(Conexao& conexao, const TSessaoSistema& sessao, s
                                bool visualizar, const std::string& arquivo, QWidget* pai = nullptr,
                                std::string* arquivoGerado = nullptr);
 
+/// The PDF an order leaves in `PastaPdf` before it is deleted (its only copy afterwards), under the
+/// default name. An order with nothing printable (a header alone, items whose products left the
+/// catalogue) has nothing to keep: true without a file. False with "Erro na geração do PDF do
+/// pedido: " and the reason when the PDF could not be written: the order must then stay.
+TResultado GuardaPdfPedidoExcluido(Conexao& conexao, const TSessaoSistema& sessao, std::int64_t idPedido);
+
 } // namespace sisrep

@@ -947,9 +947,15 @@ void TfrmCadastroPedidos::AlteraSituacaoPedido(const QString& pergunta, bool exc
         return;
     if (!ui::Confirma(this, pergunta))
         return;
-    // A deleted order leaves its last PDF in the PDF folder; an order without items has none to leave.
-    if (excluir)
-        GeraRelatorioPedido(m_conexao, m_sessao, m_numeroPedido, false, {}, this);
+    // A deleted order leaves its last PDF in the PDF folder (one without items has none to leave):
+    // an order whose PDF cannot be written stays.
+    if (excluir) {
+        const TResultado pdf = GuardaPdfPedidoExcluido(m_conexao, m_sessao, m_numeroPedido);
+        if (!pdf.Resultado) {
+            ui::MensagemErro(this, QString::fromStdString(pdf.Mensagem));
+            return;
+        }
+    }
     try {
         if (excluir)
             ExcluiPedido(m_conexao, m_numeroPedido);

@@ -82,9 +82,16 @@ void TfrmConsultaPedidos::MontaTela() {
 
     const auto botaoData = [this](QLineEdit* campo) {
         auto* botao = new QToolButton(this);
+        botao->setObjectName(campo == meDataI ? QStringLiteral("btDataI") : QStringLiteral("btDataF"));
         botao->setText(QStringLiteral("..."));
         botao->setFocusPolicy(Qt::NoFocus);
-        connect(botao, &QToolButton::clicked, this, [campo] { SelecionaData(campo); });
+        connect(botao, &QToolButton::clicked, this, [this, campo] {
+            const QString antes = campo->text();
+            SelecionaData(campo);
+            // A date picked changes the field as typing does: the list no longer answers it.
+            if (campo->text() != antes)
+                FechaLista();
+        });
         return botao;
     };
     auto* btCliente = new QToolButton(this);
@@ -438,7 +445,7 @@ void TfrmConsultaPedidos::Exclui() {
     if (!ui::Confirma(this, QStringLiteral("Tem certeza que deseja excluir o pedido?")))
         return;
     // The PDF written first is the only copy left of a deleted order: without it nothing is deleted.
-    const TResultado pdf = GeraRelatorioPedido(m_conexao, m_sessao, atual->IDPEDIDO, false, {}, this);
+    const TResultado pdf = GuardaPdfPedidoExcluido(m_conexao, m_sessao, atual->IDPEDIDO);
     if (!pdf.Resultado) {
         ui::MensagemErro(this, Texto(pdf.Mensagem));
         return;
