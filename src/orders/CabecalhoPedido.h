@@ -32,8 +32,12 @@ struct CabecalhoPedido {
     double VALORFRETE = 0;
     std::string OBSERVACOES; ///< at most 200 characters
     TDadosNovoCliente NovoCliente;
-    /// The cash-discount tier (`TB_DESCONTO_AV.CODIGO`) of an order paid à vista.
+    /// The cash-discount tier (`TB_DESCONTO_AV.CODIGO`) of an order paid à vista; 0 (no tier) is
+    /// stored as such, a tier only when the order is paid à vista.
     std::optional<std::int64_t> DESCONTO_AVISTA;
+    /// The branch: 0 for an order typed here, −1 for one generated from the distributor's balances.
+    /// Written on the first save only.
+    std::int64_t FILIAL = 0;
     std::int64_t CODIGOPRAZO = 0; ///< the payment term (`TB_PRAZO.CODIGO`)
 
     // Read back on load only.

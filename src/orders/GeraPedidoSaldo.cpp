@@ -27,6 +27,9 @@ std::int64_t GeraPedidoSaldo(Conexao& conexao, const TSessaoSistema& sessao, dou
     const std::int64_t transportadora = cliente.InteiroColuna(2);
     cabecalho.CODIGOTRANSPORTADORA = transportadora == 0 ? 1 : transportadora;
     cabecalho.NovoCliente.FisicaJuridica = std::string(1, 'J');
+    // Not a branch's order, and no cash tier: what the distributor's side expects of a generated order.
+    cabecalho.FILIAL = -1;
+    cabecalho.DESCONTO_AVISTA = 0;
     return GravaPedido(conexao, cabecalho, hoje, sessao.DataAtualizacao);
 }
 

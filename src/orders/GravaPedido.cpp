@@ -64,16 +64,15 @@ ColunasTexto(const CabecalhoPedido& c, const std::string& hoje, const std::strin
 void VinculaNumeros(Comando& comando, const CabecalhoPedido& c) {
     comando.Real(":CODIGOTRANSPORTADORA", static_cast<double>(c.CODIGOTRANSPORTADORA));
     comando.Real(":VALORFRETE", c.VALORFRETE);
-    if (c.AVISTA && c.DESCONTO_AVISTA)
+    if (c.DESCONTO_AVISTA && (c.AVISTA || *c.DESCONTO_AVISTA == 0))
         comando.Real(":DESCONTO_AVISTA", static_cast<double>(*c.DESCONTO_AVISTA));
     else
         comando.Nulo(":DESCONTO_AVISTA");
     comando.Real(":CODIGOPRAZO", static_cast<double>(c.CODIGOPRAZO));
-    comando.Inteiro(":FILIAL", 0);
 }
 
-constexpr std::array<const char*, 5> kColunasNumericas = {"CODIGOTRANSPORTADORA", "VALORFRETE",
-                                                          "DESCONTO_AVISTA", "CODIGOPRAZO", "FILIAL"};
+constexpr std::array<const char*, 4> kColunasNumericas = {"CODIGOTRANSPORTADORA", "VALORFRETE",
+                                                          "DESCONTO_AVISTA", "CODIGOPRAZO"};
 
 } // namespace
 
@@ -101,9 +100,10 @@ std::int64_t GravaPedido(Conexao& conexao, CabecalhoPedido& cabecalho, const std
         atualiza.Inteiro(":IDPEDIDO", cabecalho.IDPEDIDO);
         atualiza.Executa();
     } else {
-        std::string nomes = "DATAPEDIDO, ENVIADO, VALOR, STATUS_PEDIDO, ATIVO, DATABUSCA, EMAIL_ENVIADO";
+        std::string nomes =
+            "DATAPEDIDO, ENVIADO, VALOR, STATUS_PEDIDO, ATIVO, DATABUSCA, EMAIL_ENVIADO, FILIAL";
         // EMAIL_ENVIADO starts empty, not NULL: a literal, since an empty bound text is stored as NULL.
-        std::string valores = ":DATAPEDIDO, 'N', 0, 'Aberto', 'S', :DATABUSCA, ''";
+        std::string valores = ":DATAPEDIDO, 'N', 0, 'Aberto', 'S', :DATABUSCA, '', :FILIAL";
         for (const auto& [nome, valor] : colunas) {
             nomes += std::string(", ") + nome;
             valores += std::string(", :") + nome;
@@ -113,7 +113,9 @@ std::int64_t GravaPedido(Conexao& conexao, CabecalhoPedido& cabecalho, const std
             valores += std::string(", :") + nome;
         }
         Comando insere = conexao.Prepara("INSERT INTO TB_PEDIDO (" + nomes + ") VALUES (" + valores + ")");
-        insere.Texto(":DATAPEDIDO", hoje).Texto(":DATABUSCA", DataBusca(hoje));
+        insere.Texto(":DATAPEDIDO", hoje)
+            .Texto(":DATABUSCA", DataBusca(hoje))
+            .Inteiro(":FILIAL", cabecalho.FILIAL);
         for (const auto& [nome, valor] : colunas)
             insere.Texto((":" + std::string(nome)).c_str(), valor);
         VinculaNumeros(insere, cabecalho);

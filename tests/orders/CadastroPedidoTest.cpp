@@ -2,6 +2,7 @@
 // payment condition text, the item list, the typed product and the price check.
 #include "orders/ClientePedido.h"
 #include "orders/CondicaoPagamento.h"
+#include "orders/GeraPedidoSaldo.h"
 #include "orders/GravaItemPedido.h"
 #include "orders/GravaPedido.h"
 #include "orders/ItensPedidoTela.h"
@@ -235,6 +236,29 @@ TEST_F(CadastroPedidoBanco, GravaNovoAtualizaRecarregaCancelaEExclui) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM TB_ITENS_PEDIDO"), 0);
     EXPECT_EQ(Texto("SELECT TIPOATUALIZACAO FROM TB_PEDIDOSABERTO WHERE IDPEDIDO = " + std::to_string(id)),
               "E");
+}
+
+// An order generated from the distributor's balances: branch −1 and no cash tier (0), the branch
+// kept when the entry screen saves it again.
+TEST_F(CadastroPedidoBanco, PedidoGeradoDosSaldos) {
+    TSessaoSistema sessao;
+    sessao.DataAtualizacao = "05/03/2026 08:00";
+    const auto id = GeraPedidoSaldo(m_conexao, sessao, 101, "05/03/2026");
+    const std::string onde = " FROM TB_PEDIDO WHERE IDPEDIDO = " + std::to_string(id);
+    EXPECT_EQ(Valor("SELECT FILIAL" + onde), -1);
+    EXPECT_FALSE(Nulo("SELECT DESCONTO_AVISTA" + onde));
+    EXPECT_EQ(Valor("SELECT DESCONTO_AVISTA" + onde), 0);
+    EXPECT_EQ(Texto("SELECT CODIGOCLIENTE || CODIGOFATURAMENTO || TIPOFRETE || AVISTA" + onde),
+              "00010106040FOBN");
+    EXPECT_EQ(Valor("SELECT CODIGOTRANSPORTADORA" + onde), 15);
+
+    auto c = CarregaPedido(m_conexao, id);
+    ASSERT_TRUE(c);
+    CabecalhoPedido tela; // the entry screen builds the header from its fields
+    tela.IDPEDIDO = id;
+    tela.CODIGOCLIENTE = c->CODIGOCLIENTE;
+    GravaPedido(m_conexao, tela, "06/03/2026", "");
+    EXPECT_EQ(Valor("SELECT FILIAL" + onde), -1);
 }
 
 TEST_F(CadastroPedidoBanco, ClienteTransportadoraEUFDoVendedor) {
