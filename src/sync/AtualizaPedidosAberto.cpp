@@ -35,6 +35,11 @@ void Liga(Comando& c, const char* nome, const std::optional<std::string>& valor)
 
 } // namespace
 
+TSMClient::Json ParametrosPedidosAberto(const TSessaoSistema& sessao) {
+    // The queue holds a seller's orders whatever the edition: the server files them under "VENDEDOR".
+    return TSMClient::Json{{"TIPO", "VENDEDOR"}, {"CODIGO", std::llround(sessao.CodigoVendedor)}};
+}
+
 bool TemPedidosAbertoParaEnviar(Conexao& local) {
     return local.ConsultaInteiro("SELECT COUNT(*) FROM TB_PEDIDOSABERTO WHERE ENVIADO = 'N'") > 0;
 }
@@ -78,10 +83,7 @@ ResultadoPedidosAberto AtualizaPedidosAberto(Conexao& local, ConexaoRest& rest, 
         TFDJSONDataSets lista;
         lista.Adiciona(std::move(tabela));
         TSMClient servidor(rest);
-        const auto resposta =
-            servidor.PedidosAbertoJSON(TSMClient::Json{{"TIPO", sessao.TipoSistema.NomeLongo},
-                                                       {"CODIGO", std::llround(sessao.CodigoVendedor)}},
-                                       std::move(lista));
+        const auto resposta = servidor.PedidosAbertoJSON(ParametrosPedidosAberto(sessao), std::move(lista));
         const Tabela& aceitas = ListaRecebida(resposta).TabelaNaPosicao(0);
         const auto n = static_cast<long long>(aceitas.Linhas());
         if (n == 0)

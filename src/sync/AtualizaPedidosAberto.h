@@ -3,6 +3,7 @@
 #include "common/Progresso.h"
 #include "common/SessaoSistema.h"
 #include "server/DadosConexao.h"
+#include "server/TSMClient.h"
 
 #include <string>
 
@@ -19,6 +20,9 @@ struct ResultadoPedidosAberto {
     bool falha = false; ///< an error inside the work (FalhaAtualizacao)
     std::string erro;
 };
+
+/// The object sent with the queue: {"TIPO": "VENDEDOR", "CODIGO": the user's code}.
+TSMClient::Json ParametrosPedidosAberto(const TSessaoSistema& sessao);
 
 /// True when some row of the open-order queue waits to be sent.
 bool TemPedidosAbertoParaEnviar(Conexao& local);

@@ -111,6 +111,29 @@ private slots:
         QCOMPARE(a.NoServidor(), 2LL);
     }
 
+    // An order changed while the upload runs, and its request dropped meanwhile, goes with one more
+    // upload at the end; with nothing left unsent no further upload starts.
+    void pedidoAlteradoDuranteOEnvioVaiNoEnvioSeguinte() {
+        Ambiente a;
+        a.DoisPedidos();
+        TfrmPrincipal principal(a.conexao, a.sessao);
+        a.servidor.Http().DefineFalha("PedidosAbertoJSON", TipoFalha::Retencao);
+        principal.ExecutaPedidosAberto();
+        QVERIFY(a.servidor.Http().AguardaRetencao("PedidosAbertoJSON", std::chrono::seconds(30)));
+        a.conexao.Executa(
+            "UPDATE TB_PEDIDO SET VALOR = 30 WHERE IDPEDIDO = (SELECT MIN(IDPEDIDO) FROM TB_PEDIDO)");
+        principal.ExecutaPedidosAberto();
+        a.servidor.Http().LimpaFalhas();
+        a.servidor.Http().LiberaRetidas();
+        QTRY_VERIFY_WITH_TIMEOUT(a.NaoEnviados() == 0 && !a.sessao.AtualizandoPedidos, 30000);
+        QCOMPARE(a.NoServidor(), 2LL);
+        QCOMPARE(a.servidor.Banco().ConsultaInteiro("SELECT COUNT(*) FROM PEDIDOS_ABERTOS WHERE VENDEDOR = "
+                                                    "123 AND VALORPEDIDO = 30"),
+                 std::int64_t{1});
+        principal.ExecutaPedidosAberto();
+        QVERIFY(!a.sessao.AtualizandoPedidos);
+    }
+
     // Without a server the upload ends silently and keeps every row for the next time.
     void servidorForaDoArNadaMarca() {
         Ambiente a;

@@ -32,6 +32,15 @@ protected:
     std::int64_t NaoEnviados() { return Conta("SELECT COUNT(*) FROM TB_PEDIDOSABERTO WHERE ENVIADO = 'N'"); }
 };
 
+TEST(ParametrosPedidosAberto, SempreComoVendedor) {
+    TSessaoSistema sessao;
+    sessao.CodigoVendedor = 123;
+    sessao.TipoSistema.NomeLongo = "CLIENTES";
+    const auto json = ParametrosPedidosAberto(sessao);
+    EXPECT_EQ(json.at("TIPO"), "VENDEDOR");
+    EXPECT_EQ(json.at("CODIGO"), 123);
+}
+
 TEST_F(PedidosAbertoTest, MarcaSoOQueOServidorAceitou) {
     ASSERT_TRUE(TemPedidosAbertoParaEnviar(local));
     auto foraDoAr = Dados();

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace sisrep {
 
@@ -372,8 +373,10 @@ void TfrmPrincipal::Atualizar() {
 }
 
 void TfrmPrincipal::ExecutaPedidosAberto() {
-    if (m_sessao.AtualizandoPedidos || m_envioPedidos.Rodando())
+    if (m_sessao.AtualizandoPedidos || m_envioPedidos.Rodando()) {
+        m_outroEnvioPedidos = true; // a change made meanwhile goes with one more upload at the end
         return;
+    }
     ParametrosEnvioPedidosAberto parametros;
     try {
         if (!TemPedidosAbertoParaEnviar(m_conexao) || !ConectadoInternet())
@@ -405,6 +408,8 @@ void TfrmPrincipal::FimAtualizacaoPedidos(const ResultadoPedidosAberto&) {
     m_sessao.AtualizandoPedidos = false;
     m_ggImagens->setVisible(false);
     m_lbTavrix->setVisible(true);
+    if (std::exchange(m_outroEnvioPedidos, false))
+        ExecutaPedidosAberto(); // starts only while some row is still unsent
 }
 
 void TfrmPrincipal::DefinePropaganda(TelaEmbutida* tela, std::function<void()> carrega) {

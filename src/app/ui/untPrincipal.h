@@ -112,6 +112,7 @@ private:
     std::map<std::string, std::function<void()>> m_acoesBotoes;
     std::vector<std::function<void()>> m_avisosPrimeiraAtivacao;
     bool m_iniciaAtualizacao = false;
+    bool m_outroEnvioPedidos = false; ///< an upload was asked for while one ran
     bool m_ativado = false;
     std::function<void()> m_carregaPropaganda;
     std::string m_resultadoAtualizacaoImagens;
