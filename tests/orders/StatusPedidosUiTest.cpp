@@ -133,7 +133,11 @@ private slots:
     // balances, rounded to each product's packaging; saving it leaves the screen as it was.
     void GeraPedidoDosItensComSaldo() {
         TfrmConsultaStatusPedidos tela(*m_local, m_sessao);
+        // The main window's side bar is disabled while each query runs.
+        QList<bool> barra;
+        tela.DefineBloqueioBarra([&barra](bool bloqueia) { barra << bloqueia; });
         QCOMPARE(Consulta(tela, 1), QStringList());
+        QCOMPARE(barra, (QList<bool>{true, false}));
         QVERIFY(tela.btGerarPedido->isEnabled());
         const auto itens = tela.ItensPedidoAtual();
         QVERIFY(!itens.empty());
@@ -165,6 +169,9 @@ private slots:
         QVERIFY(viuJanela);
         QVERIFY(telaPorBaixo);
         QVERIFY(tela.isVisible());
+        // Back from the generated order the screen asks the server again.
+        QTRY_VERIFY_WITH_TIMEOUT(barra.size() == 4 && !tela.Consultando(), 20000);
+        QCOMPARE(barra, (QList<bool>{true, false, true, false}));
         QCOMPARE(leitor.mensagens.first(), QStringLiteral("Confirma a geração do pedido?"));
 
         const std::int64_t numero = m_local->ConsultaInteiro("SELECT MAX(IDPEDIDO) FROM TB_PEDIDO");

@@ -181,18 +181,20 @@ void RegistraTelasPrincipal(TfrmPrincipal& principal, Conexao& conexao, TSessaoS
         AbrePrecosCatalogo(conexao, sessao, pedido, true);
         return nullptr;
     });
-    // The order status is a modal window over the screen that asks for it (customer, ranking).
-    registro.RegistraPedido<PedidoStatusPedidos>(
-        [&principal, &conexao, &sessao](const PedidoStatusPedidos& pedido) -> TelaEmbutida* {
-            AbreStatusPedidos(&principal, conexao, sessao, pedido,
-                              [&principal] { principal.ExecutaPedidosAberto(); });
-            return nullptr;
-        });
-    // The "Relatórios" group; an online query keeps the side bar disabled while it runs.
+    // An online query keeps the side bar disabled while it runs.
     const auto bloqueiaBarra = [&principal](bool bloqueia) {
         if (auto* barra = principal.findChild<QToolBox*>(QStringLiteral("barraLateral")))
             barra->setEnabled(!bloqueia);
     };
+    // The order status is a modal window over the screen that asks for it (customer, ranking).
+    registro.RegistraPedido<PedidoStatusPedidos>(
+        [&principal, &conexao, &sessao, bloqueiaBarra](const PedidoStatusPedidos& pedido) -> TelaEmbutida* {
+            AbreStatusPedidos(
+                &principal, conexao, sessao, pedido, [&principal] { principal.ExecutaPedidosAberto(); },
+                bloqueiaBarra);
+            return nullptr;
+        });
+    // The "Relatórios" group.
     for (TelaLateralAnalise& tela : TelasAnalise(conexao, sessao, bloqueiaBarra))
         principal.RegistraTela(tela.botao, tela.classe, std::move(tela.fabrica));
     // The customer chart is a modal report over the screen that asks for it (customers, order history).

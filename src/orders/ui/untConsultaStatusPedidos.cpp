@@ -142,9 +142,8 @@ void TfrmConsultaStatusPedidos::AtualizaBotoes() {
 
 void TfrmConsultaStatusPedidos::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
-    // The opener sets the customer before showing: the query runs as the screen first comes up.
-    if (CodigoCliente > 0 && !m_consultou) {
-        m_consultou = true;
+    // The opener sets the customer before showing: the query runs as the screen comes up.
+    if (CodigoCliente > 0) {
         QTimer::singleShot(0, this, [this] {
             if (!m_consultando)
                 Pesquisa();
@@ -176,6 +175,8 @@ bool TfrmConsultaStatusPedidos::eventFilter(QObject* objeto, QEvent* evento) {
 
 void TfrmConsultaStatusPedidos::Trabalhando(bool sim) {
     m_consultando = sim;
+    if (m_bloqueiaBarra)
+        m_bloqueiaBarra(sim);
     pbAnimacao->setVisible(sim);
     btPesquisar->setEnabled(!sim);
     btFechar->setEnabled(!sim);
@@ -321,10 +322,14 @@ void TfrmConsultaStatusPedidos::GeraPedido() {
         janela.exec();
     }
     AtualizaBotoes();
+    // Back on top: what the distributor holds may have moved meanwhile, the items owed included.
+    if (CodigoCliente > 0)
+        Pesquisa();
 }
 
 void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
-                       const PedidoStatusPedidos& pedido, std::function<void()> envioPedidos) {
+                       const PedidoStatusPedidos& pedido, std::function<void()> envioPedidos,
+                       std::function<void(bool)> bloqueiaBarra) {
     if (!ConectadoInternet()) {
         ui::MensagemErro(pai, QString::fromUtf8(kInternetParaStatusPedidos));
         return;
@@ -339,6 +344,7 @@ void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
     tela.lbCliente->show();
     tela.CodigoCliente = valor;
     tela.DefineEnvioPedidosAbertos(std::move(envioPedidos));
+    tela.DefineBloqueioBarra(std::move(bloqueiaBarra));
     if (pai)
         tela.move(pai->mapToGlobal(QPoint(0, 0)));
     tela.exec();

@@ -21,8 +21,8 @@ struct PedidoStatusPedidos;
 struct TSessaoSistema;
 
 /// @brief Where one customer's orders stand at the distributor and which items are still owed:
-/// asked of the server on a worker whenever the screen comes up with a customer, or on
-/// "&Pesquisar Pedidos".
+/// asked of the server on a worker whenever the screen comes up with a customer or comes back from
+/// the order it generated, or on "&Pesquisar Pedidos".
 class TfrmConsultaStatusPedidos : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +39,8 @@ public:
     void GeraPedido();
     /// Started after the generated order's changes: the open-order upload.
     void DefineEnvioPedidosAbertos(std::function<void()> envio) { m_envioPedidos = std::move(envio); }
+    /// Disables (true) and enables again (false) the main window's side bar around each query.
+    void DefineBloqueioBarra(std::function<void(bool)> bloqueia) { m_bloqueiaBarra = std::move(bloqueia); }
 
     double CodigoCliente = 0;
     bool ConectouServidor = false;
@@ -69,8 +71,8 @@ private:
     Conexao& m_conexao;
     TSessaoSistema& m_sessao;
     bool m_consultando = false;
-    bool m_consultou = false; ///< asked once as the screen first came up: showing it again does not ask again
     std::function<void()> m_envioPedidos;
+    std::function<void(bool)> m_bloqueiaBarra;
     std::vector<PedidoServidor> m_pedidos;
     std::vector<ItemPedidoServidor> m_itens;
     QStandardItemModel* m_modeloPedidos = nullptr;
@@ -78,8 +80,10 @@ private:
 };
 
 /// Opens the status screen modally for the request's customer, after the Internet check.
-/// `envioPedidos` starts the open-order upload after a generated order changed.
+/// `envioPedidos` starts the open-order upload after a generated order changed; `bloqueiaBarra`
+/// disables the main window's side bar while a query runs.
 void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
-                       const PedidoStatusPedidos& pedido, std::function<void()> envioPedidos = {});
+                       const PedidoStatusPedidos& pedido, std::function<void()> envioPedidos = {},
+                       std::function<void(bool)> bloqueiaBarra = {});
 
 } // namespace sisrep
