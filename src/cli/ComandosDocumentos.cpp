@@ -8,6 +8,7 @@
 #include "common/MensagemEmail.h"
 #include "common/Relogio.h"
 #include "common/Sistema.h"
+#include "common/Utf8.h"
 #include "database/Conexao.h"
 #include "orders/EnvioEmailPedido.h"
 #include "orders/GeradorPdfPedido.h"
@@ -105,19 +106,13 @@ int PedidoEmail(const ContextoCli& contexto) {
         Erro("Erro na geração do PDF do pedido: " + pdf.Mensagem);
         return 1;
     }
-    // The kind the order screen passes: a quotation wins over a complement.
-    const auto linhas = CarregaPedidoRelatorio(local, id);
-    if (tipo < 0) {
-        Comando flags =
-            local.Prepara("SELECT COTACAO, COMPLEMENTO FROM TB_PEDIDO WHERE IDPEDIDO = :IDPEDIDO");
-        flags.Inteiro(":IDPEDIDO", id);
-        tipo = 0;
-        if (flags.Proxima())
-            tipo = flags.TextoColuna(0) == "S" ? 1 : flags.TextoColuna(1) == "S" ? 2 : 0;
-    }
-    const TextoEmail texto =
-        MontaTextoEmail(id, tipo, linhas.empty() ? std::string() : linhas.front().NOME_CLIENTE,
-                        sessao.NomeVendedor, LeEmpresaSmtp(local).RAZAO, Agora().hora);
+    // The kind, name and signature the order screen passes: a quotation wins over a complement.
+    const DestinoEmailPedido destino =
+        LeDestinoEmailPedido(local, id, OrigemEmailPedido::Digitacao, sessao.NomeVendedor);
+    if (tipo < 0)
+        tipo = destino.tipoDocumento;
+    const TextoEmail texto = MontaTextoEmail(id, tipo, CortaCaracteres(destino.nome, 60), destino.assinatura,
+                                             LeEmpresaSmtp(local).RAZAO, Agora().hora);
     const DocumentoEmail documento{destinatario, anexo, texto.assunto, texto.mensagem, id};
     ResultadoSmtp r;
     try {

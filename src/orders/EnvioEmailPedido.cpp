@@ -76,7 +76,7 @@ MensagemSmtp MontaMensagemDocumento(Conexao& conexao, const TSessaoSistema& sess
     m.assunto = documento.assunto;
     m.html = documento.mensagem;
     if (!documento.anexo.empty())
-        m.anexo = sessao.PastaSistema + "PDF/" + documento.anexo;
+        m.anexo = sessao.PastaPdf + documento.anexo;
     if (sessao.TipoSistema.NomeLongo != "VENDEDOR") {
         if (!Apara(emailVendedorCliente).empty())
             m.copia.push_back(Apara(emailVendedorCliente));
@@ -93,6 +93,37 @@ MensagemSmtp MontaMensagemDocumento(Conexao& conexao, const TSessaoSistema& sess
         }
     }
     return m;
+}
+
+DestinoEmailPedido LeDestinoEmailPedido(Conexao& conexao, std::int64_t idPedido, OrigemEmailPedido origem,
+                                        const std::string& nomeVendedor) {
+    Comando c = conexao.Prepara(
+        "SELECT TRIM(P.CODIGOCLIENTE) = '0', P.EMAIL, P.RAZAO, C.EMAIL, C.RAZAO, C.VENDEDOR, P.COTACAO, "
+        "P.COMPLEMENTO, C.EMAIL_VENDEDOR FROM TB_PEDIDO P LEFT JOIN TB_CLIENTE C ON C.CODIGO = "
+        "P.CODIGOCLIENTE WHERE P.IDPEDIDO = :IDPEDIDO");
+    c.Inteiro(":IDPEDIDO", idPedido);
+    DestinoEmailPedido d;
+    if (!c.Proxima())
+        return d;
+    const bool novoCliente = c.InteiroColuna(0) != 0;
+    const std::string emailPedido = c.TextoColuna(1);
+    const std::string razaoPedido = c.TextoColuna(2);
+    const std::string emailCliente = c.TextoColuna(3);
+    const std::string razaoCliente = c.TextoColuna(4);
+    const std::string vendedor = Apara(c.TextoColuna(5));
+    d.tipoDocumento = c.TextoColuna(6) == "S" ? 1 : c.TextoColuna(7) == "S" ? 2 : 0;
+    d.emailVendedor = c.TextoColuna(8);
+    if (origem == OrigemEmailPedido::Digitacao) {
+        d.email = novoCliente ? emailPedido : emailCliente;
+        d.nome = novoCliente ? razaoPedido : razaoCliente;
+        d.assinatura = nomeVendedor;
+    } else {
+        d.email = Apara(emailCliente).empty() ? emailPedido : emailCliente;
+        // A customer not yet registered has no row: the order keeps the name it was typed with.
+        d.nome = c.Nula(4) ? razaoPedido : razaoCliente;
+        d.assinatura = vendedor.empty() ? nomeVendedor : vendedor;
+    }
+    return d;
 }
 
 void RegistraEmailEnviado(Conexao& conexao, std::int64_t pedido, const std::string& destinatario) {

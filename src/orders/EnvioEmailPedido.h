@@ -44,6 +44,25 @@ MensagemSmtp MontaMensagemDocumento(Conexao& conexao, const TSessaoSistema& sess
                                     const DocumentoEmail& documento,
                                     const std::string& emailVendedorCliente = {});
 
+/// Where an order's e-mail is asked for: the order entry screens, or the order query.
+enum class OrigemEmailPedido { Digitacao, Consulta };
+
+/// @brief Who an order's e-mail goes to and how it is written.
+struct DestinoEmailPedido {
+    std::string email;         ///< the recipient offered in the window
+    std::string nome;          ///< the customer's name in the body
+    std::string assinatura;    ///< who signs the body
+    int tipoDocumento = 0;     ///< 1 quotation (wins), 2 complement, 0 order
+    std::string emailVendedor; ///< the customer's seller, copied in a customer edition
+};
+
+/// The order's recipient, name, signature and kind. From the entry screens: the registered
+/// customer's `EMAIL` (the order's own for customer "0") signed by `nomeVendedor`. From the order
+/// query: `TB_CLIENTE.EMAIL`, or the order's own e-mail when that is blank, signed by the customer's
+/// `TB_CLIENTE.VENDEDOR` (`nomeVendedor` when there is none). An unknown order gives empty texts.
+DestinoEmailPedido LeDestinoEmailPedido(Conexao& conexao, std::int64_t idPedido, OrigemEmailPedido origem,
+                                        const std::string& nomeVendedor);
+
 /// After the server accepted an order's e-mail: the recipients (cut to 255 characters) and today.
 void RegistraEmailEnviado(Conexao& conexao, std::int64_t pedido, const std::string& destinatario);
 

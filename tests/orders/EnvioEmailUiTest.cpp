@@ -183,6 +183,41 @@ private slots:
                  std::string("nova@era.com.br"));
     }
 
+    // From the order query: the customer's own address, or the order's when the customer has none,
+    // signed by the customer's seller; from the entry screen, signed by the user.
+    void DaConsultaAssinaOVendedorDoCliente() {
+        m_banco->Executa("UPDATE TB_PEDIDO SET EMAIL = 'pedido@autopecas.com.br' WHERE IDPEDIDO = 123");
+        struct Caso {
+            OrigemEmailPedido origem;
+            const char* emailCliente;
+            QString esperado;
+            std::string assinatura;
+        };
+        const Caso casos[] = {
+            {OrigemEmailPedido::Consulta, "compras@autopecas.com.br", "compras@autopecas.com.br",
+             "JOÃO VENDEDOR.<br>"},
+            {OrigemEmailPedido::Consulta, "  ", "pedido@autopecas.com.br", "JOÃO VENDEDOR.<br>"},
+            {OrigemEmailPedido::Digitacao, "compras@autopecas.com.br", "compras@autopecas.com.br",
+             "Ana.<br>"},
+        };
+        for (const Caso& caso : casos) {
+            m_banco->Prepara("UPDATE TB_CLIENTE SET EMAIL = ? WHERE CODIGO = '000101'")
+                .Texto(1, caso.emailCliente)
+                .Executa();
+            QString email;
+            std::string mensagem;
+            test::NaProximaJanela<TfrmEnvioEmail>([&](TfrmEnvioEmail* janela) {
+                email = janela->edEmail->text();
+                mensagem = janela->Mensagem;
+                janela->reject();
+            });
+            QVERIFY(!AbreEnvioEmailPedido(nullptr, *m_banco, m_sessao, 123, caso.origem));
+            QCOMPARE(email, caso.esperado);
+            QVERIFY2(mensagem.find("AUTO PEÇAS CAMPINAS LTDA.<br>" + caso.assinatura) != std::string::npos,
+                     mensagem.c_str());
+        }
+    }
+
     // A list is e-mailed like an order, and records nothing in any order.
     void ListaNaoMarcaPedido() {
         std::ofstream(Pdf() + "Promocao.PDF", std::ios::binary) << "%PDF-1.4 lista";

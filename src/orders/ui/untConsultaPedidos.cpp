@@ -473,7 +473,7 @@ void TfrmConsultaPedidos::EnviaEmail() {
     const auto atual = PedidoAtual();
     if (!atual)
         return;
-    AbreEnvioEmailPedido(this, m_conexao, m_sessao, atual->IDPEDIDO);
+    AbreEnvioEmailPedido(this, m_conexao, m_sessao, atual->IDPEDIDO, OrigemEmailPedido::Consulta);
     Atualiza(); // shows EMAIL_ENVIADO and DATA_ENVIO
 }
 

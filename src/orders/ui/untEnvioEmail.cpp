@@ -127,7 +127,7 @@ void TfrmEnvioEmail::EnviaEmail() {
     if (!btFechar->isEnabled())
         return;
     const std::string anexo = Apara(edAnexo->text().toStdString());
-    const std::string pasta = m_sessao.PastaSistema + "PDF/";
+    const std::string& pasta = m_sessao.PastaPdf;
     if (!anexo.empty() && !std::filesystem::is_regular_file(pasta + anexo)) {
         ui::MensagemErro(this, Q("Arquivo " + anexo + " não foi localizado."));
         QDialog::reject();
