@@ -1,7 +1,7 @@
 #include "orders/MontaItemPedido.h"
 
+#include "common/ArredondaMultiplo.h"
 #include "common/Textos.h"
-#include "orders/ArredondaMultiplo.h"
 #include "orders/CalculaPrecoProduto.h"
 #include "orders/CodigoFaturamento.h"
 #include "orders/DescontosMaximos.h"

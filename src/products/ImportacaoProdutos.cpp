@@ -1,5 +1,7 @@
 #include "products/ImportacaoProdutos.h"
 
+#include "common/ArredondaMultiplo.h"
+#include "common/Arredondamento.h"
 #include "common/Formatacao.h"
 #include "common/Textos.h"
 #include "common/Utf8.h"
@@ -20,17 +22,44 @@ constexpr double kQuantidadeMaxima = 999999.99;
 constexpr const char* kFormatoInvalido = "Tamanho do código, quantidade ou número do item inválido";
 constexpr const char* kCodigoInvalido = "Tamanho do código inválido";
 constexpr const char* kNaoExiste = "Produto não Existe na Base de dados ou tem o preço zerado.";
+constexpr const char* kQuantidadeExcedida = "Quantidade maior que a permitida (999.999,99)";
 
 struct ProdutoImportavel {
     std::string codigo;
     bool liberado = true;
+    double embalagem = 0;
 };
 
-// Every product that may be imported, by the key the file uses (code or reference), with its own
-// code. One pass over the catalogue: the reference has no index, and a file may have 100 000 lines.
-std::unordered_map<std::string, ProdutoImportavel> Produtos(Conexao& conexao, const ParametrosImportacao& p) {
+// Every product that may be imported, by the key the file uses (code or reference) as stored, and
+// by that key in upper case for a file that writes it otherwise (nothing when two stored keys differ
+// only in case). One pass over the catalogue: the reference has no index, and a file may have
+// 100 000 lines.
+class ProdutosImportaveis {
+public:
+    void Adiciona(std::string chave, ProdutoImportavel produto) {
+        const std::string maiuscula = Maiusculas(chave);
+        if (!m_exatos.try_emplace(std::move(chave), produto).second)
+            return; // the lowest code wins a shared reference
+        const auto [posicao, nova] = m_semCaixa.try_emplace(maiuscula, produto);
+        if (!nova)
+            posicao->second.reset(); // "ab1" and "AB1" both stored: only the exact key finds either
+    }
+    const ProdutoImportavel* Busca(const std::string& chave) const {
+        if (const auto exato = m_exatos.find(chave); exato != m_exatos.end())
+            return &exato->second;
+        const auto outro = m_semCaixa.find(Maiusculas(chave));
+        return outro != m_semCaixa.end() && outro->second ? &*outro->second : nullptr;
+    }
+
+private:
+    std::unordered_map<std::string, ProdutoImportavel> m_exatos;
+    std::unordered_map<std::string, std::optional<ProdutoImportavel>> m_semCaixa;
+};
+
+ProdutosImportaveis Produtos(Conexao& conexao, const ParametrosImportacao& p) {
     const bool porReferencia = p.Opcoes.chave == 1;
-    std::string sql = "SELECT TB_PRODUTO.CODIGO, TB_PRODUTO.ORIGINAL, TB_PRODUTO.LIBERADO FROM TB_PRODUTO";
+    std::string sql = "SELECT TB_PRODUTO.CODIGO, TB_PRODUTO.ORIGINAL, TB_PRODUTO.LIBERADO, "
+                      "COALESCE(TB_PRODUTO.EMBALAGEM,0) FROM TB_PRODUTO";
     if (p.Tipo == TipoImportacao::tiItemPedido)
         sql += " LEFT JOIN TB_NEGOCIADO ON (TB_NEGOCIADO.PRODUTO = TB_PRODUTO.CODIGO)"
                " AND (TB_NEGOCIADO.CLIENTE = :CLIENTE)"
@@ -42,13 +71,14 @@ std::unordered_map<std::string, ProdutoImportavel> Produtos(Conexao& conexao, co
     Comando consulta = conexao.Prepara(sql);
     if (p.Tipo == TipoImportacao::tiItemPedido)
         consulta.Texto(":CLIENTE", fmt::format("{:06}", p.Cliente > 0 ? p.Cliente : 0));
-    std::unordered_map<std::string, ProdutoImportavel> produtos;
+    ProdutosImportaveis produtos;
     while (consulta.Proxima()) {
         std::string codigo = consulta.TextoColuna(0);
         std::string chave = porReferencia ? consulta.TextoColuna(1) : codigo;
-        if (!chave.empty()) // the lowest code wins a shared reference
-            produtos.try_emplace(std::move(chave),
-                                 ProdutoImportavel{std::move(codigo), consulta.TextoColuna(2) != "N"});
+        if (!chave.empty())
+            produtos.Adiciona(
+                std::move(chave),
+                ProdutoImportavel{std::move(codigo), consulta.TextoColuna(2) != "N", consulta.RealColuna(3)});
     }
     return produtos;
 }
@@ -97,11 +127,13 @@ LinhaLida LeLinhaPedido(std::string_view texto, std::string_view removidos) {
         return lida;
     }
     // Beyond the file's form: what the order could never take is refused here, with its reason.
-    if (!(*quantidade > 0))
+    // The quantity field keeps two decimals: the file's quantity is taken as the field would show it.
+    const double duasCasas = Arredonda(*quantidade, 2);
+    if (!(duasCasas > 0))
         lida.erro = TextoErroImportacao(lida.codigo, "Quantidade deve ser maior que zero");
-    else if (*quantidade > kQuantidadeMaxima)
-        lida.erro = TextoErroImportacao(lida.codigo, "Quantidade maior que a permitida (999.999,99)");
-    lida.quantidade = *quantidade;
+    else if (duasCasas > kQuantidadeMaxima)
+        lida.erro = TextoErroImportacao(lida.codigo, kQuantidadeExcedida);
+    lida.quantidade = duasCasas;
     lida.item = *item;
     return lida;
 }
@@ -118,7 +150,7 @@ LinhaLida LeLinhaPromocao(std::string_view texto, std::string_view removidos) {
 } // namespace
 
 std::string LimpaCodigoImportado(std::string_view codigo, std::string_view removidos) {
-    return Maiusculas(LimpaTexto(RemoveCaracteres(codigo, removidos), true));
+    return LimpaTexto(RemoveCaracteres(codigo, removidos), true);
 }
 
 ResultadoImportacao ValidaImportacao(Conexao& conexao, const std::vector<std::string>& linhas,
@@ -133,7 +165,12 @@ ResultadoImportacao ValidaImportacao(Conexao& conexao, const std::vector<std::st
         resultado.Erros.push_back({linha, std::move(texto), arquivo});
     };
 
-    std::vector<std::optional<LinhaImportacao>> aceitas;
+    // An accepted line, with the note of a quantity the sales multiple changed.
+    struct Aceita {
+        LinhaImportacao linha;
+        std::string aviso;
+    };
+    std::vector<std::optional<Aceita>> aceitas;
     std::unordered_map<std::string, std::size_t> posicao; // product code -> its accepted line
     const auto total = static_cast<long long>(linhas.size());
     for (long long k = 1; k <= total && !(progresso && progresso->Cancelado()); ++k) {
@@ -144,32 +181,48 @@ ResultadoImportacao ValidaImportacao(Conexao& conexao, const std::vector<std::st
             const LinhaLida lida = parametros.Tipo == TipoImportacao::tiItemPedido
                                        ? LeLinhaPedido(Apara(texto), removidos)
                                        : LeLinhaPromocao(Apara(texto), removidos);
-            const auto achado = lida.erro.empty() ? produtos.find(lida.codigo) : produtos.end();
+            const bool pedido = parametros.Tipo == TipoImportacao::tiItemPedido;
+            const ProdutoImportavel* achado = lida.erro.empty() ? produtos.Busca(lida.codigo) : nullptr;
+            // Rounded to the sales multiple as the quantity field does when it is typed.
+            const double quantidade =
+                achado && pedido ? ArredondaMultiplo(2, achado->embalagem, lida.quantidade) : lida.quantidade;
             if (!lida.erro.empty()) {
                 erro(k, lida.erro);
-            } else if (achado == produtos.end()) {
+            } else if (!achado) {
                 erro(k, TextoErroImportacao(lida.codigo, kNaoExiste));
-            } else if (!achado->second.liberado && parametros.Tipo == TipoImportacao::tiItemPedido) {
+            } else if (!achado->liberado && pedido) {
                 // Caught here rather than when confirming, where it would stop the whole list.
                 erro(k, TextoErroImportacao(lida.codigo, "Produto não liberado para venda."));
-            } else if (const auto anterior = posicao.find(achado->second.codigo); anterior != posicao.end()) {
-                const std::int64_t j = aceitas[anterior->second]->Linha;
+            } else if (quantidade > kQuantidadeMaxima) {
+                erro(k, TextoErroImportacao(lida.codigo, kQuantidadeExcedida));
+            } else if (const auto anterior = posicao.find(achado->codigo); anterior != posicao.end()) {
+                const std::int64_t j = aceitas[anterior->second]->linha.Linha;
                 const std::string duplicado = "Produto duplicado na Linha : ";
                 erro(j, TextoErroImportacao(lida.codigo, duplicado + std::to_string(k)));
                 erro(k, TextoErroImportacao(lida.codigo, duplicado + std::to_string(j)));
                 aceitas[anterior->second].reset();
                 posicao.erase(anterior);
             } else {
-                posicao.emplace(achado->second.codigo, aceitas.size());
-                aceitas.push_back(LinhaImportacao{k, achado->second.codigo, lida.quantidade, lida.item});
+                posicao.emplace(achado->codigo, aceitas.size());
+                std::string aviso;
+                if (quantidade != lida.quantidade)
+                    aviso = TextoErroImportacao(
+                        lida.codigo,
+                        MensagemQuantidadeAlterada(lida.quantidade, quantidade, achado->embalagem));
+                aceitas.push_back(
+                    Aceita{LinhaImportacao{k, achado->codigo, quantidade, lida.item}, std::move(aviso)});
             }
         }
         if (progresso)
             progresso->Gauge(k, total);
     }
-    for (auto& linha : aceitas)
-        if (linha)
-            resultado.Linhas.push_back(std::move(*linha));
+    for (auto& aceita : aceitas)
+        if (aceita) {
+            // A quantity changed is listed with the refusals, so nothing changes unseen.
+            if (!aceita->aviso.empty())
+                erro(aceita->linha.Linha, std::move(aceita->aviso));
+            resultado.Linhas.push_back(std::move(aceita->linha));
+        }
     std::stable_sort(resultado.Erros.begin(), resultado.Erros.end(),
                      [](const ErroImportacao& a, const ErroImportacao& b) { return a.LINHA < b.LINHA; });
     return resultado;

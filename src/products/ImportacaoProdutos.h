@@ -39,21 +39,25 @@ struct ParametrosImportacao {
     std::string Arquivo;
 };
 
-/// @brief The accepted lines in file order and the refused ones ordered by line.
+/// @brief The accepted lines in file order, and the refused ones and the changed quantities ordered
+/// by line.
 struct ResultadoImportacao {
     std::vector<LinhaImportacao> Linhas;
     std::vector<ErroImportacao> Erros;
 };
 
 /// A code as the import looks it up: the chosen characters removed, only the clean-text
-/// characters kept (accents reduced to their letters), in upper case as typed codes are.
+/// characters kept (accents reduced to their letters), the case as written.
 std::string LimpaCodigoImportado(std::string_view codigo, std::string_view removidos);
 
-/// Checks every line and finds its product (by code or by reference, `Opcoes.chave`; for order
-/// items only products with some price: table, promotion, previous ones or negotiated with
-/// `Cliente`; a product not released for sale is refused there too). A product on two lines is refused on
-/// both and the earlier line dropped; a third line with it is taken again. Reads only; `progresso` hears the
-/// line count and may stop the reading.
+/// Checks every line and finds its product (by code or by reference, `Opcoes.chave`, as stored, or
+/// in another case when only one product answers so; for order items only products with some
+/// price: table, promotion, previous ones or negotiated with `Cliente`; a product not released for
+/// sale is refused there too). An order item's quantity is taken with two decimals and rounded to
+/// the product's sales multiple as the quantity field does; each change is listed among the error
+/// rows ("(code) Quantidade alterada de ..."), its line still accepted. A product on two lines is
+/// refused on both and the earlier line dropped; a third line with it is taken again. Reads only;
+/// `progresso` hears the line count and may stop the reading.
 ResultadoImportacao ValidaImportacao(Conexao& conexao, const std::vector<std::string>& linhas,
                                      const ParametrosImportacao& parametros, Progresso* progresso = nullptr);
 

@@ -1,10 +1,10 @@
 // The order status screen against the reference server and its demo data.
 #include "../server/ServidorDeTeste.h"
+#include "common/ArredondaMultiplo.h"
 #include "common/SessaoSistema.h"
 #include "common/TCriptografa.h"
 #include "common/ui/RegistroTelas.h"
 #include "database/Conexao.h"
-#include "orders/ArredondaMultiplo.h"
 #include "orders/StatusPedidos.h"
 #include "orders/ui/PainelTotaisPedido.h"
 #include "orders/ui/untCadastroPedidos.h"

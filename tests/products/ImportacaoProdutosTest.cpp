@@ -170,12 +170,77 @@ TEST_F(ImportacaoProdutosTest, OpcoesDeRemocaoEOutraPaginaDeCodigos) {
     EXPECT_EQ(LimpaCodigoImportado("AB-12.3/4", p.Opcoes.CaracteresRemovidos()), "AB-1234");
     // A code written in another 8-bit page arrives with letters of this one: each goes to its plain
     // likeness, and what has none goes away.
-    EXPECT_EQ(LimpaCodigoImportado("pÇ001€", ""), "PC001E");
+    EXPECT_EQ(LimpaCodigoImportado("pÇ001€", ""), "pC001E");
     EXPECT_EQ(LimpaCodigoImportado("P\x01\"001\"", ""), "P001");
     p.Arquivo = "x.txt";
     const ResultadoImportacao r = ValidaImportacao(m_banco.Banco(), {"AB-12.3/4;1"}, p);
     ASSERT_EQ(r.Erros.size(), 1u) << "sem remover o traço, AB-1234 não existe";
     EXPECT_EQ(r.Erros[0].ERRO, "(AB-1234) Produto não Existe na Base de dados ou tem o preço zerado.");
+}
+
+// The quantity of a line is rounded to the product's sales multiple as the quantity field rounds a
+// typed one, and every change is listed with the file's errors; the line is still taken.
+TEST_F(ImportacaoProdutosTest, QuantidadeArredondadaAoMultiploEListada) {
+    m_banco.Banco().Executa("INSERT INTO TB_PRODUTO (CODIGO, DESCRICAO, PRECO, EMBALAGEM) VALUES"
+                            " ('M2', 'PAR', 5, 2), ('M6', 'CAIXA', 5, 6), ('M10', 'GRANDE', 5, 10);");
+    const ResultadoImportacao r = Le({"M2;2,5", "M6;3", "P001;2,555", "M10;999996", "M6;12;4", "M2;4"});
+    ASSERT_EQ(r.Linhas.size(), 2u);
+    EXPECT_EQ(r.Linhas[0].CODIGO, "M2");
+    EXPECT_DOUBLE_EQ(r.Linhas[0].Saldo, 2);
+    EXPECT_EQ(r.Linhas[1].CODIGO, "P001");
+    EXPECT_DOUBLE_EQ(r.Linhas[1].Saldo, 2.56); // two decimals, as the field keeps them; no multiple
+    std::vector<std::pair<std::int64_t, std::string>> erros;
+    for (const ErroImportacao& e : r.Erros)
+        erros.emplace_back(e.LINHA, e.ERRO);
+    // Line 2's change goes with the line, dropped by its duplicate on line 5; line 6 is M2 again.
+    const std::vector<std::pair<std::int64_t, std::string>> esperados = {
+        {1, "(M2) Produto duplicado na Linha : 6"},
+        {2, "(M6) Produto duplicado na Linha : 5"},
+        {4, "(M10) Quantidade maior que a permitida (999.999,99)"},
+        {5, "(M6) Produto duplicado na Linha : 2"},
+        {6, "(M2) Produto duplicado na Linha : 1"}};
+    EXPECT_EQ(erros, esperados);
+
+    const ResultadoImportacao unica = Le({"M2;2,5", "M6;3", "M2x;1"});
+    std::vector<std::pair<std::int64_t, std::string>> avisos;
+    for (const ErroImportacao& e : unica.Erros)
+        avisos.emplace_back(e.LINHA, e.ERRO);
+    const std::vector<std::pair<std::int64_t, std::string>> listados = {
+        {1, "(M2) Quantidade alterada de 2,50 para 2,00 devido ao múltiplo de venda ser 2,00"},
+        {2, "(M6) Quantidade alterada de 3,00 para 6,00 devido ao múltiplo de venda ser 6,00"},
+        {3, "(M2x) Produto não Existe na Base de dados ou tem o preço zerado."}};
+    EXPECT_EQ(avisos, listados);
+    ASSERT_EQ(unica.Linhas.size(), 2u);
+    EXPECT_DOUBLE_EQ(unica.Linhas[1].Saldo, 6);
+}
+
+// Codes are matched as stored, so a product whose code has lower-case letters can be imported; a code
+// written in another case finds the one product that answers to it.
+TEST_F(ImportacaoProdutosTest, CodigosComoGuardados) {
+    m_banco.Banco().Executa(
+        "INSERT INTO TB_PRODUTO (CODIGO, ORIGINAL, DESCRICAO, PRECO) VALUES"
+        " ('ab10', 'ref-x', 'MINUSCULO', 5), ('xy1', 'R7', 'UM', 5), ('XY1', 'R8', 'OUTRO', 5);");
+    struct Caso {
+        std::string linha;
+        int chave;
+        std::string codigo; ///< empty: not found
+    };
+    const std::vector<Caso> casos = {
+        {"ab10;1", 0, "ab10"}, {"AB10;1", 0, "ab10"}, {"xy1;1", 0, "xy1"},   {"XY1;1", 0, "XY1"},
+        {"Xy1;1", 0, ""},      {"refx;1", 1, "ab10"}, {"REFX;1", 1, "ab10"}, {"p001;1", 0, "P001"},
+    };
+    for (const Caso& c : casos) {
+        ParametrosImportacao p;
+        p.Opcoes.chave = c.chave;
+        p.Arquivo = "x.txt";
+        const ResultadoImportacao r = ValidaImportacao(m_banco.Banco(), {c.linha}, p);
+        if (c.codigo.empty()) {
+            EXPECT_TRUE(r.Linhas.empty()) << c.linha;
+        } else {
+            ASSERT_EQ(r.Linhas.size(), 1u) << c.linha;
+            EXPECT_EQ(r.Linhas[0].CODIGO, c.codigo) << c.linha;
+        }
+    }
 }
 
 TEST_F(ImportacaoProdutosTest, ArquivoDeCemMilLinhas) {

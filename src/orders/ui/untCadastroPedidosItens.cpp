@@ -2,6 +2,7 @@
 // writing, editing and removing items. The panel itself is PainelItemPedido.
 #include "orders/ui/untCadastroPedidos.h"
 
+#include "common/ArredondaMultiplo.h"
 #include "common/Arredondamento.h"
 #include "common/Erro.h"
 #include "common/Formatacao.h"
@@ -11,7 +12,6 @@
 #include "common/ui/ImagemProduto.h"
 #include "common/ui/untProdutosPedido.h"
 #include "database/Conexao.h"
-#include "orders/ArredondaMultiplo.h"
 #include "orders/CalculaPrecoProduto.h"
 #include "orders/CarregaContextoPedido.h"
 #include "orders/DescontosMaximos.h"

@@ -1,4 +1,4 @@
-#include "orders/ArredondaMultiplo.h"
+#include "common/ArredondaMultiplo.h"
 
 #include "common/Arredondamento.h"
 #include "common/Formatacao.h"
