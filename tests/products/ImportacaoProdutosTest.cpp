@@ -184,15 +184,13 @@ TEST_F(ImportacaoProdutosTest, QuantidadeArredondadaAoMultiploEListada) {
     m_banco.Banco().Executa("INSERT INTO TB_PRODUTO (CODIGO, DESCRICAO, PRECO, EMBALAGEM) VALUES"
                             " ('M2', 'PAR', 5, 2), ('M6', 'CAIXA', 5, 6), ('M10', 'GRANDE', 5, 10);");
     const ResultadoImportacao r = Le({"M2;2,5", "M6;3", "P001;2,555", "M10;999996", "M6;12;4", "M2;4"});
-    ASSERT_EQ(r.Linhas.size(), 2u);
-    EXPECT_EQ(r.Linhas[0].CODIGO, "M2");
-    EXPECT_DOUBLE_EQ(r.Linhas[0].Saldo, 2);
-    EXPECT_EQ(r.Linhas[1].CODIGO, "P001");
-    EXPECT_DOUBLE_EQ(r.Linhas[1].Saldo, 2.56); // two decimals, as the field keeps them; no multiple
+    ASSERT_EQ(r.Linhas.size(), 1u);
+    EXPECT_EQ(r.Linhas[0].CODIGO, "P001");
+    EXPECT_DOUBLE_EQ(r.Linhas[0].Saldo, 2.56); // two decimals, as the field keeps them; no multiple
     std::vector<std::pair<std::int64_t, std::string>> erros;
     for (const ErroImportacao& e : r.Erros)
         erros.emplace_back(e.LINHA, e.ERRO);
-    // Line 2's change goes with the line, dropped by its duplicate on line 5; line 6 is M2 again.
+    // A change goes with its line: lines 1 and 2 are dropped by their duplicates on lines 6 and 5.
     const std::vector<std::pair<std::int64_t, std::string>> esperados = {
         {1, "(M2) Produto duplicado na Linha : 6"},
         {2, "(M6) Produto duplicado na Linha : 5"},
