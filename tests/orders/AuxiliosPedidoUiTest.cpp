@@ -148,8 +148,9 @@ private slots:
                  qPrintable(leitor.mensagens.join('|')));
     }
 
-    // The import window on the order: a file with good and bad lines, the error listing, the removal
-    // options kept in Representante.Ini, and the confirmation adding every good line priced as typed.
+    // The import window on the order: a file with good and bad lines, the quantities rounded to the
+    // sales multiple and listed, the error listing, the removal options kept in Representante.Ini, and
+    // the confirmation adding every good line priced as typed. Enter on "..." opens the file dialog.
     void ImportacaoDeItens() {
         const std::string arquivo = m_pasta->Arquivo("itens.txt");
         std::ofstream(arquivo, std::ios::binary)
@@ -170,14 +171,27 @@ private slots:
                 QMetaObject::invokeMethod(dialogo, "accept");
             });
             QSignalSpy carregado(janela, &TfrmImportacaoProdutosPed::Carregado);
-            janela->btArquivo->click();
+            janela->btArquivo->setFocus();
+            QTest::keyClick(janela->btArquivo, Qt::Key_Return);
             QVERIFY(carregado.wait(10000));
             QCOMPARE(janela->Linhas().size(), 3u);
-            QCOMPARE(janela->Erros().size(), 3u);
-            QCOMPARE(janela->dbgErros->model()->data(janela->dbgErros->model()->index(0, 1)).toString(),
-                     QStringLiteral("Linha em Branco"));
-            QCOMPARE(janela->dbgErros->model()->data(janela->dbgErros->model()->index(1, 1)).toString(),
-                     QStringLiteral("(P003) Produto não liberado para venda."));
+            QCOMPARE(janela->Erros().size(), 5u);
+            const auto erro = [janela](int linha) {
+                return janela->dbgErros->model()->data(janela->dbgErros->model()->index(linha, 1)).toString();
+            };
+            QCOMPARE(
+                erro(0),
+                QStringLiteral(
+                    "(P001) Quantidade alterada de 7,00 para 6,00 devido ao múltiplo de venda ser 6,00"));
+            QCOMPARE(erro(1), QStringLiteral("Linha em Branco"));
+            QCOMPARE(erro(2), QStringLiteral("(P003) Produto não liberado para venda."));
+            QCOMPARE(
+                erro(4),
+                QStringLiteral(
+                    "(P005) Quantidade alterada de 1,50 para 2,00 devido ao múltiplo de venda ser 1,00"));
+            QCOMPARE(
+                janela->dbgImportacao->model()->data(janela->dbgImportacao->model()->index(0, 2)).toString(),
+                QStringLiteral("6,00"));
             QVERIFY(janela->btConfirmar->isEnabled());
             QVERIFY(janela->btImprimir->isEnabled());
             bool listagem = false;
@@ -209,7 +223,8 @@ private slots:
     }
 
     // A line that cannot be priced when confirmed (a product no longer released) leaves the order
-    // without any of the file's items, with the reason; the window stays for another try.
+    // without any of the file's items, with the reason; the window stays for another try. The path is
+    // typed in "Caminho :" and read with Enter.
     void ImportacaoTudoOuNada() {
         const std::string arquivo = m_pasta->Arquivo("itens.txt");
         std::ofstream(arquivo) << "P001;6\nP002;1\nP004;2\n";
@@ -217,7 +232,9 @@ private slots:
         bool fechouSozinha = true;
         test::NaProximaJanela<TfrmImportacaoProdutosPed>([&](TfrmImportacaoProdutosPed* janela) {
             QSignalSpy carregado(janela, &TfrmImportacaoProdutosPed::Carregado);
-            janela->Carrega(QString::fromStdString(arquivo));
+            janela->edCaminho->setFocus();
+            QTest::keyClicks(janela->edCaminho, QString::fromStdString(arquivo));
+            QTest::keyClick(janela->edCaminho, Qt::Key_Return);
             QVERIFY(carregado.wait(10000));
             QCOMPARE(janela->Linhas().size(), 3u);
             m_conexao->Executa("UPDATE TB_PRODUTO SET LIBERADO = 'N' WHERE CODIGO = 'P004'");

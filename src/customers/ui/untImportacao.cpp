@@ -1,4 +1,5 @@
 #include "customers/ui/untImportacao.h"
+#include "customers/ui/TecladoImportacao.h"
 
 #include "common/ArquivoIni.h"
 #include "common/Erro.h"
@@ -71,7 +72,6 @@ TfrmImportacao::TfrmImportacao(Conexao& conexao, TSessaoSistema& sessao, QWidget
                    this);
     edCaminho = new QLineEdit(this);
     edCaminho->setObjectName(QStringLiteral("edCaminho"));
-    edCaminho->setReadOnly(true);
     btArquivo = new QPushButton(QStringLiteral("..."), this);
     btArquivo->setObjectName(QStringLiteral("btArquivo"));
     auto* caminho = new QHBoxLayout;
@@ -155,6 +155,10 @@ TfrmImportacao::TfrmImportacao(Conexao& conexao, TSessaoSistema& sessao, QWidget
         AtualizaBotoes();
     });
     connect(btFechar, &QPushButton::clicked, this, &QDialog::reject);
+    PreparaTecladoImportacao(*this, *edCaminho, [this](const QString& arquivo) {
+        if (m_qualBotaoClick.isEmpty())
+            Carrega(arquivo);
+    });
     AtualizaBotoes();
 }
 

@@ -7,6 +7,7 @@
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
+#include "customers/ui/TecladoImportacao.h"
 #include "database/Conexao.h"
 #include "reports/RelListaErrosImportacao.h"
 
@@ -150,7 +151,6 @@ TfrmImportacaoProdutosPed::TfrmImportacaoProdutosPed(Conexao& conexao, const TSe
 
     edCaminho = new QLineEdit(this);
     edCaminho->setObjectName(QStringLiteral("edCaminho"));
-    edCaminho->setReadOnly(true);
     btArquivo = new QPushButton(QStringLiteral("..."), this);
     btArquivo->setObjectName(QStringLiteral("btArquivo"));
     btArquivo->setToolTip(QStringLiteral("Selecione o arquivo para importação."));
@@ -250,6 +250,10 @@ TfrmImportacaoProdutosPed::TfrmImportacaoProdutosPed(Conexao& conexao, const TSe
     connect(btConfirmar, &QPushButton::clicked, this, &TfrmImportacaoProdutosPed::Confirma);
     connect(btImprimir, &QPushButton::clicked, this, &TfrmImportacaoProdutosPed::ImprimeErros);
     connect(btFechar, &QPushButton::clicked, this, &QDialog::reject);
+    PreparaTecladoImportacao(*this, *edCaminho, [this](const QString& arquivo) {
+        if (m_qualBotaoClick.isEmpty() && !m_jaImportado)
+            Carrega(arquivo);
+    });
     AtualizaBotoes();
 }
 

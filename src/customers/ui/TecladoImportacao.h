@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+class QLineEdit;
+class QString;
+
+namespace sisrep {
+
+/// The keyboard of the import windows (items of an order, a customer's codes): a path typed in
+/// "Caminho :" is read with Enter (`carrega`) as one chosen with the file button, and Enter on a
+/// focused button presses it, the file button included.
+void PreparaTecladoImportacao(QDialog& janela, QLineEdit& caminho,
+                              std::function<void(const QString&)> carrega);
+
+} // namespace sisrep
