@@ -110,13 +110,26 @@ DesfechoImportacaoConversoes ImportaConversoes(Conexao& local, ServidorConversoe
     const std::string nome = NomeArquivoImportacao(arquivo);
     const auto total = static_cast<long long>(pares.size());
     long long feitos = 0;
+    Comando atual = local.Prepara(
+        "SELECT CODPRODCLIN FROM TB_CONVCLIENTEPROD WHERE (IDCLIENTE = :IDCLIENTE) AND (CODPROD = :CODPROD)");
     for (const ParConversao& par : pares) {
+        atual.Reinicia();
+        atual.Real(":IDCLIENTE", static_cast<double>(idCliente)).Texto(":CODPROD", par.CODPROD);
+        const std::optional<std::string> anterior =
+            atual.Proxima() ? std::optional<std::string>(atual.TextoColuna(0)) : std::nullopt;
+        atual.Reinicia();
         const DesfechoConversao d =
             AplicaConversaoConectado(local, servidor, idCliente, true, par.CODPROD, par.CODPRODCLIN);
         std::string motivo;
         switch (d.Situacao) {
         case SituacaoConversao::Gravada:
             ++desfecho.Gravadas;
+            if (anterior && *anterior != par.CODPRODCLIN)
+                desfecho.Substituidas.push_back(
+                    {par.LINHA,
+                     TextoErroImportacao(par.CODPROD, "Código do cliente " + *anterior + " substituído por " +
+                                                          par.CODPRODCLIN + "."),
+                     nome});
             break;
         case SituacaoConversao::Recusada:
             motivo = "Conversão recusada pelo servidor.";

@@ -44,11 +44,14 @@ struct DesfechoImportacaoConversoes {
     int Gravadas = 0;
     /// Pairs the server refused or that could not be written: one error row each.
     std::vector<ErroImportacao> Erros;
+    /// Pairs kept in place of another code the customer had for the product: one row each,
+    /// "(product) Código do cliente OLD substituído por NEW.".
+    std::vector<ErroImportacao> Substituidas;
 };
 
 /// Sends every pair to the server (include) in product-code order over one connection and writes
-/// each accepted one locally at once ("A" when the customer already has the product, else "I").
-/// A refused or failed pair becomes an error row and the run goes on.
+/// each accepted one locally at once ("A" when the customer already has the product, else "I"),
+/// noting the codes it replaced. A refused or failed pair becomes an error row and the run goes on.
 DesfechoImportacaoConversoes ImportaConversoes(Conexao& local, ServidorConversoes& servidor,
                                                std::int64_t idCliente, const std::vector<ParConversao>& pares,
                                                const std::string& arquivo, Progresso* progresso = nullptr);

@@ -40,6 +40,17 @@ QString Q(const std::string& texto) {
 
 using Leitura = std::variant<ResultadoConversoes, std::string>;
 
+QString MensagemImportacaoConversoes(const DesfechoImportacaoConversoes& d) {
+    if (d.Erros.empty() && d.Substituidas.empty())
+        return QStringLiteral("Produtos Importados com Sucesso.");
+    QString texto = QStringLiteral("Produtos Importados com Sucesso: %1.").arg(d.Gravadas);
+    if (!d.Erros.empty())
+        texto += QStringLiteral(" Não importados: %1.").arg(d.Erros.size());
+    if (!d.Substituidas.empty())
+        texto += QStringLiteral(" Códigos do cliente substituídos: %1.").arg(d.Substituidas.size());
+    return texto + QStringLiteral(" Veja a lista de erros.");
+}
+
 struct Envio {
     DesfechoImportacaoConversoes desfecho;
     int servidorPreferido = 1;
@@ -182,6 +193,10 @@ void TfrmImportacao::showEvent(QShowEvent* evento) {
 }
 
 void TfrmImportacao::done(int resultado) {
+    // The pairs on their way to the server are seen through: their outcome is listed and the screen
+    // reloads only the whole list. A reading of the file may stop.
+    if (m_qualBotaoClick == QStringLiteral("btConfirmar"))
+        return;
     if (m_trabalho)
         m_trabalho->Cancela();
     QDialog::done(resultado);
@@ -327,19 +342,16 @@ void TfrmImportacao::Confirma() {
                 emit Importado();
                 return;
             }
-            // What the server refused or could not be kept stays listed with the file's errors.
+            // What the server refused or could not be kept, and the codes replaced, stay listed with the
+            // file's errors.
             m_resultado.Pares.clear();
             m_resultado.Erros.insert(m_resultado.Erros.end(), d.Erros.begin(), d.Erros.end());
+            m_resultado.Erros.insert(m_resultado.Erros.end(), d.Substituidas.begin(), d.Substituidas.end());
             std::stable_sort(
                 m_resultado.Erros.begin(), m_resultado.Erros.end(),
                 [](const ErroImportacao& a, const ErroImportacao& b) { return a.LINHA < b.LINHA; });
             MostraResultado();
-            ui::MensagemInformacao(
-                this, d.Erros.empty() ? QStringLiteral("Produtos Importados com Sucesso.")
-                                      : QStringLiteral("Produtos Importados com Sucesso: %1. Não importados: "
-                                                       "%2 (veja a lista de erros).")
-                                            .arg(d.Gravadas)
-                                            .arg(d.Erros.size()));
+            ui::MensagemInformacao(this, MensagemImportacaoConversoes(d));
             emit Importado();
             if (m_resultado.Erros.empty())
                 accept();
