@@ -205,6 +205,17 @@ TEST_F(TabConvClienteProdTest, ImportacaoDeParesComErrosPorLinha) {
     EXPECT_EQ(d.Erros[0].ERRO, "(" + b + ") Conversão recusada pelo servidor.");
     EXPECT_EQ(Local(), (std::vector<std::string>{a + "=C-1", c + "=  c/5", m_produtos[3] + "=C-9"}));
     EXPECT_EQ(NoServidor(), Local());
+    EXPECT_TRUE(d.Substituidas.empty());
+
+    // A second file: a's code replaced is listed, c's same code is no replacement.
+    const DesfechoImportacaoConversoes outra =
+        ImportaConversoes(*s_local, servidor, m_cliente, {{2, a, "C-7"}, {5, c, "  c/5"}}, "/tmp/outra.txt");
+    EXPECT_EQ(outra.Gravadas, 2);
+    ASSERT_EQ(outra.Substituidas.size(), 1u);
+    EXPECT_EQ(outra.Substituidas[0].LINHA, 2);
+    EXPECT_EQ(outra.Substituidas[0].ERRO, "(" + a + ") Código do cliente C-1 substituído por C-7.");
+    EXPECT_EQ(outra.Substituidas[0].ARQUIVO, "outra.txt");
+    EXPECT_EQ(Local(), (std::vector<std::string>{a + "=C-7", c + "=  c/5", m_produtos[3] + "=C-9"}));
 }
 
 } // namespace
