@@ -52,7 +52,6 @@ private slots:
     // Esc and "&Fechar" do nothing while the pairs are on their way; the second file's pair replaces
     // the first one's code, which is listed and counted, and the window stays to show it.
     void FicaAbertaEnquantoEnviaEListaSubstituidos() {
-        test::LeitorMensagens leitor;
         QCOMPARE(Importa("MEU-1", true), QStringLiteral("Produtos Importados com Sucesso."));
         QCOMPARE(
             Importa("MEU-2", false),
