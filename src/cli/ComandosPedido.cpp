@@ -68,7 +68,7 @@ int Transmitir(const ContextoCli& contexto) {
         Erro(kInternetParaTransmissao);
         return 1;
     }
-    if (const auto recusa = VerificaTransmissao(local, id)) {
+    if (const auto recusa = VerificaTransmissao(local, id, sessao.PastaSistema)) {
         if (!recusa->Rotulo.empty())
             Erro(recusa->Rotulo);
         Erro(recusa->Mensagem);
@@ -83,6 +83,9 @@ int Transmitir(const ContextoCli& contexto) {
         Erro(desfecho.Mensagem);
         return 1;
     }
+    // The number reached the distributor but waits to be stored: said on stderr, still a success.
+    if (resultado.NumeroPendente)
+        Erro(desfecho.Mensagem);
     std::fputs(fmt::format("{}\n", resultado.Numero).c_str(), stdout);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "orders/ParametrosPrecificacao.h"
 #include "orders/PayloadPedido.h"
 #include "orders/TotalizaPedido.h"
+#include "orders/TransmissoesPendentes.h"
 #include "orders/VerificaPedido.h"
 #include "server/ConexaoRest.h"
 #include "server/TSMClient.h"
@@ -47,9 +48,31 @@ ParametrosPrecificacao Precificacao(Conexao& local, const TSessaoSistema& sessao
     return p;
 }
 
-// The send itself; any error leaves the order open with what was committed before the call.
+// The distributor's number, stored as soon as the database allows: the connection waits for a lock
+// held elsewhere up to `esperaMs`, and past that the number is kept in the program folder.
+void GuardaNumero(Conexao& local, const TSessaoSistema& sessao, const TransmissaoPendente& transmissao,
+                  int esperaMs, ResultadoTransmissao& r) {
+    sqlite3_busy_timeout(local.Handle(), esperaMs);
+    try {
+        GravaPedidoTransmitido(local, transmissao);
+        sqlite3_busy_timeout(local.Handle(), Conexao::kEsperaOcupadoMs);
+        return;
+    } catch (const std::exception& erro) {
+        sqlite3_busy_timeout(local.Handle(), Conexao::kEsperaOcupadoMs);
+        r.NumeroPendente = true;
+        r.MensagemErro = erro.what();
+    }
+    try {
+        GuardaTransmissaoPendente(sessao.PastaSistema, transmissao);
+    } catch (const std::exception& erro) {
+        r.MensagemErro += std::string(" ") + erro.what();
+    }
+}
+
+// The send itself; any error before the server's answer leaves the order open with what was
+// committed before the call.
 void Envia(Conexao& local, TSMClient& servidor, const TSessaoSistema& sessao, std::int64_t idPedido,
-           const std::string& tipo, ResultadoTransmissao& r) {
+           const std::string& tipo, int esperaGravacaoMs, ResultadoTransmissao& r) {
     // Repriced and totalled once more with the catalogue just checked; kept even when the send fails.
     AtualizaItensPedido(local, idPedido, Precificacao(local, sessao));
     OpcoesTotalizacao opcoes;
@@ -72,16 +95,11 @@ void Envia(Conexao& local, TSMClient& servidor, const TSessaoSistema& sessao, st
     if (numero <= 0)
         return; // the server took nothing: nothing is stored
 
-    // The number is stored before anything else may fail: the distributor has the order now.
-    Comando grava = local.Prepara("UPDATE TB_PEDIDO SET STATUS_PEDIDO = :STATUS_PEDIDO, DATA_ALTERACAO = "
-                                  ":DATA_ALTERACAO, NUMERO = :NUMERO WHERE (IDPEDIDO = :IDPEDIDO)");
-    grava.Texto(":STATUS_PEDIDO", "Transmitido")
-        .Texto(":DATA_ALTERACAO", DataHoje())
-        .Real(":NUMERO", static_cast<double>(numero))
-        .Inteiro(":IDPEDIDO", idPedido)
-        .Executa();
+    // The distributor has the order now: its number is kept whatever happens next, so that sending
+    // again can never make a second order there.
     r.Numero = numero;
     r.TransmitiuPedido = true;
+    GuardaNumero(local, sessao, TransmissaoPendente{idPedido, numero, DataHoje()}, esperaGravacaoMs, r);
 
     try {
         servidor.GravaDadosConexaoJSON(
@@ -95,7 +113,15 @@ void Envia(Conexao& local, TSMClient& servidor, const TSessaoSistema& sessao, st
 
 } // namespace
 
-std::optional<RecusaTransmissao> VerificaTransmissao(Conexao& local, std::int64_t idPedido) {
+std::optional<RecusaTransmissao> VerificaTransmissao(Conexao& local, std::int64_t idPedido,
+                                                     const std::string& pasta) {
+    GravaTransmissoesPendentes(local, pasta);
+    if (const auto pendente = TransmissaoPendenteDoPedido(pasta, idPedido))
+        return RecusaTransmissao{{},
+                                 "Pedido já recebido pelo distribuidor com o número " +
+                                     std::to_string(pendente->Numero) + " em " + pendente->Data +
+                                     "; a base de dados ainda não permitiu gravar esse número. Não é preciso "
+                                     "transmiti-lo de novo."};
     const SituacaoPedido situacao = VerificaPedido(local, idPedido);
     if (!situacao.Aberto)
         return RecusaTransmissao{{}, situacao.Mensagem};
@@ -121,6 +147,11 @@ DesfechoTransmissao InterpretaTransmissao(const ResultadoTransmissao& r) {
         d.Sucesso = true;
         d.Rotulo = kRotuloSucesso;
         d.Mensagem = "Pedido transmitido com sucesso.";
+        if (r.NumeroPendente)
+            d.Mensagem += "\nO distribuidor recebeu o pedido com o número " + std::to_string(r.Numero) +
+                          ", mas a base de dados está ocupada e o número ainda não foi gravado (" +
+                          r.MensagemErro +
+                          "). Ele será gravado assim que a base permitir; não transmita este pedido de novo.";
     } else if (r.ConectouServidor) {
         d.Erro = true;
         d.Rotulo = kRotuloFalhaTransmitir;
@@ -139,7 +170,8 @@ DesfechoTransmissao InterpretaTransmissao(const ResultadoTransmissao& r) {
 }
 
 ResultadoTransmissao TransmitePedido(Conexao& local, ConexaoRest& rest, const DadosConexao& dados,
-                                     TSessaoSistema& sessao, std::int64_t idPedido, const std::string& tipo) {
+                                     TSessaoSistema& sessao, std::int64_t idPedido, const std::string& tipo,
+                                     int esperaGravacaoMs) {
     ResultadoTransmissao r;
     FalhaValidacao falha = FalhaValidacao::Nenhuma;
     const bool conectou = ValidaConexaoServidor(local, dados, rest, sessao, nullptr, nullptr, &falha);
@@ -163,8 +195,9 @@ ResultadoTransmissao TransmitePedido(Conexao& local, ConexaoRest& rest, const Da
     }
 
     try {
-        Envia(local, servidor, sessao, idPedido, tipo, r);
+        Envia(local, servidor, sessao, idPedido, tipo, esperaGravacaoMs, r);
     } catch (const std::exception& erro) {
+        // Only an error before the server's answer reaches here: nothing was received.
         r.TransmitiuPedido = false;
         r.Numero = 0;
         r.MensagemErro = erro.what();
@@ -180,7 +213,7 @@ ResultadoTransmissao TransmitePedido(const ParametrosTransmissao& p) {
             rest.DefineTempos(p.tempoConexaoMs > 0 ? p.tempoConexaoMs : ConexaoRest::kTempoConexaoMs,
                               p.tempoLeituraMs > 0 ? p.tempoLeituraMs : ConexaoRest::kTempoLeituraMs);
         TSessaoSistema sessao = p.sessao;
-        return TransmitePedido(local, rest, p.dados, sessao, p.idPedido, p.tipo);
+        return TransmitePedido(local, rest, p.dados, sessao, p.idPedido, p.tipo, p.esperaGravacaoMs);
     } catch (const std::exception& erro) {
         // The local database could not be opened: nothing was sent.
         ResultadoTransmissao r;

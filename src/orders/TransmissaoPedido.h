@@ -23,16 +23,24 @@ struct RecusaTransmissao {
     std::string Mensagem;
 };
 
-/// The checks made before any connection: the order must exist and still be "Aberto" (another window
-/// or the command line may have moved it on), and its total must reach the minimum of its cash tier.
-std::optional<RecusaTransmissao> VerificaTransmissao(Conexao& local, std::int64_t idPedido);
+/// The checks made before any connection: first the distributor's numbers still waiting in `pasta`
+/// (TransmissoesPendentes.h) are stored, and an order whose number still waits is not sent again;
+/// the order must exist and still be "Aberto" (another window or the command line may have moved
+/// it on), and its total must reach the minimum of its cash tier.
+std::optional<RecusaTransmissao> VerificaTransmissao(Conexao& local, std::int64_t idPedido,
+                                                     const std::string& pasta);
 
 /// @brief What the transmission worker leaves for its completion.
 struct ResultadoTransmissao {
     bool ConectouServidor = false;
     bool TransmitiuPedido = false;
     std::string MensagemErro;
-    std::int64_t Numero = 0;    ///< the distributor's number, only once stored (UltimoPedidoTransmitido)
+    /// The distributor's number (UltimoPedidoTransmitido): kept once the server answered it, even
+    /// when it could not be stored here yet (`NumeroPendente`).
+    std::int64_t Numero = 0;
+    /// The local update waited in vain (`MensagemErro` says why): the number is kept in the program
+    /// folder and stored as soon as the database allows.
+    bool NumeroPendente = false;
     std::string VersaoServidor; ///< the program version the server announced (empty: none read)
     int ServidorPreferido = 0;  ///< the endpoint that answered (0: none)
 };
@@ -48,13 +56,20 @@ struct DesfechoTransmissao {
 
 DesfechoTransmissao InterpretaTransmissao(const ResultadoTransmissao& resultado);
 
+/// How long the local update of a transmitted order may wait for a database held elsewhere before
+/// its number is kept in the program folder instead.
+inline constexpr int kEsperaGravacaoNumeroMs = 60000;
+
 /// The worker's part, on the caller's thread with its own connections: the server check, the
 /// freshness of the local data, then the repricing and totalling (committed before the send), the
 /// payload, `RecebePedidoJSON`, the stored number, state "Transmitido" and date, and the connection
-/// log. Never throws; an order refused or not accepted stays "Aberto". `sessao` is the worker's copy.
+/// log. Once the server answered a number it is never dropped: a local update that fails after
+/// `esperaGravacaoMs` leaves it in the program folder (TransmissoesPendentes.h). Never throws; an
+/// order refused or not accepted stays "Aberto". `sessao` is the worker's copy.
 ResultadoTransmissao TransmitePedido(Conexao& local, ConexaoRest& rest, const DadosConexao& dados,
                                      TSessaoSistema& sessao, std::int64_t idPedido,
-                                     const std::string& tipo = kTipoEnvioPedido);
+                                     const std::string& tipo = kTipoEnvioPedido,
+                                     int esperaGravacaoMs = kEsperaGravacaoNumeroMs);
 
 /// @brief Everything a transmission on its own thread needs.
 struct ParametrosTransmissao {
@@ -65,6 +80,7 @@ struct ParametrosTransmissao {
     std::string tipo = kTipoEnvioPedido;
     long tempoConexaoMs = 0; ///< 0: the connection's defaults
     long tempoLeituraMs = 0;
+    int esperaGravacaoMs = kEsperaGravacaoNumeroMs;
 };
 
 /// The same, opening its own database connection and server connection.

@@ -1,13 +1,16 @@
 #include "TransmissaoDeTeste.h"
 
 #include "orders/PayloadPedido.h"
+#include "orders/TransmissoesPendentes.h"
 #include "server/ConexaoRest.h"
 #include "server/JsonAscii.h"
 #include "server/TSMClient.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace sisrep::test {
 namespace {
@@ -238,25 +241,75 @@ TEST_F(TransmissaoTeste, ReenvioAposRespostaPerdidaNaoDuplicaOPedido) {
         << recusado.MensagemErro;
 }
 
+// The server answered a number while another program held the database past the wait: the number is
+// kept (in the program folder), the order is not sent again, and the number is stored as soon as the
+// database allows.
+TEST_F(TransmissaoTeste, NumeroRespondidoNaoSePerdeComABasePresa) {
+    servidor.Http().DefineFalha("RecebePedidoJSON", TipoFalha::Retencao);
+    ParametrosTransmissao p = Transmissao();
+    p.sessao.PastaSistema = pasta.Pasta();
+    p.esperaGravacaoMs = 200;
+    ResultadoTransmissao r;
+    std::thread trabalho([&] { r = TransmitePedido(p); });
+    ASSERT_TRUE(servidor.Http().AguardaRetencao("RecebePedidoJSON", std::chrono::seconds(30)));
+    Conexao outra(local.Caminho());
+    outra.Executa("BEGIN EXCLUSIVE");
+    servidor.Http().LimpaFalhas();
+    servidor.Http().LiberaRetidas();
+    trabalho.join();
+
+    ASSERT_TRUE(r.TransmitiuPedido) << r.MensagemErro;
+    EXPECT_TRUE(r.NumeroPendente);
+    ASSERT_GT(r.Numero, 0);
+    const auto d = InterpretaTransmissao(r);
+    EXPECT_TRUE(d.Sucesso);
+    EXPECT_NE(
+        d.Mensagem.find("com o número " + std::to_string(r.Numero) + ", mas a base de dados está ocupada"),
+        std::string::npos)
+        << d.Mensagem;
+    const auto pendente = TransmissaoPendenteDoPedido(pasta.Pasta(), pedido);
+    ASSERT_TRUE(pendente);
+    EXPECT_EQ(pendente->Numero, r.Numero);
+
+    // Still held: sending again is refused before any connection, the number named.
+    sqlite3_busy_timeout(local.Handle(), 50);
+    const auto recusa = VerificaTransmissao(local, pedido, pasta.Pasta());
+    sqlite3_busy_timeout(local.Handle(), Conexao::kEsperaOcupadoMs);
+    ASSERT_TRUE(recusa);
+    EXPECT_EQ(recusa->Mensagem.rfind(
+                  "Pedido já recebido pelo distribuidor com o número " + std::to_string(r.Numero), 0),
+              0u)
+        << recusa->Mensagem;
+
+    // Released: the next check stores it, and the order is no longer open.
+    outra.Executa("COMMIT");
+    const auto depois = VerificaTransmissao(local, pedido, pasta.Pasta());
+    ASSERT_TRUE(depois);
+    EXPECT_EQ(depois->Mensagem, "Pedido não está mais em aberto. Novo Status: Transmitido");
+    EXPECT_EQ(StatusPedido(), "Transmitido|" + std::to_string(r.Numero));
+    EXPECT_FALSE(TransmissaoPendenteDoPedido(pasta.Pasta(), pedido));
+    EXPECT_EQ(ContaServidor("SELECT COUNT(*) FROM PEDIDOS WHERE PD_ESTACAO = 'ESTACAO-TESTE'"), 1);
+}
+
 TEST_F(TransmissaoTeste, VerificacoesAntesDeConectar) {
-    EXPECT_FALSE(VerificaTransmissao(local, pedido));
+    EXPECT_FALSE(VerificaTransmissao(local, pedido, pasta.Pasta()));
 
     local.Executa("INSERT INTO TB_DESCONTO_AV (CODIGO, DESCRICAO, DESCONTO, PRAZO, VALOR) VALUES "
                   "(77, 'A VISTA 5%', 5, '0', 1500)");
     local.Executa("UPDATE TB_PEDIDO SET DESCONTO_AVISTA = 77, VALOR = 1234.5");
-    const auto abaixo = VerificaTransmissao(local, pedido);
+    const auto abaixo = VerificaTransmissao(local, pedido, pasta.Pasta());
     ASSERT_TRUE(abaixo);
     EXPECT_EQ(abaixo->Rotulo, "Erro na validação do desconto a vista.");
     EXPECT_EQ(abaixo->Mensagem, "Valor do pedido (R$ 1.234,50) abaixo do valor mínimo (R$ 1.500,00) para o "
                                 "desconto a vista selecionado.");
     local.Executa("UPDATE TB_PEDIDO SET VALOR = 1500");
-    EXPECT_FALSE(VerificaTransmissao(local, pedido));
+    EXPECT_FALSE(VerificaTransmissao(local, pedido, pasta.Pasta()));
 
     local.Executa("UPDATE TB_PEDIDO SET STATUS_PEDIDO = 'Transmitido'");
-    const auto transmitido = VerificaTransmissao(local, pedido);
+    const auto transmitido = VerificaTransmissao(local, pedido, pasta.Pasta());
     ASSERT_TRUE(transmitido);
     EXPECT_EQ(transmitido->Mensagem, "Pedido não está mais em aberto. Novo Status: Transmitido");
-    const auto inexistente = VerificaTransmissao(local, pedido + 100);
+    const auto inexistente = VerificaTransmissao(local, pedido + 100, pasta.Pasta());
     ASSERT_TRUE(inexistente);
     EXPECT_EQ(inexistente->Mensagem, "Pedido não localizado.");
 }

@@ -1,5 +1,7 @@
 #include "orders/ui/untTransmissaoPedido.h"
 
+#include "orders/TransmissoesPendentes.h"
+
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
 #include "common/ui/AtualizacaoSistema.h"
@@ -7,6 +9,7 @@
 #include "common/ui/TrabalhoSegundoPlano.h"
 #include "database/Conexao.h"
 #include "orders/TransmissaoPedido.h"
+#include "orders/TransmissoesPendentes.h"
 #include "server/DadosConexao.h"
 
 #include <QHBoxLayout>
@@ -77,7 +80,7 @@ void TfrmTransmissaoPedido::Transmite() {
     std::optional<RecusaTransmissao> recusa;
     DadosConexao dados;
     try {
-        recusa = VerificaTransmissao(m_conexao, Pedido);
+        recusa = VerificaTransmissao(m_conexao, Pedido, m_sessao.PastaSistema);
         if (!recusa)
             dados = LeDadosConexao(m_sessao.PastaSistema);
     } catch (const std::exception& erro) {
@@ -98,11 +101,16 @@ void TfrmTransmissaoPedido::Transmite() {
     lbStatus->setText(QStringLiteral("Transmitindo pedido..."));
     Trabalhando(true);
     ui::ExecutaEmSegundoPlano<ResultadoTransmissao>(
-        this, [p] { return TransmitePedido(p); }, [this](ResultadoTransmissao r) { Fim(r); });
+        this, [p] { return TransmitePedido(p); }, [this](ResultadoTransmissao r) { Fim(std::move(r)); });
 }
 
-void TfrmTransmissaoPedido::Fim(const ResultadoTransmissao& r) {
+void TfrmTransmissaoPedido::Fim(ResultadoTransmissao r) {
     Trabalhando(false);
+    // The worker's connection waited in vain: this one tries the number once more.
+    if (r.NumeroPendente) {
+        GravaTransmissoesPendentes(m_conexao, m_sessao.PastaSistema);
+        r.NumeroPendente = TransmissaoPendenteDoPedido(m_sessao.PastaSistema, Pedido).has_value();
+    }
     ConectouServidor = r.ConectouServidor;
     TransmitiuPedido = r.TransmitiuPedido;
     MensagemErro = r.MensagemErro;

@@ -44,7 +44,7 @@ protected:
     void showEvent(QShowEvent* evento) override;
 
 private:
-    void Fim(const ResultadoTransmissao& resultado);
+    void Fim(ResultadoTransmissao resultado);
     void Trabalhando(bool sim);
 
     Conexao& m_conexao;
