@@ -14,6 +14,7 @@
 #include "orders/GravaPedido.h"
 #include "orders/RegrasTelaPedido.h"
 #include "orders/TotalizaPedido.h"
+#include "orders/TransmissoesPendentes.h"
 #include "orders/VerificaPedido.h"
 #include "orders/ui/EnvioEmailPedidoTela.h"
 #include "orders/ui/ModeloItensPedido.h"
@@ -558,6 +559,8 @@ bool TfrmCadastroPedidos::ValidaDadosPedido() {
 bool TfrmCadastroPedidos::VerificaPedido() {
     if (m_numeroPedido <= 0)
         return true;
+    // A distributor's number still waiting to be stored makes the order "Transmitido" first.
+    GravaTransmissoesPendentes(m_conexao, m_sessao.PastaSistema);
     const SituacaoPedido situacao = sisrep::VerificaPedido(m_conexao, m_numeroPedido);
     if (situacao.Mensagem.empty())
         return true;

@@ -11,6 +11,7 @@
 #include "database/Conexao.h"
 #include "orders/ClientePedido.h"
 #include "orders/GravaPedido.h"
+#include "orders/TransmissoesPendentes.h"
 #include "orders/VerificaPedido.h"
 #include "orders/ui/EnvioEmailPedidoTela.h"
 #include "orders/ui/ModeloPedidos.h"
@@ -392,6 +393,8 @@ void TfrmConsultaPedidos::AtualizaBotoes() {
 bool TfrmConsultaPedidos::PedidoAindaAberto(std::int64_t idPedido) {
     SituacaoPedido situacao;
     try {
+        // A distributor's number still waiting to be stored makes the order "Transmitido" first.
+        GravaTransmissoesPendentes(m_conexao, m_sessao.PastaSistema);
         situacao = VerificaPedido(m_conexao, idPedido);
     } catch (const std::exception& erro) {
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
