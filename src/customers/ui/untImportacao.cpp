@@ -1,5 +1,4 @@
 #include "customers/ui/untImportacao.h"
-#include "customers/ui/TecladoImportacao.h"
 
 #include "common/ArquivoIni.h"
 #include "common/Erro.h"
@@ -7,6 +6,7 @@
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
+#include "customers/ui/TecladoImportacao.h"
 #include "database/Conexao.h"
 #include "reports/RelListaErrosImportacao.h"
 
