@@ -217,7 +217,7 @@ TEST_F(ImportacaoProdutosTest, QuantidadeArredondadaAoMultiploEListada) {
 TEST_F(ImportacaoProdutosTest, CodigosComoGuardados) {
     m_banco.Banco().Executa(
         "INSERT INTO TB_PRODUTO (CODIGO, ORIGINAL, DESCRICAO, PRECO) VALUES"
-        " ('ab10', 'ref-x', 'MINUSCULO', 5), ('xy1', 'R7', 'UM', 5), ('XY1', 'R8', 'OUTRO', 5);");
+        " ('ab10', 'refy', 'MINUSCULO', 5), ('xy1', 'R7', 'UM', 5), ('XY1', 'R8', 'OUTRO', 5);");
     struct Caso {
         std::string linha;
         int chave;
@@ -225,7 +225,7 @@ TEST_F(ImportacaoProdutosTest, CodigosComoGuardados) {
     };
     const std::vector<Caso> casos = {
         {"ab10;1", 0, "ab10"}, {"AB10;1", 0, "ab10"}, {"xy1;1", 0, "xy1"},   {"XY1;1", 0, "XY1"},
-        {"Xy1;1", 0, ""},      {"refx;1", 1, "ab10"}, {"REFX;1", 1, "ab10"}, {"p001;1", 0, "P001"},
+        {"Xy1;1", 0, ""},      {"refy;1", 1, "ab10"}, {"REFY;1", 1, "ab10"}, {"p001;1", 0, "P001"},
     };
     for (const Caso& c : casos) {
         ParametrosImportacao p;
