@@ -264,8 +264,14 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QCOMPARE(janela.edBairro->text(), QStringLiteral("CENTRO"));
         QCOMPARE(janela.edCidade->text(), QStringLiteral("CAMPINAS"));
         QCOMPARE(janela.cbUF->currentText(), QStringLiteral("SP"));
-        QCOMPARE(janela.edEndereco->text().size(), 55);
+        // The street is cut at a word's end, never mid-word.
+        QCOMPARE(janela.edEndereco->text(), QStringLiteral("AVENIDA FRANCISCO GLICERIO, DO PATIO DA ESTACAO ATE O"));
 
+        // A failed look-up keeps what was typed: street, district, city and state.
+        janela.edEndereco->setText(QStringLiteral("RUA DIGITADA"));
+        janela.edBairro->setText(QStringLiteral("BAIRRO DIGITADO"));
+        janela.edCidade->setText(QStringLiteral("CIDADE DIGITADA"));
+        janela.cbUF->setCurrentText(QStringLiteral("MG"));
         test::ServidorBruto mudo({}, true);
         configuracao.Endereco = "http://127.0.0.1:" + std::to_string(mudo.Porta());
         configuracao.Limite = std::chrono::milliseconds(300);
@@ -274,9 +280,11 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QVERIFY(QTest::qWaitFor([&] { return !janela.PesquisandoCep(); }, 10000));
         QVERIFY(janela.sbCep->isEnabled());
         QCOMPARE(leitor.mensagens.last(), QStringLiteral("Cep não localizado."));
-        QVERIFY(janela.edEndereco->text().isEmpty());
-        QVERIFY(janela.edCidade->text().isEmpty());
-        QCOMPARE(janela.cbUF->currentIndex(), 0);
+        QCOMPARE(janela.edEndereco->text(), QStringLiteral("RUA DIGITADA"));
+        QCOMPARE(janela.edBairro->text(), QStringLiteral("BAIRRO DIGITADO"));
+        QCOMPARE(janela.edCidade->text(), QStringLiteral("CIDADE DIGITADA"));
+        QCOMPARE(janela.cbUF->currentText(), QStringLiteral("MG"));
+        QCOMPARE(janela.focusWidget(), janela.meCEP);
 
         qputenv("SISREP_OFFLINE", "1");
         QTest::mouseClick(janela.sbCep, Qt::LeftButton);
