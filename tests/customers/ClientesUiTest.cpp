@@ -8,6 +8,7 @@
 #include "customers/AnotacoesCliente.h"
 #include "customers/ui/ModeloClientes.h"
 #include "customers/ui/untClienteNovo.h"
+#include "customers/ui/untConsultaCadastro.h"
 #include "customers/ui/untConsultaClientes.h"
 #include "customers/ui/untConsultaTabConvProdutoCliente.h"
 #include "database/Conexao.h"
@@ -236,6 +237,34 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QTRY_COMPARE(telas.titulos.size(), 2);
         QCOMPARE(telas.titulos.last(), QStringLiteral("Parâmetros para busca - Cliente: 000002-SEGUNDO"));
         QCOMPARE(leitor.mensagens.size(), 1);
+    }
+
+    // The registry look-up against a server that runs another version offers the update, as the other
+    // online screens do, instead of calling it a connection failure.
+    void CadastroOfereceAtualizacao() {
+        test::LeitorMensagens leitor;
+        test::ServidorDeTeste servidor;
+        test::PastaTemporaria pasta;
+        Conexao local(test::CopiaBancoAtual(pasta.Pasta()));
+        const auto sessao = test::SincronizaBancoDemo(local, pasta.Pasta(), servidor, "ESTACAO-CAD-VERSAO");
+        QVERIFY(sessao);
+        TSessaoSistema s = *sessao;
+        servidor.Banco().Executa("UPDATE EMPRESA SET VERSAO = '9.99.999'");
+        int atualizacoes = 0;
+        RegistroTelas::Instancia().Registra(PedidoAtualizaSistema::kClasse,
+                                            [&atualizacoes](const PedidoTela&) -> TelaEmbutida* {
+                                                ++atualizacoes;
+                                                return nullptr;
+                                            });
+        TfrmConsultaCadastro tela(local, s);
+        tela.show();
+        tela.cbUF->setCurrentText(QStringLiteral("SP"));
+        QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QTRY_VERIFY(!tela.Consultando());
+        RegistroTelas::Instancia().Remove(PedidoAtualizaSistema::kClasse);
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
+        QCOMPARE(atualizacoes, 1);
+        QVERIFY(tela.btPesquisar->isEnabled());
     }
 
     // The type sets the tax number's caption and mask; the title click toggles the purchase order;
