@@ -133,9 +133,10 @@ std::string EnderecoServicoCep(const std::string& host, std::chrono::millisecond
     if (const auto esquema = endereco.find("://"); esquema != std::string::npos) {
         const std::string nome = Maiusculas(endereco.substr(0, esquema));
         if (nome != "HTTPS" && nome != "HTTP")
-            throw ErroSisrep(fmt::format("Esquema não aceito no endereço do serviço de CEP: {}:// (use https:// "
-                                         "ou http://).",
-                                         endereco.substr(0, esquema)));
+            throw ErroSisrep(
+                fmt::format("Esquema não aceito no endereço do serviço de CEP: {}:// (use https:// "
+                            "ou http://).",
+                            endereco.substr(0, esquema)));
         return (nome == "HTTPS" ? "https" : "http") + endereco.substr(esquema);
     }
     std::string erroTls;
@@ -144,12 +145,14 @@ std::string EnderecoServicoCep(const std::string& host, std::chrono::millisecond
     if (tls == CURLE_OK || tls == CURLE_PEER_FAILED_VERIFICATION)
         return "https://" + endereco;
     std::string erroSimples;
-    if (tls == CURLE_SSL_CONNECT_ERROR && Conecta("http://" + endereco + "/", limite, erroSimples) == CURLE_OK)
+    if (tls == CURLE_SSL_CONNECT_ERROR &&
+        Conecta("http://" + endereco + "/", limite, erroSimples) == CURLE_OK)
         return "http://" + endereco;
-    throw ErroSisrep(fmt::format("Não foi possível saber se o serviço de CEP em {} usa https ou http: informe "
-                                 "o endereço com o esquema (https://{} ou http://{}).",
-                                 endereco, endereco, endereco),
-                     "https: " + erroTls + (erroSimples.empty() ? std::string() : "; http: " + erroSimples));
+    throw ErroSisrep(
+        fmt::format("Não foi possível saber se o serviço de CEP em {} usa https ou http: informe "
+                    "o endereço com o esquema (https://{} ou http://{}).",
+                    endereco, endereco, endereco),
+        "https: " + erroTls + (erroSimples.empty() ? std::string() : "; http: " + erroSimples));
 }
 
 ConfiguracaoCep LeConfiguracaoCep(const std::string& pasta) {

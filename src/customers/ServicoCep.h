@@ -53,9 +53,9 @@ struct EnderecoCep {
 std::string EnvelopeConsultaCep(std::string_view cep, std::string_view espacoNomes);
 
 /// Reads the service's answer: the `end`, `bairro`, `cidade` and `uf` of its `return`, in plain 7-bit
-/// text and cut at a word's end to the fields' widths (55, 20, 30, 2). A fault, an empty answer, text that is not
-/// XML, a document with a DOCTYPE or entity declaration, or an answer without an address is an
-/// ErroSisrep "Cep não localizado." with the reason as detail.
+/// text and cut at a word's end to the fields' widths (55, 20, 30, 2). A fault, an empty answer, text that is
+/// not XML, a document with a DOCTYPE or entity declaration, or an answer without an address is an ErroSisrep
+/// "Cep não localizado." with the reason as detail.
 EnderecoCep LeRespostaConsultaCep(std::string_view resposta);
 
 /// The look-up of `cep` ("#####-###" or 8 digits) at the configured service, bounded in time and in

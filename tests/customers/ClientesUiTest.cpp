@@ -35,9 +35,9 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTextCursor>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 using namespace sisrep;
@@ -226,12 +226,14 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QVERIFY(servidor.Http().AguardaRetencao("VerificaSistemaClienteJSON", std::chrono::seconds(10)));
         AbreConversoesCliente(&dono, local, s, PedidoConversoesCliente{"000001", "PRIMEIRO"});
         AbreConversoesCliente(&dono, local, s, PedidoConversoesCliente{"000002", "SEGUNDO"});
-        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Aguarde o fim da verificação do cliente 000001.")});
+        QCOMPARE(leitor.mensagens,
+                 QStringList{QStringLiteral("Aguarde o fim da verificação do cliente 000001.")});
         servidor.Http().LiberaRetidas();
         QTRY_COMPARE(telas.titulos.size(), 1);
         QTRY_COMPARE(LinhasTrabalho::Vivas(), 0);
         QCoreApplication::processEvents();
-        QCOMPARE(telas.titulos, QStringList{QStringLiteral("Parâmetros para busca - Cliente: 000001-PRIMEIRO")});
+        QCOMPARE(telas.titulos,
+                 QStringList{QStringLiteral("Parâmetros para busca - Cliente: 000001-PRIMEIRO")});
 
         AbreConversoesCliente(&dono, local, s, PedidoConversoesCliente{"000002", "SEGUNDO"});
         QTRY_COMPARE(telas.titulos.size(), 2);
@@ -262,7 +264,8 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
         QTRY_VERIFY(!tela.Consultando());
         RegistroTelas::Instancia().Remove(PedidoAtualizaSistema::kClasse);
-        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
+        QCOMPARE(leitor.mensagens,
+                 QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
         QCOMPARE(atualizacoes, 1);
         QVERIFY(tela.btPesquisar->isEnabled());
     }
@@ -414,7 +417,8 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QCOMPARE(janela.edCidade->text(), QStringLiteral("CAMPINAS"));
         QCOMPARE(janela.cbUF->currentText(), QStringLiteral("SP"));
         // The street is cut at a word's end, never mid-word.
-        QCOMPARE(janela.edEndereco->text(), QStringLiteral("AVENIDA FRANCISCO GLICERIO, DO PATIO DA ESTACAO ATE O"));
+        QCOMPARE(janela.edEndereco->text(),
+                 QStringLiteral("AVENIDA FRANCISCO GLICERIO, DO PATIO DA ESTACAO ATE O"));
 
         // A failed look-up keeps what was typed: street, district, city and state.
         janela.edEndereco->setText(QStringLiteral("RUA DIGITADA"));

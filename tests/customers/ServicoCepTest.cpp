@@ -1,10 +1,10 @@
 #include "customers/ServicoCep.h"
+#include "../common/ServidorSmtpTeste.h"
 #include "../server/ServidorBruto.h"
 #include "../server/ServidorDeTeste.h"
 #include "common/Erro.h"
 #include "support/PastaTemporaria.h"
 #include "support/Processo.h"
-#include "../common/ServidorSmtpTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ TEST(ServicoCepTest, CorteNoFimDaPalavra) {
         {"PARALELEPIPEDOSEMFIM", 10, "PARALELEPI"}, // one word longer than the field
     };
     for (const auto& caso : casos)
-        EXPECT_EQ(CortaNaPalavra(caso.texto, caso.largura), caso.cortado) << caso.texto << " / " << caso.largura;
+        EXPECT_EQ(CortaNaPalavra(caso.texto, caso.largura), caso.cortado)
+            << caso.texto << " / " << caso.largura;
 }
 
 TEST(ServicoCepTest, PedidoLevaOCepSemTracoNoCaminhoFixo) {

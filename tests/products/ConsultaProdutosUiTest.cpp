@@ -367,8 +367,8 @@ private slots:
         QVERIFY(PesquisaTerminou(promocao));
         QTRY_COMPARE(promocao.GradeSimilar()->model()->rowCount(), 2);
         const QAbstractItemModel* similares = promocao.GradeSimilar()->model();
-        const QModelIndexList p001 =
-            similares->match(similares->index(0, 0), Qt::DisplayRole, QStringLiteral("P001"), 1, Qt::MatchExactly);
+        const QModelIndexList p001 = similares->match(similares->index(0, 0), Qt::DisplayRole,
+                                                      QStringLiteral("P001"), 1, Qt::MatchExactly);
         QCOMPARE(p001.size(), 1);
         const QModelIndex similar = p001.first();
         emit promocao.GradeSimilar()->doubleClicked(similar);

@@ -2,12 +2,12 @@
 #include "app/ui/untPrincipal.h"
 #include "common/ArquivoIni.h"
 #include "common/SessaoSistema.h"
+#include "customers/ui/untBuscaCadastro.h"
 #include "database/Conexao.h"
 #include "orders/ui/untEnvioEmail.h"
 #include "products/ItensPromocao.h"
 #include "products/ProdutosPromocao.h"
 #include "products/Promocoes.h"
-#include "customers/ui/untBuscaCadastro.h"
 #include "products/ui/untImportacaoProdutosPed.h"
 #include "products/ui/untMontagemPromocoes.h"
 #include "products/ui/untTipoLista.h"
@@ -108,9 +108,11 @@ private slots:
             c, {.codigo = "K2", .preco = 20, .grupo = "EMBREAGEM", .fornecedor = "SACHS"});
         // Makers' references longer than the catalogue's codes.
         test::InsereProdutoPromocao(
-            c, {.codigo = "L1", .original = "REF-LONGA-123", .descricao = "AMORTECEDOR", .aplicacao = "CORSA"});
+            c,
+            {.codigo = "L1", .original = "REF-LONGA-123", .descricao = "AMORTECEDOR", .aplicacao = "CORSA"});
         test::InsereProdutoPromocao(
-            c, {.codigo = "L2", .original = "REF-LONGA-456", .descricao = "AMORTECEDOR", .aplicacao = "ASTRA"});
+            c,
+            {.codigo = "L2", .original = "REF-LONGA-456", .descricao = "AMORTECEDOR", .aplicacao = "ASTRA"});
 
         m_sessao = TSessaoSistema{};
         m_sessao.NomeVendedor = "Ana";

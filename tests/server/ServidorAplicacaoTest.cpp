@@ -388,9 +388,14 @@ TEST_F(ServidorAplicacaoTest, CodigoQueNaoENumeroERecusado) {
         Nj vendedor;
         Nj cliente;
     } recusados[] = {
-        {"texto", "ABC", "TODOS"},  {"vazio", "", "TODOS"},         {"dígitos e texto", "12abc", "TODOS"},
-        {"negativo", -1, "TODOS"},  {"fração", 1.5, "TODOS"},        {"nulo", nullptr, "TODOS"},
-        {"cliente texto", "00123", "X"}, {"cliente com sinal", "00123", "-5"},
+        {"texto", "ABC", "TODOS"},
+        {"vazio", "", "TODOS"},
+        {"dígitos e texto", "12abc", "TODOS"},
+        {"negativo", -1, "TODOS"},
+        {"fração", 1.5, "TODOS"},
+        {"nulo", nullptr, "TODOS"},
+        {"cliente texto", "00123", "X"},
+        {"cliente com sinal", "00123", "-5"},
     };
     for (const auto& caso : recusados) {
         SCOPED_TRACE(caso.nome);
@@ -402,7 +407,8 @@ TEST_F(ServidorAplicacaoTest, CodigoQueNaoENumeroERecusado) {
             EXPECT_NE(std::string(erro.what()).find("Código inválido em "), std::string::npos) << erro.what();
         }
     }
-    EXPECT_THROW(m_cliente.VerificaSistemaClienteJSON(Nj{{"CLIENTE", "UM"}, {"TIPO", "VENDEDOR"}}), ErroServidor);
+    EXPECT_THROW(m_cliente.VerificaSistemaClienteJSON(Nj{{"CLIENTE", "UM"}, {"TIPO", "VENDEDOR"}}),
+                 ErroServidor);
     EXPECT_THROW(m_cliente.VerificaSistemaClienteJSON(Nj{{"TIPO", "VENDEDOR"}}), ErroServidor);
 
     // A code sent in the path as "null" is refused the same way.

@@ -64,7 +64,7 @@ inline std::int64_t CodigoJson(const nlohmann::ordered_json& objeto, const char*
     const auto& valor = objeto.at(chave);
     if (valor.is_number_unsigned())
         return valor.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX) ? valor.get<std::int64_t>()
-                                                                                  : recusa();
+                                                                                   : recusa();
     if (valor.is_number_integer())
         return valor.get<std::int64_t>() >= 0 ? valor.get<std::int64_t>() : recusa();
     if (valor.is_number_float()) {
@@ -79,7 +79,8 @@ inline std::int64_t CodigoJson(const nlohmann::ordered_json& objeto, const char*
     const auto inicio = digitos.find_first_not_of(' ');
     const auto fim = digitos.find_last_not_of(' ');
     digitos = inicio == std::string::npos ? std::string() : digitos.substr(inicio, fim - inicio + 1);
-    if (digitos.empty() || digitos.size() > 18 || digitos.find_first_not_of("0123456789") != std::string::npos)
+    if (digitos.empty() || digitos.size() > 18 ||
+        digitos.find_first_not_of("0123456789") != std::string::npos)
         return recusa();
     return std::stoll(digitos);
 }

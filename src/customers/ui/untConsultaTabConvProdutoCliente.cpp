@@ -475,7 +475,8 @@ void AbreConversoesCliente(QWidget* pai, Conexao& conexao, TSessaoSistema& sessa
         [caminho = conexao.Caminho(), dados, copia = sessao, codigo] {
             return VerificaSistemaCliente(caminho, dados, copia, codigo);
         },
-        [janela, semDono = pai == nullptr, &conexao, &sessao, numero, codigo, nome](VerificacaoSistemaCliente v) {
+        [janela, semDono = pai == nullptr, &conexao, &sessao, numero, codigo,
+         nome](VerificacaoSistemaCliente v) {
             VerificacaoEmCurso().reset();
             QWidget* dono = janela.data();
             if (!dono && !semDono)
