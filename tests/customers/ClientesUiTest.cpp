@@ -173,11 +173,11 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
                    QStringLiteral(" foram alteradas e não foram salvas. Deseja salvá-las?");
         };
         tela.mmAnotacoes->setFocus();
-        QTest::keyClicks(tela.mmAnotacoes, QStringLiteral("Visitar na terça"));
+        QTest::keyClicks(tela.mmAnotacoes, QStringLiteral("Visitar na terca"));
         leitor.respostas = {true};
         tela.dbgClientes->setCurrentIndex(modelo.index(1, 0));
         QCOMPARE(leitor.mensagens, QStringList{pergunta(primeiro)});
-        QCOMPARE(LeAnotacoesCliente(*m_banco, primeiro), std::string("Visitar na terça"));
+        QCOMPARE(LeAnotacoesCliente(*m_banco, primeiro), std::string("Visitar na terca"));
         QCOMPARE(tela.mmAnotacoes->toPlainText(), QString());
 
         // "&Não" leaves them out; the next customer's notes come in.
@@ -187,14 +187,14 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         tela.dbgClientes->setCurrentIndex(modelo.index(0, 0));
         QCOMPARE(leitor.mensagens.last(), pergunta(segundo));
         QCOMPARE(LeAnotacoesCliente(*m_banco, segundo), std::string());
-        QCOMPARE(tela.mmAnotacoes->toPlainText(), QStringLiteral("Visitar na terça"));
+        QCOMPARE(tela.mmAnotacoes->toPlainText(), QStringLiteral("Visitar na terca"));
 
         // Alt+O saves from the memo itself.
         tela.mmAnotacoes->setFocus();
         tela.mmAnotacoes->moveCursor(QTextCursor::End);
         QTest::keyClicks(tela.mmAnotacoes, QStringLiteral(" cedo"));
         QTest::keyClick(tela.mmAnotacoes, Qt::Key_O, Qt::AltModifier);
-        QTRY_COMPARE(LeAnotacoesCliente(*m_banco, primeiro), std::string("Visitar na terça cedo"));
+        QTRY_COMPARE(LeAnotacoesCliente(*m_banco, primeiro), std::string("Visitar na terca cedo"));
         QVERIFY(!tela.btSalvarObservacoes->isEnabled());
 
         // Esc closes the screen, after the question.
@@ -205,7 +205,7 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QTest::keyClick(tela.mmAnotacoes, Qt::Key_Escape);
         QCOMPARE(fechou.count(), 1);
         QCOMPARE(leitor.mensagens.size(), perguntas + 1);
-        QCOMPARE(LeAnotacoesCliente(*m_banco, primeiro), std::string("Visitar na terça cedo!"));
+        QCOMPARE(LeAnotacoesCliente(*m_banco, primeiro), std::string("Visitar na terca cedo!"));
     }
 
     // While a customer's check runs on the server, a second click for that customer opens no second
