@@ -5,6 +5,7 @@
 #include "common/Utf8.h"
 #include "database/Conexao.h"
 #include "server/ConexaoRest.h"
+#include "server/DesfechoSemConexao.h"
 #include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
 #include "server/ValidaConexaoServidor.h"
@@ -51,16 +52,11 @@ bool Valida(Conexao& local, const ParametrosServidorAgenda& p, ConexaoRest& rest
 }
 
 DesfechoAgenda SemConexao(const std::string& versao, const std::string& mensagem) {
+    const DesfechoSemConexao s = InterpretaSemConexao(versao, mensagem);
     DesfechoAgenda d;
-    if (!versao.empty() && versao != kVersaoSistema) {
-        d.AtualizacaoDisponivel = true;
-        d.Mensagem = "Existe uma atualização do sistema disponível";
-        return d;
-    }
-    d.Erro = true;
-    d.Mensagem = "Erro na conexão ao servidor. Por favor, tente mais tarde.\nSe o erro persistir, entre em "
-                 "contato com nosso suporte." +
-                 (mensagem.empty() ? std::string() : "\n" + mensagem);
+    d.AtualizacaoDisponivel = s.AtualizacaoDisponivel;
+    d.Erro = !s.AtualizacaoDisponivel;
+    d.Mensagem = s.Mensagem;
     return d;
 }
 

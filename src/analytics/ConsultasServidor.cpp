@@ -7,6 +7,7 @@
 #include "common/Utf8.h"
 #include "database/Conexao.h"
 #include "server/ConexaoRest.h"
+#include "server/DesfechoSemConexao.h"
 #include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
 #include "server/Tabela.h"
@@ -70,15 +71,11 @@ DesfechoConsultaAnalise InterpretaConsultaAnalise(const ResultadoConsultaAnalise
     if (r.ConectouServidor && !r.RecebeuCadastro) {
         d.Erro = true;
         d.Mensagem = "Erro ao consultar os clientes: " + r.MensagemErro + ".";
-    } else if (!r.ConectouServidor && !r.VersaoServidor.empty() && r.VersaoServidor != kVersaoSistema) {
-        d.AtualizacaoDisponivel = true;
-        d.Mensagem = "Existe uma atualização do sistema disponível";
     } else if (!r.ConectouServidor) {
-        d.Erro = true;
-        d.Mensagem =
-            "Erro na conexão ao servidor. Por favor, tente mais tarde.\nSe o erro persistir, entre em "
-            "contato com nosso suporte." +
-            (r.MensagemErro.empty() ? std::string() : "\n" + r.MensagemErro);
+        const DesfechoSemConexao s = InterpretaSemConexao(r.VersaoServidor, r.MensagemErro);
+        d.AtualizacaoDisponivel = s.AtualizacaoDisponivel;
+        d.Erro = !s.AtualizacaoDisponivel;
+        d.Mensagem = s.Mensagem;
     }
     return d;
 }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 
@@ -49,10 +50,20 @@ int ComandoConfigurarCep(const ContextoCli& contexto) {
         if (!valores.count(obrigatoria))
             throw ErroUso(fmt::format("informe {}.", obrigatoria));
     ConfiguracaoCep configuracao;
-    configuracao.Endereco = valores["--host"];
+    try {
+        // The scheme is written down: a bare host is asked once here, not guessed at every look-up.
+        configuracao.Endereco = EnderecoServicoCep(valores["--host"], std::chrono::seconds(10));
+    } catch (const ErroSisrep& erro) {
+        std::fputs(fmt::format("{}\n", erro.what()).c_str(), stderr);
+        if (!erro.detalhe().empty())
+            std::fputs(fmt::format("Detalhe: {}\n", erro.detalhe()).c_str(), stderr);
+        return 1;
+    }
     configuracao.EspacoNomes = valores["--namespace"];
     GravaConfiguracaoCep(contexto.pasta, configuracao);
-    std::puts(fmt::format("Arquivo {}ServicoCep.ini gravado.", contexto.pasta).c_str());
+    std::puts(fmt::format("Arquivo {}ServicoCep.ini gravado: o serviço de CEP será consultado em {}.",
+                          contexto.pasta, configuracao.Endereco)
+                  .c_str());
     return 0;
 }
 

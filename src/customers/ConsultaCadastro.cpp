@@ -6,6 +6,7 @@
 #include "customers/DocumentoFiscal.h"
 #include "database/Conexao.h"
 #include "server/ConexaoRest.h"
+#include "server/DesfechoSemConexao.h"
 #include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
 #include "server/Tabela.h"
@@ -88,15 +89,12 @@ ResultadoConsultaCadastro ConsultaCadastro(const ParametrosConsultaCadastro& p) 
     return r;
 }
 
-std::string MensagemConsultaCadastro(const ResultadoConsultaCadastro& r) {
-    if (r.ConectouServidor && !r.Consultou)
-        return "Erro ao consultar os clientes: " + r.MensagemErro + ".";
-    if (!r.ConectouServidor && !r.Consultou && !r.MensagemErro.empty())
-        return "Erro ao consultar os clientes: " + r.MensagemErro + ".";
-    if (!r.ConectouServidor)
-        return "Erro na conexão ao servidor. Por favor, tente mais tarde.\nSe o erro persistir, entre em "
-               "contato com nosso suporte.";
-    return {};
+DesfechoSemConexao InterpretaConsultaCadastro(const ResultadoConsultaCadastro& r) {
+    if (r.Consultou)
+        return {};
+    if (r.ConectouServidor || !r.MensagemErro.empty())
+        return {false, "Erro ao consultar os clientes: " + r.MensagemErro + "."};
+    return InterpretaSemConexao(r.VersaoServidor);
 }
 
 } // namespace sisrep

@@ -2,6 +2,7 @@
 
 #include "common/SessaoSistema.h"
 #include "server/DadosConexao.h"
+#include "server/DesfechoSemConexao.h"
 
 #include <optional>
 #include <string>
@@ -61,8 +62,9 @@ struct ResultadoConsultaCadastro {
 /// its own connections. Never throws.
 ResultadoConsultaCadastro ConsultaCadastro(const ParametrosConsultaCadastro& parametros);
 
-/// The message of a result (empty when the rows are to be shown): the unreachable server's, or
-/// "Erro ao consultar os clientes: " + the error + ".".
-std::string MensagemConsultaCadastro(const ResultadoConsultaCadastro& resultado);
+/// What the window says of a result: nothing when the rows are to be shown; the offer of the update
+/// when the server runs another version; else the unreachable server's error, or "Erro ao consultar
+/// os clientes: " + the error + ".".
+DesfechoSemConexao InterpretaConsultaCadastro(const ResultadoConsultaCadastro& resultado);
 
 } // namespace sisrep

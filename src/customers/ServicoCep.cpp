@@ -43,8 +43,7 @@ std::string Campo(pugi::xml_node endereco, std::string_view nome, std::size_t la
     for (const char c : RemoveAcentos(FilhoLocal(endereco, nome).text().get()))
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
             texto += c;
-    texto = Apara(texto);
-    return texto.substr(0, largura);
+    return CortaNaPalavra(Apara(texto), largura);
 }
 
 std::string EscapaXml(std::string_view texto) {
@@ -88,7 +87,73 @@ std::string UrlServico(const std::string& endereco) {
     return base + std::string(kCaminhoServicoCep);
 }
 
+// Opens (and closes) a connection to `url` without sending anything: for https that includes the TLS
+// handshake.
+CURLcode Conecta(const std::string& url, std::chrono::milliseconds limite, std::string& erro) {
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return CURLE_FAILED_INIT;
+    char texto[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, texto);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limite.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limite.count()));
+    const CURLcode codigo = curl_easy_perform(curl);
+    erro = *texto ? texto : curl_easy_strerror(codigo);
+    curl_easy_cleanup(curl);
+    return codigo;
+}
+
 } // namespace
+
+std::string CortaNaPalavra(const std::string& texto, std::size_t largura) {
+    if (texto.size() <= largura)
+        return texto;
+    // The blank that follows the last whole word within the width.
+    const std::size_t espaco = texto.rfind(' ', largura);
+    if (espaco == std::string::npos || espaco == 0)
+        return texto.substr(0, largura); // one word longer than the field can only be cut
+    std::string cortado = Apara(texto.substr(0, espaco));
+    while (!cortado.empty() && (cortado.back() == ',' || cortado.back() == '-'))
+        cortado = Apara(cortado.substr(0, cortado.size() - 1));
+    return cortado;
+}
+
+std::string EnderecoServicoCep(const std::string& host, std::chrono::milliseconds limite) {
+    static std::once_flag iniciado;
+    std::call_once(iniciado, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::string endereco = Apara(host);
+    while (!endereco.empty() && endereco.back() == '/')
+        endereco.pop_back();
+    if (endereco.empty())
+        throw ErroSisrep("Informe o endereço do serviço de CEP.");
+    if (const auto esquema = endereco.find("://"); esquema != std::string::npos) {
+        const std::string nome = Maiusculas(endereco.substr(0, esquema));
+        if (nome != "HTTPS" && nome != "HTTP")
+            throw ErroSisrep(
+                fmt::format("Esquema não aceito no endereço do serviço de CEP: {}:// (use https:// "
+                            "ou http://).",
+                            endereco.substr(0, esquema)));
+        return (nome == "HTTPS" ? "https" : "http") + endereco.substr(esquema);
+    }
+    std::string erroTls;
+    const CURLcode tls = Conecta("https://" + endereco + "/", limite, erroTls);
+    // A handshake that reached the certificate check is a TLS server, whatever its certificate.
+    if (tls == CURLE_OK || tls == CURLE_PEER_FAILED_VERIFICATION)
+        return "https://" + endereco;
+    std::string erroSimples;
+    if (tls == CURLE_SSL_CONNECT_ERROR &&
+        Conecta("http://" + endereco + "/", limite, erroSimples) == CURLE_OK)
+        return "http://" + endereco;
+    throw ErroSisrep(
+        fmt::format("Não foi possível saber se o serviço de CEP em {} usa https ou http: informe "
+                    "o endereço com o esquema (https://{} ou http://{}).",
+                    endereco, endereco, endereco),
+        "https: " + erroTls + (erroSimples.empty() ? std::string() : "; http: " + erroSimples));
+}
 
 ConfiguracaoCep LeConfiguracaoCep(const std::string& pasta) {
     const std::string caminho = pasta + kArquivo;

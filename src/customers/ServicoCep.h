@@ -25,6 +25,16 @@ struct ConfiguracaoCep {
     std::chrono::milliseconds Limite{15000};
 };
 
+/// The address of the service as the look-ups will reach it ("https://host[:port]" or
+/// "http://host[:port]"). An address with its scheme is kept as given (https or http only); for one
+/// without, the host is asked: https when it completes a TLS handshake, http when it takes only a
+/// plain connection. ErroSisrep, naming both forms, when it answers neither way within `limite`.
+std::string EnderecoServicoCep(const std::string& host, std::chrono::milliseconds limite);
+
+/// `texto` cut to at most `largura` characters at the end of a word, so that an address is never cut
+/// mid-word ("... ATE O V"); a single word longer than `largura` is cut at the width.
+std::string CortaNaPalavra(const std::string& texto, std::size_t largura);
+
 /// `<pasta>ServicoCep.ini` (host and namespace enciphered); without the file, the demo's service.
 /// A file that cannot be read or misses a value is an ErroSisrep.
 ConfiguracaoCep LeConfiguracaoCep(const std::string& pasta);
@@ -43,9 +53,9 @@ struct EnderecoCep {
 std::string EnvelopeConsultaCep(std::string_view cep, std::string_view espacoNomes);
 
 /// Reads the service's answer: the `end`, `bairro`, `cidade` and `uf` of its `return`, in plain 7-bit
-/// text and cut to the fields' widths (55, 20, 30, 2). A fault, an empty answer, text that is not
-/// XML, a document with a DOCTYPE or entity declaration, or an answer without an address is an
-/// ErroSisrep "Cep não localizado." with the reason as detail.
+/// text and cut at a word's end to the fields' widths (55, 20, 30, 2). A fault, an empty answer, text that is
+/// not XML, a document with a DOCTYPE or entity declaration, or an answer without an address is an ErroSisrep
+/// "Cep não localizado." with the reason as detail.
 EnderecoCep LeRespostaConsultaCep(std::string_view resposta);
 
 /// The look-up of `cep` ("#####-###" or 8 digits) at the configured service, bounded in time and in

@@ -3,6 +3,7 @@
 #include "common/Textos.h"
 #include "database/Conexao.h"
 #include "server/ConexaoRest.h"
+#include "server/DesfechoSemConexao.h"
 #include "server/TFDJSONDataSets.h"
 #include "server/TSMClient.h"
 #include "server/Tabela.h"
@@ -56,14 +57,11 @@ DesfechoStatusPedidos InterpretaStatusPedidos(const ResultadoStatusPedidos& r) {
     if (r.ConectouServidor && !r.RecebeuPedidos) {
         d.Erro = true;
         d.Mensagem = "Erro ao consultar os pedidos: " + r.MensagemErro + ".";
-    } else if (!r.ConectouServidor && !r.VersaoServidor.empty() && r.VersaoServidor != kVersaoSistema) {
-        d.AtualizacaoDisponivel = true;
-        d.Mensagem = "Existe uma atualização do sistema disponível";
     } else if (!r.ConectouServidor) {
-        d.Erro = true;
-        d.Mensagem =
-            "Erro na conexão ao servidor. Por favor, tente mais tarde.\nSe o erro persistir, entre em "
-            "contato com nosso suporte.";
+        const DesfechoSemConexao s = InterpretaSemConexao(r.VersaoServidor);
+        d.AtualizacaoDisponivel = s.AtualizacaoDisponivel;
+        d.Erro = !s.AtualizacaoDisponivel;
+        d.Mensagem = s.Mensagem;
     }
     return d;
 }

@@ -12,6 +12,7 @@
 #include "orders/TransmissoesPendentes.h"
 #include "orders/VerificaPedido.h"
 #include "server/ConexaoRest.h"
+#include "server/DesfechoSemConexao.h"
 #include "server/TSMClient.h"
 #include "server/ValidaConexaoServidor.h"
 
@@ -156,15 +157,13 @@ DesfechoTransmissao InterpretaTransmissao(const ResultadoTransmissao& r) {
         d.Erro = true;
         d.Rotulo = kRotuloFalhaTransmitir;
         d.Mensagem = "Erro ao transmitir o pedido: " + r.MensagemErro + ".";
-    } else if (!r.VersaoServidor.empty() && r.VersaoServidor != kVersaoSistema) {
+    } else if (const DesfechoSemConexao s = InterpretaSemConexao(r.VersaoServidor); s.AtualizacaoDisponivel) {
         d.AtualizacaoDisponivel = true;
-        d.Mensagem = "Existe uma atualização do sistema disponível.";
+        d.Mensagem = s.Mensagem + "."; // the transmission's notice ends with a full stop
     } else {
         d.Erro = true;
         d.Rotulo = kRotuloFalhaConectar;
-        d.Mensagem =
-            "Erro na conexão ao servidor. Por favor, tente mais tarde.\nSe o erro persistir, entre em "
-            "contato com nosso suporte.";
+        d.Mensagem = s.Mensagem;
     }
     return d;
 }

@@ -1,5 +1,6 @@
 #include "../server/ServidorBruto.h"
 #include "../server/ServidorDeTeste.h"
+#include "common/LinhasTrabalho.h"
 #include "common/Relogio.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/RegistroTelas.h"
@@ -7,7 +8,9 @@
 #include "customers/AnotacoesCliente.h"
 #include "customers/ui/ModeloClientes.h"
 #include "customers/ui/untClienteNovo.h"
+#include "customers/ui/untConsultaCadastro.h"
 #include "customers/ui/untConsultaClientes.h"
+#include "customers/ui/untConsultaTabConvProdutoCliente.h"
 #include "database/Conexao.h"
 #include "orders/CabecalhoPedido.h"
 #include "orders/GravaPedido.h"
@@ -16,6 +19,7 @@
 #include "server/TFDJSONDataSets.h"
 #include "server/Tabela.h"
 #include "support/BancoAtual.h"
+#include "support/BancoSincronizado.h"
 #include "support/LeitorMensagens.h"
 #include "support/MainTela.h"
 #include "support/NaProximaJanela.h"
@@ -23,16 +27,42 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 using namespace sisrep;
+
+namespace {
+
+// Every conversion screen that opens: its caption noted, then closed.
+class ContaTelasConversao : public QObject {
+public:
+    ContaTelasConversao() { qApp->installEventFilter(this); }
+    ~ContaTelasConversao() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Show)
+            if (auto* tela = qobject_cast<TfrmConsultaTabConvProdutoCliente*>(objeto)) {
+                titulos << tela->gbBusca->title();
+                QMetaObject::invokeMethod(tela, &QDialog::reject, Qt::QueuedConnection);
+            }
+        return false;
+    }
+
+    QStringList titulos;
+};
+
+} // namespace
 
 class ClientesUiTest : public QObject {
     Q_OBJECT
@@ -116,6 +146,128 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QVERIFY(!tela.btListaClientes->isEnabled());
         QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
         QTRY_COMPARE(leitor.mensagens, QStringList{QStringLiteral("Nenhum cliente encontrado.")});
+    }
+
+    // Notes typed and not saved are offered for saving, to their own customer, when another customer
+    // is chosen or the screen closes; every button has an Alt key of its own, and Alt+O saves.
+    void ObservacoesPendentesEAtalhos() {
+        test::LeitorMensagens leitor;
+        TfrmConsultaClientes tela(*m_banco, m_sessao);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        QSet<int> teclas;
+        for (const QPushButton* botao : tela.findChildren<QPushButton*>()) {
+            const int tecla = QKeySequence::mnemonic(botao->text())[0].toCombined();
+            QVERIFY2(tecla != 0 && !teclas.contains(tecla), qPrintable(botao->text()));
+            teclas.insert(tecla);
+        }
+
+        tela.Pesquisa();
+        QTRY_VERIFY(!tela.Pesquisando());
+        const ModeloClientes& modelo = tela.Modelo();
+        QCOMPARE(modelo.rowCount(), 3);
+        const std::string primeiro = modelo.Linha(0).CODIGO;
+        const std::string segundo = modelo.Linha(1).CODIGO;
+        const auto pergunta = [](const std::string& cliente) {
+            return QStringLiteral("As observações do cliente ") + QString::fromStdString(cliente) +
+                   QStringLiteral(" foram alteradas e não foram salvas. Deseja salvá-las?");
+        };
+        tela.mmAnotacoes->setFocus();
+        QTest::keyClicks(tela.mmAnotacoes, QStringLiteral("Visitar na terca"));
+        leitor.respostas = {true};
+        tela.dbgClientes->setCurrentIndex(modelo.index(1, 0));
+        QCOMPARE(leitor.mensagens, QStringList{pergunta(primeiro)});
+        QCOMPARE(LeAnotacoesCliente(*m_banco, primeiro), std::string("Visitar na terca"));
+        QCOMPARE(tela.mmAnotacoes->toPlainText(), QString());
+
+        // "&Não" leaves them out; the next customer's notes come in.
+        tela.mmAnotacoes->setFocus();
+        QTest::keyClicks(tela.mmAnotacoes, QStringLiteral("Descartar"));
+        leitor.respostas = {false};
+        tela.dbgClientes->setCurrentIndex(modelo.index(0, 0));
+        QCOMPARE(leitor.mensagens.last(), pergunta(segundo));
+        QCOMPARE(LeAnotacoesCliente(*m_banco, segundo), std::string());
+        QCOMPARE(tela.mmAnotacoes->toPlainText(), QStringLiteral("Visitar na terca"));
+
+        // Alt+O saves from the memo itself.
+        tela.mmAnotacoes->setFocus();
+        tela.mmAnotacoes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(tela.mmAnotacoes, QStringLiteral(" cedo"));
+        QTest::keyClick(tela.mmAnotacoes, Qt::Key_O, Qt::AltModifier);
+        QTRY_COMPARE(LeAnotacoesCliente(*m_banco, primeiro), std::string("Visitar na terca cedo"));
+        QVERIFY(!tela.btSalvarObservacoes->isEnabled());
+
+        // Esc closes the screen, after the question.
+        const auto perguntas = leitor.mensagens.size();
+        QTest::keyClicks(tela.mmAnotacoes, QStringLiteral("!"));
+        leitor.respostas = {true};
+        QSignalSpy fechou(&tela, &TelaEmbutida::Fechou);
+        QTest::keyClick(tela.mmAnotacoes, Qt::Key_Escape);
+        QCOMPARE(fechou.count(), 1);
+        QCOMPARE(leitor.mensagens.size(), perguntas + 1);
+        QCOMPARE(LeAnotacoesCliente(*m_banco, primeiro), std::string("Visitar na terca cedo!"));
+    }
+
+    // While a customer's check runs on the server, a second click for that customer opens no second
+    // screen and another customer is told to wait; once the screen closed, the next request opens.
+    void ConversoesUmaTelaPorVerificacao() {
+        test::LeitorMensagens leitor;
+        test::ServidorDeTeste servidor;
+        test::PastaTemporaria pasta;
+        Conexao local(test::CopiaBancoAtual(pasta.Pasta()));
+        const auto sessao = test::SincronizaBancoDemo(local, pasta.Pasta(), servidor, "ESTACAO-CONV-DUPLA");
+        QVERIFY(sessao);
+        TSessaoSistema s = *sessao;
+        ContaTelasConversao telas;
+        QWidget dono;
+        dono.show();
+        servidor.Http().DefineFalha("VerificaSistemaClienteJSON", servidor::TipoFalha::Retencao);
+        AbreConversoesCliente(&dono, local, s, PedidoConversoesCliente{"000001", "PRIMEIRO"});
+        QVERIFY(servidor.Http().AguardaRetencao("VerificaSistemaClienteJSON", std::chrono::seconds(10)));
+        AbreConversoesCliente(&dono, local, s, PedidoConversoesCliente{"000001", "PRIMEIRO"});
+        AbreConversoesCliente(&dono, local, s, PedidoConversoesCliente{"000002", "SEGUNDO"});
+        QCOMPARE(leitor.mensagens,
+                 QStringList{QStringLiteral("Aguarde o fim da verificação do cliente 000001.")});
+        servidor.Http().LiberaRetidas();
+        QTRY_COMPARE(telas.titulos.size(), 1);
+        QTRY_COMPARE(LinhasTrabalho::Vivas(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(telas.titulos,
+                 QStringList{QStringLiteral("Parâmetros para busca - Cliente: 000001-PRIMEIRO")});
+
+        AbreConversoesCliente(&dono, local, s, PedidoConversoesCliente{"000002", "SEGUNDO"});
+        QTRY_COMPARE(telas.titulos.size(), 2);
+        QCOMPARE(telas.titulos.last(), QStringLiteral("Parâmetros para busca - Cliente: 000002-SEGUNDO"));
+        QCOMPARE(leitor.mensagens.size(), 1);
+    }
+
+    // The registry look-up against a server that runs another version offers the update, as the other
+    // online screens do, instead of calling it a connection failure.
+    void CadastroOfereceAtualizacao() {
+        test::LeitorMensagens leitor;
+        test::ServidorDeTeste servidor;
+        test::PastaTemporaria pasta;
+        Conexao local(test::CopiaBancoAtual(pasta.Pasta()));
+        const auto sessao = test::SincronizaBancoDemo(local, pasta.Pasta(), servidor, "ESTACAO-CAD-VERSAO");
+        QVERIFY(sessao);
+        TSessaoSistema s = *sessao;
+        servidor.Banco().Executa("UPDATE EMPRESA SET VERSAO = '9.99.999'");
+        int atualizacoes = 0;
+        RegistroTelas::Instancia().Registra(PedidoAtualizaSistema::kClasse,
+                                            [&atualizacoes](const PedidoTela&) -> TelaEmbutida* {
+                                                ++atualizacoes;
+                                                return nullptr;
+                                            });
+        TfrmConsultaCadastro tela(local, s);
+        tela.show();
+        tela.cbUF->setCurrentText(QStringLiteral("SP"));
+        QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QTRY_VERIFY(!tela.Consultando());
+        RegistroTelas::Instancia().Remove(PedidoAtualizaSistema::kClasse);
+        QCOMPARE(leitor.mensagens,
+                 QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
+        QCOMPARE(atualizacoes, 1);
+        QVERIFY(tela.btPesquisar->isEnabled());
     }
 
     // The type sets the tax number's caption and mask; the title click toggles the purchase order;
@@ -264,8 +416,15 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QCOMPARE(janela.edBairro->text(), QStringLiteral("CENTRO"));
         QCOMPARE(janela.edCidade->text(), QStringLiteral("CAMPINAS"));
         QCOMPARE(janela.cbUF->currentText(), QStringLiteral("SP"));
-        QCOMPARE(janela.edEndereco->text().size(), 55);
+        // The street is cut at a word's end, never mid-word.
+        QCOMPARE(janela.edEndereco->text(),
+                 QStringLiteral("AVENIDA FRANCISCO GLICERIO, DO PATIO DA ESTACAO ATE O"));
 
+        // A failed look-up keeps what was typed: street, district, city and state.
+        janela.edEndereco->setText(QStringLiteral("RUA DIGITADA"));
+        janela.edBairro->setText(QStringLiteral("BAIRRO DIGITADO"));
+        janela.edCidade->setText(QStringLiteral("CIDADE DIGITADA"));
+        janela.cbUF->setCurrentText(QStringLiteral("MG"));
         test::ServidorBruto mudo({}, true);
         configuracao.Endereco = "http://127.0.0.1:" + std::to_string(mudo.Porta());
         configuracao.Limite = std::chrono::milliseconds(300);
@@ -274,9 +433,11 @@ INSERT INTO TB_DOCUMENTOS_ABERTOS (NUMERO, VENCIMENTO, VENCIMENTOBUSCA, VALOR, V
         QVERIFY(QTest::qWaitFor([&] { return !janela.PesquisandoCep(); }, 10000));
         QVERIFY(janela.sbCep->isEnabled());
         QCOMPARE(leitor.mensagens.last(), QStringLiteral("Cep não localizado."));
-        QVERIFY(janela.edEndereco->text().isEmpty());
-        QVERIFY(janela.edCidade->text().isEmpty());
-        QCOMPARE(janela.cbUF->currentIndex(), 0);
+        QCOMPARE(janela.edEndereco->text(), QStringLiteral("RUA DIGITADA"));
+        QCOMPARE(janela.edBairro->text(), QStringLiteral("BAIRRO DIGITADO"));
+        QCOMPARE(janela.edCidade->text(), QStringLiteral("CIDADE DIGITADA"));
+        QCOMPARE(janela.cbUF->currentText(), QStringLiteral("MG"));
+        QCOMPARE(janela.focusWidget(), janela.meCEP);
 
         qputenv("SISREP_OFFLINE", "1");
         QTest::mouseClick(janela.sbCep, Qt::LeftButton);

@@ -48,7 +48,7 @@ protected:
 
     std::vector<double> Codigos(const FiltroCadastro& filtro) {
         const auto r = Consulta(filtro);
-        EXPECT_EQ(MensagemConsultaCadastro(r), "");
+        EXPECT_EQ(InterpretaConsultaCadastro(r).Mensagem, "");
         std::vector<double> codigos;
         for (const auto& l : r.Linhas)
             codigos.push_back(l.CL_SEQCLI);
@@ -94,7 +94,7 @@ TEST_F(ConsultaCadastroTest, TextoHostilNaoMudaOSqlDoServidor) {
             if (!CondicaoCadastro(filtro))
                 continue; // "--" alone is only the tax number's separators
             const auto r = Consulta(filtro);
-            EXPECT_EQ(MensagemConsultaCadastro(r), "") << texto << " no campo " << campo;
+            EXPECT_EQ(InterpretaConsultaCadastro(r).Mensagem, "") << texto << " no campo " << campo;
             EXPECT_TRUE(r.Linhas.empty()) << texto << " no campo " << campo;
         }
     }
@@ -122,13 +122,13 @@ TEST_F(ConsultaCadastroTest, RespostaSemColunaEServidorForaDoAr) {
     s_servidor->Http().OmiteColuna("BuscaCadastroNovoJSON", "DOCOUMENTOS");
     auto r = Consulta({"", "", "", "SP"});
     EXPECT_TRUE(r.Linhas.empty());
-    EXPECT_EQ(MensagemConsultaCadastro(r),
+    EXPECT_EQ(InterpretaConsultaCadastro(r).Mensagem,
               "Erro ao consultar os clientes: Coluna DOCOUMENTOS ausente na resposta do servidor.");
 
     s_servidor->Http().LimpaFalhas();
     s_servidor->Http().DefineFalha("BuscaCadastroNovoJSON", servidor::TipoFalha::Erro500);
     r = Consulta({"", "", "", "SP"});
-    EXPECT_EQ(MensagemConsultaCadastro(r).rfind("Erro ao consultar os clientes: ", 0), 0u);
+    EXPECT_EQ(InterpretaConsultaCadastro(r).Mensagem.rfind("Erro ao consultar os clientes: ", 0), 0u);
 
     ParametrosConsultaCadastro p;
     p.caminhoBanco = s_pasta->Pasta() + "DADOS.FRM";
@@ -139,7 +139,18 @@ TEST_F(ConsultaCadastroTest, RespostaSemColunaEServidorForaDoAr) {
     p.Condicao = "(CL_ESTADO = 'SP')";
     r = ConsultaCadastro(p);
     EXPECT_FALSE(r.ConectouServidor);
-    EXPECT_EQ(MensagemConsultaCadastro(r).rfind("Erro na conexão ao servidor.", 0), 0u);
+    EXPECT_EQ(InterpretaConsultaCadastro(r).Mensagem.rfind("Erro na conexão ao servidor.", 0), 0u);
+    EXPECT_FALSE(InterpretaConsultaCadastro(r).AtualizacaoDisponivel);
+
+    // A server that runs another version is no failure of the connection: the update is offered.
+    s_servidor->Banco().Executa("UPDATE EMPRESA SET VERSAO = '9.99.999'");
+    r = Consulta({"", "", "", "SP"});
+    s_servidor->Banco().Executa("UPDATE EMPRESA SET VERSAO = '1.01.021'");
+    EXPECT_FALSE(r.ConectouServidor);
+    EXPECT_TRUE(r.Linhas.empty());
+    const DesfechoSemConexao d = InterpretaConsultaCadastro(r);
+    EXPECT_TRUE(d.AtualizacaoDisponivel);
+    EXPECT_EQ(d.Mensagem, "Existe uma atualização do sistema disponível");
 }
 
 } // namespace

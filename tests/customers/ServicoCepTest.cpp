@@ -1,4 +1,5 @@
 #include "customers/ServicoCep.h"
+#include "../common/ServidorSmtpTeste.h"
 #include "../server/ServidorBruto.h"
 #include "../server/ServidorDeTeste.h"
 #include "common/Erro.h"
@@ -49,19 +50,38 @@ const std::string kFimEnvelope = "</s:Body></s:Envelope>";
 TEST(ServicoCepTest, ConsultaNoServidorDeReferencia) {
     test::ServidorDeTeste servidor;
     const EnderecoCep e = ConsultaCep(Configuracao(servidor.Porta()), "13015-904");
-    // Plain text cut to the fields' widths.
-    EXPECT_EQ(e.Endereco, "AVENIDA FRANCISCO GLICERIO, DO PATIO DA ESTACAO ATE O V");
+    // Plain text cut at a word's end to the fields' widths.
+    EXPECT_EQ(e.Endereco, "AVENIDA FRANCISCO GLICERIO, DO PATIO DA ESTACAO ATE O");
     EXPECT_EQ(e.Bairro, "CENTRO");
     EXPECT_EQ(e.Cidade, "CAMPINAS");
     EXPECT_EQ(e.UF, "SP");
     const EnderecoCep df = ConsultaCep(Configuracao(servidor.Porta()), "70000000");
-    EXPECT_EQ(df.Bairro, "ZONA CIVICO-ADMINIST");
+    EXPECT_EQ(df.Bairro, "ZONA");
     EXPECT_EQ(df.Cidade, "BRASILIA");
 
     EXPECT_NE(Falha(Configuracao(servidor.Porta()), "12345-678").find("CEP NAO ENCONTRADO"),
               std::string::npos);
     EXPECT_NE(Falha(Configuracao(servidor.Porta(), "urn:outro"), "13015-904").find("Namespace"),
               std::string::npos);
+}
+
+TEST(ServicoCepTest, CorteNoFimDaPalavra) {
+    const struct {
+        const char* texto;
+        std::size_t largura;
+        const char* cortado;
+    } casos[] = {
+        {"RUA DAS FLORES", 20, "RUA DAS FLORES"},       // fits
+        {"RUA DAS FLORES", 14, "RUA DAS FLORES"},       // exactly the width
+        {"RUA DAS FLORES AZUIS", 14, "RUA DAS FLORES"}, // the blank right after the width
+        {"RUA DAS FLORES AZUIS", 16, "RUA DAS FLORES"}, // mid-word: back to the last whole word
+        {"AVENIDA BRASIL, 1000 FUNDOS", 18, "AVENIDA BRASIL"},
+        {"ZONA CIVICO-ADMINISTRATIVA", 20, "ZONA"},
+        {"PARALELEPIPEDOSEMFIM", 10, "PARALELEPI"}, // one word longer than the field
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(CortaNaPalavra(caso.texto, caso.largura), caso.cortado)
+            << caso.texto << " / " << caso.largura;
 }
 
 TEST(ServicoCepTest, PedidoLevaOCepSemTracoNoCaminhoFixo) {
@@ -162,15 +182,17 @@ TEST(ServicoCepTest, LinhaDeComandoConsultaOServicoConfigurado) {
                                                 "127.0.0.1:" + std::to_string(servidor.Porta()),
                                                 "--namespace", std::string(kEspacoNomesCepPadrao)});
     ASSERT_EQ(r.codigo, 0) << r.erro;
-    // A host without a scheme is reached over https, which this server does not speak.
+    // A host without a scheme was asked: this server speaks plain HTTP, and the file says so.
+    const std::string simples = "http://127.0.0.1:" + std::to_string(servidor.Porta());
+    EXPECT_NE(r.saida.find("consultado em " + simples + "."), std::string::npos) << r.saida;
+    EXPECT_EQ(LeConfiguracaoCep(pasta.Pasta()).Endereco, simples);
     r = test::ExecutaProcesso(SISREP_CLI, {"--pasta", pasta.Pasta(), "cep", "01001-000"});
-    EXPECT_EQ(r.codigo, 1);
-    EXPECT_EQ(r.erro.rfind("Cep não localizado.\n", 0), 0u) << r.erro;
+    EXPECT_EQ(r.codigo, 0) << r.erro;
 
     r = test::ExecutaProcesso(SISREP_CLI, {"--pasta", pasta.Pasta(), "configurar", "cep", "--host",
-                                           "http://127.0.0.1:" + std::to_string(servidor.Porta()),
-                                           "--namespace", std::string(kEspacoNomesCepPadrao)});
+                                           simples + "/", "--namespace", std::string(kEspacoNomesCepPadrao)});
     ASSERT_EQ(r.codigo, 0) << r.erro;
+    EXPECT_EQ(LeConfiguracaoCep(pasta.Pasta()).Endereco, simples);
     r = test::ExecutaProcesso(SISREP_CLI, {"--pasta", pasta.Pasta(), "cep", "01001-000"});
     EXPECT_EQ(r.codigo, 0) << r.erro;
     EXPECT_EQ(r.saida, "Endereço: PRACA DA SE - LADO IMPAR\nBairro: SE\nCidade: SAO PAULO\nUF: SP\n");
@@ -184,6 +206,25 @@ TEST(ServicoCepTest, LinhaDeComandoConsultaOServicoConfigurado) {
     EXPECT_EQ(r.erro, "CEP inválido.\n");
     r = test::ExecutaProcesso(SISREP_CLI, {"--pasta", pasta.Pasta(), "cep"});
     EXPECT_EQ(r.codigo, 2);
+
+    // Neither https nor http answers, or a scheme of another kind: refused, the file left as it was.
+    for (const char* host : {"127.0.0.1:1", "ftp://127.0.0.1"}) {
+        r = test::ExecutaProcesso(SISREP_CLI, {"--pasta", pasta.Pasta(), "configurar", "cep", "--host", host,
+                                               "--namespace", std::string(kEspacoNomesCepPadrao)});
+        EXPECT_EQ(r.codigo, 1) << host;
+        EXPECT_NE(r.erro.find("https://"), std::string::npos) << r.erro;
+        EXPECT_EQ(LeConfiguracaoCep(pasta.Pasta()).Endereco, simples);
+    }
+}
+
+// A bare host that completes a TLS handshake (a self-signed certificate included) is written as https.
+TEST(ServicoCepTest, HostComTlsFicaHttps) {
+    test::PastaTemporaria pasta;
+    test::GeraCertificadoTeste(pasta.Pasta());
+    test::ServidorSmtpTeste tls("tls", pasta.Pasta());
+    const std::string host = "127.0.0.1:" + std::to_string(tls.Porta());
+    EXPECT_EQ(EnderecoServicoCep(host, std::chrono::seconds(10)), "https://" + host);
+    EXPECT_EQ(EnderecoServicoCep(" HTTP://" + host + "/ ", std::chrono::seconds(10)), "http://" + host);
 }
 
 } // namespace

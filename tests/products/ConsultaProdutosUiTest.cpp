@@ -361,6 +361,29 @@ private slots:
         QVERIFY(chbPromocao->isChecked());
         QVERIFY(leitor.mensagens.isEmpty());
 
+        // A similar product of the promoted one is found by a double click though it is not on
+        // promotion: the box is left out of that search, and "&Limpar" puts it back.
+        promocao.Pesquisa();
+        QVERIFY(PesquisaTerminou(promocao));
+        QTRY_COMPARE(promocao.GradeSimilar()->model()->rowCount(), 2);
+        const QAbstractItemModel* similares = promocao.GradeSimilar()->model();
+        const QModelIndexList p001 = similares->match(similares->index(0, 0), Qt::DisplayRole,
+                                                      QStringLiteral("P001"), 1, Qt::MatchExactly);
+        QCOMPARE(p001.size(), 1);
+        const QModelIndex similar = p001.first();
+        emit promocao.GradeSimilar()->doubleClicked(similar);
+        QVERIFY(PesquisaTerminou(promocao));
+        QVERIFY(leitor.mensagens.isEmpty());
+        QCOMPARE(promocao.LinhasMostradas().size(), std::size_t(1));
+        QCOMPARE(promocao.LinhaAtual()->CODIGO, std::string("P001"));
+        QVERIFY(!chbPromocao->isChecked() && !chbPromocao->isEnabled());
+        promocao.Limpa();
+        QVERIFY(chbPromocao->isChecked());
+        promocao.Pesquisa();
+        QVERIFY(PesquisaTerminou(promocao));
+        QCOMPARE(promocao.LinhasMostradas().size(), std::size_t(1));
+        QCOMPARE(promocao.LinhaAtual()->CODIGO, std::string("P002"));
+
         TfrmConsultaLancamentos lancamentos(*m_conexao, m_sessao);
         lancamentos.show();
         QTRY_COMPARE(leitor.mensagens, QStringList{QStringLiteral("Nenhum produto encontrado.")});
@@ -369,7 +392,8 @@ private slots:
     }
 
     // The state in the box is preselected for the taxes only: its discount waits until the user
-    // chooses a state, as a new order's waits for "Adicional UF"; no state, no discount.
+    // chooses a state, as a new order's waits for "Adicional UF"; "&Limpar" empties the box but keeps
+    // the discount of the state chosen.
     void descontoDoEstadoQuandoEscolhido() {
         m_conexao->Executa("UPDATE TB_USUARIO SET UF = 'MG'; UPDATE TB_PRODUTO SET ADICIONAL_ESTADO = 'S'");
         TfrmConsultaProdutos tela(*m_conexao, m_sessao);
@@ -393,7 +417,7 @@ private slots:
         QTest::keyClicks(edCodigo, QStringLiteral("P001"));
         QTest::keyClick(edCodigo, Qt::Key_Return);
         QVERIFY(PesquisaTerminou(tela));
-        QCOMPARE(tela.findChild<QLabel*>("lbImposto")->text(), QStringLiteral("101,0000"));
+        QCOMPARE(tela.findChild<QLabel*>("lbImposto")->text(), QStringLiteral("95,9500"));
     }
 
     // Messages and keyboard paths of the filters and the actions.

@@ -2,6 +2,7 @@
 #include "app/ui/untPrincipal.h"
 #include "common/ArquivoIni.h"
 #include "common/SessaoSistema.h"
+#include "customers/ui/untBuscaCadastro.h"
 #include "database/Conexao.h"
 #include "orders/ui/untEnvioEmail.h"
 #include "products/ItensPromocao.h"
@@ -33,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -105,6 +107,13 @@ private slots:
             {.codigo = "K1", .preco = 300, .descontos = {10, 5}, .grupo = "EMBREAGEM", .fornecedor = "LUK"});
         test::InsereProdutoPromocao(
             c, {.codigo = "K2", .preco = 20, .grupo = "EMBREAGEM", .fornecedor = "SACHS"});
+        // Makers' references longer than the catalogue's codes.
+        test::InsereProdutoPromocao(
+            c,
+            {.codigo = "L1", .original = "REF-LONGA-123", .descricao = "AMORTECEDOR", .aplicacao = "CORSA"});
+        test::InsereProdutoPromocao(
+            c,
+            {.codigo = "L2", .original = "REF-LONGA-456", .descricao = "AMORTECEDOR", .aplicacao = "ASTRA"});
 
         m_sessao = TSessaoSistema{};
         m_sessao.NomeVendedor = "Ana";
@@ -226,6 +235,53 @@ private slots:
         QVERIFY(!tela->btAdicionar->isEnabled());
     }
 
+    // "Produto:" takes a maker's reference of any length up to ORIGINAL's, typed or picked with the
+    // magnifier, whatever the catalogue's code length; a refused reference is not checked again when a
+    // click leaves the field, and that click does its work.
+    void referenciasLongasERecusada() {
+        CriaPromocao(*m_conexao, "Amortecedores");
+        m_sessao.TamanhoCodigoProduto = 6; // the demo's catalogue codes
+        test::LeitorMensagens leitor;
+        TfrmPrincipal principal(*m_conexao, m_sessao);
+        RegistraTelasPrincipal(principal, *m_conexao, m_sessao);
+        principal.show();
+        QVERIFY(QTest::qWaitForWindowActive(&principal));
+        principal.ExecutaBotao("btMontagemPromocao");
+        auto* tela = qobject_cast<TfrmMontagemPromocoes*>(principal.TelaAberta(kTelaMontagemPromocoes));
+        QVERIFY(tela);
+        QVERIFY(tela->PromocaoAtual());
+        tela->edCodProduto->setFocus();
+        QTest::keyClicks(tela->edCodProduto, QStringLiteral("ref-longa-123"));
+        QTest::keyClick(tela->edCodProduto, Qt::Key_Return);
+        QTRY_COMPARE(Coluna(tela->dbgItensPromocao, 0), QStringList{QStringLiteral("L1")});
+
+        test::NaProximaJanela<TfrmBuscaCadastro>([](TfrmBuscaCadastro* busca) {
+            QTest::keyClicks(busca->CampoBusca(), QStringLiteral("ASTRA"));
+            QTest::keyClick(busca->CampoBusca(), Qt::Key_Return);
+        });
+        QTest::mouseClick(tela->sbPesqProduto, Qt::LeftButton);
+        QTRY_COMPARE(Coluna(tela->dbgItensPromocao, 0), (QStringList{"L1", "L2"}));
+        QVERIFY(leitor.mensagens.isEmpty());
+
+        principal.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&principal));
+        tela->edCodProduto->setFocus();
+        QTest::keyClicks(tela->edCodProduto, QStringLiteral("NADA"));
+        QTest::keyClick(tela->edCodProduto, Qt::Key_Return);
+        QCOMPARE(leitor.mensagens, QStringList{QStringLiteral("Produto não localizado.")});
+        QCOMPARE(tela->edCodProduto->text(), QStringLiteral("NADA"));
+        QCOMPARE(principal.focusWidget(), tela->edCodProduto);
+        tela->cbGrupo->setCurrentText(QStringLiteral("EMBREAGEM"));
+        QTest::mouseClick(tela->btAdicionar, Qt::LeftButton);
+        QTRY_VERIFY(!tela->AdicionandoProduto());
+        QCOMPARE(tela->Itens().size(), std::size_t{4});
+        QCOMPARE(leitor.mensagens.size(), 1);
+        // Enter asks again.
+        tela->edCodProduto->setFocus();
+        QTest::keyClick(tela->edCodProduto, Qt::Key_Return);
+        QCOMPARE(leitor.mensagens.size(), 2);
+    }
+
     // The three outputs and the import, with a promotion made beforehand; Esc keeps the contact line.
     void saidasEImportacao() {
         const std::int64_t id = CriaPromocao(*m_conexao, "Freios");
@@ -244,7 +300,9 @@ private slots:
         QCOMPARE(tela->edContato->text(), QStringLiteral("Ana 1234"));
         tela->edContato->setText(QStringLiteral("Ana (19) 99999-0000"));
 
-        // E-mail: every product, the title offered is the promotion's, then the e-mail window.
+        // E-mail: every product, the title offered is the promotion's, then the e-mail window; the list
+        // sent carries prices even with "Imprimir Preço" off.
+        ArquivoIni(m_pasta->Arquivo("Representante.Ini")).GravaLogico("LISTA_PRECOS", "SAIR_PRECO", false);
         QString tituloOferecido;
         QString anexo;
         ProcessaTipoLista(&tituloOferecido);
@@ -277,9 +335,33 @@ private slots:
         QCOMPARE(tituloOferecido, QStringLiteral("(oculto)"));
         QCOMPARE(linhas, 2);
 
-        // The flyer: prices or not as answered, every product, on white without a background.
+        // The flyer: without a background it says so and stops, asking nothing and showing nothing.
+        int previas = 0;
+        auto* contaPrevias = new test::ObservadorJanela(
+            [&previas](QWidget* janela) {
+                if (auto* previa = qobject_cast<PreVisualizacaoRelatorio*>(janela)) {
+                    ++previas;
+                    QMetaObject::invokeMethod(previa, &QDialog::reject, Qt::QueuedConnection);
+                }
+                return false;
+            },
+            [](QWidget*) {});
+        const auto avisos = leitor.mensagens.size();
+        QTest::mouseClick(tela->btFolder, Qt::LeftButton);
+        QCOMPARE(leitor.mensagens.size(), avisos + 1);
+        QCOMPARE(leitor.mensagens.last(),
+                 QStringLiteral("Não foi possível localizar a imagem de fundo para a promoção selecionada."));
+        QCoreApplication::processEvents();
+        QCOMPARE(previas, 0);
+        delete contaPrevias;
+
+        // With the standard background: prices or not as answered, every product.
+        QImage fundo(21, 29, QImage::Format_RGB32);
+        fundo.fill(Qt::yellow);
+        QVERIFY(
+            fundo.save(QString::fromStdString(m_sessao.PastaImagens) + QStringLiteral("fundo_folder.jpg")));
         leitor.respostas = {false};
-        bool semFundo = false;
+        bool semFundo = true;
         QStringList colunas;
         test::NaProximaJanela<PreVisualizacaoRelatorio>([&](PreVisualizacaoRelatorio* previa) {
             linhas = previa->Definicao().dados.Linhas();
@@ -291,12 +373,8 @@ private slots:
         QTest::mouseClick(tela->btFolder, Qt::LeftButton);
         QCOMPARE(leitor.mensagens.last(), QStringLiteral("Deseja imprimir os preços?"));
         QCOMPARE(linhas, 3);
-        QVERIFY(semFundo);
+        QVERIFY(!semFundo);
         QVERIFY(!colunas.contains(QStringLiteral("Preço")));
-        QImage fundo(21, 29, QImage::Format_RGB32);
-        fundo.fill(Qt::yellow);
-        QVERIFY(
-            fundo.save(QString::fromStdString(m_sessao.PastaImagens) + QStringLiteral("fundo_folder.jpg")));
         leitor.respostas = {true};
         test::NaProximaJanela<PreVisualizacaoRelatorio>([&](PreVisualizacaoRelatorio* previa) {
             semFundo = previa->Definicao().fundoPagina.isNull();

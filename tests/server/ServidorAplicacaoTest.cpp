@@ -367,6 +367,62 @@ TEST_F(ServidorAplicacaoTest, MetodosQueRecebemDados) {
               1);
 }
 
+// A seller's or customer's code that is no number is refused with the error envelope, never read as 0,
+// which the ranking takes for "every seller".
+TEST_F(ServidorAplicacaoTest, CodigoQueNaoENumeroERecusado) {
+    using Nj = nlohmann::ordered_json;
+    const auto ranking = [&](Nj vendedor, Nj cliente) {
+        return m_cliente.VendasProdutosJSON(
+            Nj{{"Vendedor", std::move(vendedor)}, {"Cliente", std::move(cliente)}, {"Tipo", "Produtos"}});
+    };
+    const auto linhas = [](const TSMClient::Lista& lista) {
+        return ListaRecebida(lista, 1).TabelaNaPosicao(0).Linhas();
+    };
+    const std::size_t todos = linhas(ranking("TODOS", "TODOS"));
+    const std::size_t doVendedor = linhas(ranking("00123", "TODOS"));
+    ASSERT_GT(todos, 0u);
+    EXPECT_EQ(linhas(ranking(123, " todos ")), doVendedor);
+    EXPECT_EQ(linhas(ranking(999, "TODOS")), 0u); // nobody's code is nobody's sales
+    const struct {
+        const char* nome;
+        Nj vendedor;
+        Nj cliente;
+    } recusados[] = {
+        {"texto", "ABC", "TODOS"},
+        {"vazio", "", "TODOS"},
+        {"dígitos e texto", "12abc", "TODOS"},
+        {"negativo", -1, "TODOS"},
+        {"fração", 1.5, "TODOS"},
+        {"nulo", nullptr, "TODOS"},
+        {"cliente texto", "00123", "X"},
+        {"cliente com sinal", "00123", "-5"},
+    };
+    for (const auto& caso : recusados) {
+        SCOPED_TRACE(caso.nome);
+        try {
+            ranking(caso.vendedor, caso.cliente);
+            ADD_FAILURE() << "aceito";
+        } catch (const ErroServidor& erro) {
+            EXPECT_EQ(erro.status(), 500);
+            EXPECT_NE(std::string(erro.what()).find("Código inválido em "), std::string::npos) << erro.what();
+        }
+    }
+    EXPECT_THROW(m_cliente.VerificaSistemaClienteJSON(Nj{{"CLIENTE", "UM"}, {"TIPO", "VENDEDOR"}}),
+                 ErroServidor);
+    EXPECT_THROW(m_cliente.VerificaSistemaClienteJSON(Nj{{"TIPO", "VENDEDOR"}}), ErroServidor);
+
+    // A code sent in the path as "null" is refused the same way.
+    const MetodoServidor* clientes = ProcuraMetodoTSM("AtualizaClienteJSON");
+    ASSERT_TRUE(clientes);
+    try {
+        m_conexao.Executa(*clientes, {std::monostate{}, std::string("VENDEDOR")});
+        FAIL();
+    } catch (const ErroServidor& erro) {
+        EXPECT_EQ(erro.status(), 500);
+        EXPECT_NE(std::string(erro.what()).find("Código de vendedor inválido."), std::string::npos);
+    }
+}
+
 TEST_F(ServidorAplicacaoTest, TabelaRecebidaGravadaNaTabelaLocal) {
     test::PastaTemporaria pasta;
     Conexao local(pasta.Arquivo("DADOS.FRM"), true);

@@ -66,7 +66,7 @@ void ValidaTexto(const std::string& texto, const char* qual) {
 } // namespace
 
 std::vector<ValorServidor> MetodosTSM::RecebeAgenda(const Argumentos& a) {
-    const auto vendedor = Numero(a, 0);
+    const auto vendedor = Codigo(a, 0, "vendedor");
     const auto& lista = ListaArgumento(a, 1);
     if (lista.Quantidade() != 1 || lista.TabelaNaPosicao(0).Linhas() != 1)
         throw ErroSisrep("Agendamento não recebido.");
@@ -137,7 +137,7 @@ std::vector<ValorServidor> MetodosTSM::BuscaAgenda(const Argumentos& a) {
     std::string ordem = TraduzOrdemAgenda(TextoDoArray(Json(a, 2), "Ordem"), "A");
     if (ordem.empty())
         ordem = "A.AG_DATA";
-    std::vector<ValorCampo> parametros{Numero(a, 0)};
+    std::vector<ValorCampo> parametros{Codigo(a, 0, "vendedor")};
     parametros.insert(parametros.end(), condicao.parametros.begin(), condicao.parametros.end());
     // A representative only ever sees his own visits, whatever the condition says.
     return Lista(fmt::format("{} WHERE A.AG_VENDEDOR = ?{} ORDER BY {}, A.AG_ID", kSelecao,

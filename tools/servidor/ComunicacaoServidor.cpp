@@ -104,7 +104,7 @@ std::int64_t MetodosTSM::RespondeConversa(std::int64_t conversa, const std::stri
 }
 
 std::vector<ValorServidor> MetodosTSM::RecebeComunicacao(const Argumentos& a) {
-    const auto vendedor = Numero(a, 0);
+    const auto vendedor = Codigo(a, 0, "vendedor");
     const auto& lista = ListaArgumento(a, 1);
     if (lista.Quantidade() != 1)
         throw ErroSisrep("Mensagens não recebidas.");
@@ -175,7 +175,7 @@ INSERT INTO COMUNICACAO (IDINTERNO, VENDEDOR, ID_ORIGEM, TIPO, DATA, HORA, DATAB
 }
 
 std::vector<ValorServidor> MetodosTSM::RetornaComunicacao(const Argumentos& a) {
-    const auto vendedor = Numero(a, 0);
+    const auto vendedor = Codigo(a, 0, "vendedor");
     const auto& lista = ListaArgumento(a, 1);
     if (lista.Quantidade() != 1)
         throw ErroSisrep("Conversas não recebidas.");

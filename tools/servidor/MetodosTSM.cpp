@@ -240,7 +240,7 @@ void MetodosTSM::Registra() {
     const auto simples = [this](std::string sql, std::string nome, bool porVendedor) {
         return [this, sql = std::move(sql), nome = std::move(nome), porVendedor](const Argumentos& a) {
             if (porVendedor)
-                return Lista(sql, nome, {Numero(a, 0)});
+                return Lista(sql, nome, {Codigo(a, 0, "vendedor")});
             return Lista(sql, nome);
         };
     };
@@ -268,7 +268,7 @@ void MetodosTSM::Registra() {
         std::string(kSelecaoClientes) + "WHERE C.CL_REPRES = ? ORDER BY C.CL_SEQCLI", "qrClientes", true);
     m_metodos["AtualizaUltimasVendasJSON"] = [this](const Argumentos& a) {
         TFDJSONDataSets lista;
-        lista.Adiciona(UltimasCompras(m_banco, Numero(a, 0)));
+        lista.Adiciona(UltimasCompras(m_banco, Codigo(a, 0, "vendedor")));
         return std::vector<ValorServidor>{std::move(lista)};
     };
     m_metodos["AtualizaConcorrenteJSON"] =
@@ -349,7 +349,7 @@ WHERE C.CL_REPRES = ? ORDER BY T.IDCLIENTE, T.CODPROD)SQL",
         simples("SELECT TRANSPORTADORA, CIDADE, UF, VALORFRETE, VALORMINIMO FROM FRETES ORDER BY UF, CIDADE",
                 "qrFretes", false);
     m_metodos["VerificaSistemaClienteJSON"] = [this](const Argumentos& a) {
-        const auto cliente = NumeroJson(Json(a, 0), "CLIENTE");
+        const auto cliente = CodigoJson(Json(a, 0), "CLIENTE");
         auto consulta = m_banco.Prepara("SELECT TEM_SISTEMA FROM CLIENTES WHERE CL_SEQCLI = ?");
         consulta.Inteiro(1, cliente);
         nlohmann::ordered_json resposta;

@@ -3,6 +3,7 @@
 #include "MetodosTSM.h"
 #include "common/Erro.h"
 #include "common/Textos.h"
+#include "server/TipoCampo.h"
 
 #include <string>
 
@@ -10,12 +11,13 @@ namespace sisrep::servidor {
 
 namespace {
 
-// "TODOS" (or nothing) asks for every seller or customer: 0 stands for it in the statement.
-std::int64_t CodigoOuTodos(const nlohmann::ordered_json& parametros, const char* chave) {
+// "TODOS" asks for every seller or customer and stands as NULL in the statement; anything else must
+// be a code, so that no text or 0 can widen the ranking to everyone.
+ValorCampo CodigoOuTodos(const nlohmann::ordered_json& parametros, const char* chave) {
     if (parametros.is_object() && parametros.contains(chave) && parametros[chave].is_string() &&
         Maiusculas(Apara(parametros[chave].get<std::string>())) == "TODOS")
-        return 0;
-    return NumeroJson(parametros, chave);
+        return std::monostate{};
+    return CodigoJson(parametros, chave);
 }
 
 // What a ranking row stands for: a product, its group or its brand.
@@ -53,7 +55,7 @@ void MetodosTSM::RegistraAnalise() {
                          " AS PR_DESCRI, SUM(I.IT_QTDENV) AS TOTAL\n"
                          "FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED\n"
                          "LEFT JOIN PRODUTOS PR ON PR.PR_CODPRO = I.IT_CODPRO\n"
-                         "WHERE (? = 0 OR P.PD_CODVEN = ?) AND (? = 0 OR P.PD_CODCLI = ?)\n"
+                         "WHERE (? IS NULL OR P.PD_CODVEN = ?) AND (? IS NULL OR P.PD_CODCLI = ?)\n"
                          "  AND P.PD_FATURAM >= date(hoje(), '-6 months')\n"
                          "GROUP BY " +
                          por.grupo + "\nORDER BY TOTAL DESC, " + por.grupo + "\nLIMIT 500",
@@ -64,7 +66,7 @@ void MetodosTSM::RegistraAnalise() {
 SELECT P.PD_FATURAM, P.PD_NUMPED, P.PD_NUMNF, I.IT_CODPRO, I.IT_QTDENV, I.IT_QTDNF, I.IT_QTDOS
 FROM PEDIDOS P JOIN ITENS_PEDIDO I ON I.PD_NUMPED = P.PD_NUMPED
 WHERE P.PD_CODCLI = ? AND I.IT_CODPRO = ? AND P.PD_FATURAM IS NOT NULL ORDER BY P.PD_FATURAM DESC, P.PD_NUMPED DESC)SQL",
-                     "qrFatPro", {Numero(a, 0), Texto(a, 1)});
+                     "qrFatPro", {Codigo(a, 0, "cliente"), Texto(a, 1)});
     };
 }
 

@@ -182,7 +182,7 @@ std::vector<ValorServidor> MetodosTSM::Ofertas(const Argumentos&) {
 }
 
 std::vector<ValorServidor> MetodosTSM::ConsultaPedidos(const Argumentos& a) {
-    const auto cliente = Numero(a, 0);
+    const auto cliente = Codigo(a, 0, "cliente");
     TFDJSONDataSets lista;
     lista.Adiciona(ConsultaTabela(m_banco, R"SQL(
 SELECT PD_NUMPED AS PEDIDO, PD_DESDOB AS DESDOB, PD_VLRTOT AS VALOR, PD_DATPED AS DATA, PD_RECEBIDO AS DATA_RECEBIDO,
@@ -220,7 +220,7 @@ std::vector<ValorServidor> MetodosTSM::RecebePedido(const Argumentos& a) {
     const std::int64_t local = CampoInteiro(cabecalho, 0, "IDPEDIDO");
     if (local <= 0)
         throw ErroSisrep("Pedido recebido sem o número local (IDPEDIDO).");
-    const auto vendedor = Numero(a, 0);
+    const auto vendedor = Codigo(a, 0, "vendedor");
     const std::string estacao = Texto(a, 1);
 
     // A resend of the same local order (its reply was lost on the way) replaces the copy not yet
@@ -290,7 +290,7 @@ INSERT INTO AVISOS_PRODUTOS (VENDEDOR, ESTACAO, IDAVISOPRODUTO, STATUSPRODUTO, C
   RECEBIDO) VALUES (?, ?, ?, ?, ?, ?, ?, ?))SQL");
     const auto agora = Agora();
     for (std::size_t i = 0; i < avisos.Linhas(); ++i) {
-        insere.Inteiro(1, Numero(a, 0))
+        insere.Inteiro(1, Codigo(a, 0, "vendedor"))
             .Texto(2, Texto(a, 1))
             .Inteiro(3, CampoInteiro(avisos, i, "IDAVISOPRODUTO"))
             .Texto(4, CampoTexto(avisos, i, "STATUSPRODUTO"))
@@ -322,12 +322,7 @@ WHERE )SQL" + condicao + "\nORDER BY CL_RAZAO LIMIT 1000",
 }
 
 std::vector<ValorServidor> MetodosTSM::PedidosAberto(const Argumentos& a) {
-    const auto vendedor = [&] {
-        const auto& parametros = Json(a, 0);
-        if (parametros.is_object() && parametros.contains("CODIGO") && parametros["CODIGO"].is_number())
-            return std::llround(parametros["CODIGO"].get<double>());
-        return 0LL;
-    }();
+    const auto vendedor = CodigoJson(Json(a, 0), "CODIGO");
     const auto& pedidos = ListaArgumento(a, 1).TabelaNaPosicao(0);
     Tabela resposta("qrPedidosAtualizados");
     resposta.AdicionaCampo("IDPEDIDO", TipoCampo::Inteiro).AdicionaCampo("IDINTERNO", TipoCampo::Inteiro);
@@ -362,7 +357,7 @@ std::vector<ValorServidor> MetodosTSM::PedidosAberto(const Argumentos& a) {
 }
 
 std::vector<ValorServidor> MetodosTSM::ConversaoCliente(const Argumentos& a) {
-    const auto cliente = Numero(a, 0);
+    const auto cliente = Codigo(a, 0, "cliente");
     const std::string produto = Texto(a, 2);
     const std::string codigoCliente = Texto(a, 3);
     const std::string comando = Texto(a, 4);
@@ -400,9 +395,9 @@ std::vector<ValorServidor> MetodosTSM::GravaConexao(const Argumentos& a) {
     auto grava = m_banco.Prepara(R"SQL(
 INSERT INTO CONEXOES (VENDEDOR, VALORPEDIDO, CLIENTE, PEDIDOS, VERSAO, OBS, SERIAL, COMPUTADOR, IPLOCAL, IPEXTERNO,
   USUARIOSYS, DOMINIO, TIPO, MOMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))SQL");
-    grava.Inteiro(1, Numero(a, 0))
+    grava.Inteiro(1, Codigo(a, 0, "vendedor"))
         .Real(2, std::get_if<double>(&a.at(1)) ? std::get<double>(a.at(1)) : 0.0)
-        .Inteiro(3, Numero(a, 2))
+        .Inteiro(3, Codigo(a, 2, "cliente"))
         .Inteiro(4, Numero(a, 3));
     for (int i = 4; i <= 12; ++i)
         grava.Texto(i + 1, Texto(a, static_cast<std::size_t>(i)));

@@ -313,10 +313,7 @@ void TfrmClienteNovo::FimPesquisaCep(const EnderecoCep* endereco) {
     lbPesquisandoCep->setVisible(false);
     sbCep->setEnabled(true);
     if (!endereco) {
-        edEndereco->clear();
-        edBairro->clear();
-        edCidade->clear();
-        cbUF->setCurrentIndex(0);
+        // What the representative typed stays: only a found address replaces it.
         ui::MensagemInformacao(this, Q(std::string(kCepNaoLocalizado)));
         meCEP->setFocus();
         return;

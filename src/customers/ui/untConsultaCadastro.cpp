@@ -2,6 +2,7 @@
 
 #include "common/SessaoSistema.h"
 #include "common/Sistema.h"
+#include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
@@ -192,8 +193,12 @@ void TfrmConsultaCadastro::FimConsulta(const ResultadoConsultaCadastro& resultad
         m_bloqueiaBarra(false);
     m_linhas = resultado.Linhas;
     MostraLinhas();
-    if (const std::string mensagem = MensagemConsultaCadastro(resultado); !mensagem.empty())
-        ui::MensagemErro(this, Q(mensagem));
+    if (const DesfechoSemConexao d = InterpretaConsultaCadastro(resultado); d.AtualizacaoDisponivel) {
+        ui::MensagemInformacao(this, Q(d.Mensagem));
+        ui::AbreAtualizacaoSistema();
+    } else if (!d.Mensagem.empty()) {
+        ui::MensagemErro(this, Q(d.Mensagem));
+    }
     btPesquisar->setEnabled(true);
     btFechar->setEnabled(true);
     edRazao->setFocus();

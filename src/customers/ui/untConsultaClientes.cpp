@@ -116,7 +116,8 @@ void TfrmConsultaClientes::MontaTela() {
     mmAnotacoes = new QPlainTextEdit(this);
     mmAnotacoes->setObjectName(QStringLiteral("mmAnotacoes"));
     notas->addWidget(mmAnotacoes, 1);
-    btSalvarObservacoes = new QPushButton(QStringLiteral("&Salvar Observações"), this);
+    // Each button its own Alt key: a letter shared by two buttons only moves the focus between them.
+    btSalvarObservacoes = new QPushButton(QStringLiteral("Salvar &Observações"), this);
     btSalvarObservacoes->setObjectName(QStringLiteral("btSalvarObservacoes"));
     notas->addWidget(btSalvarObservacoes);
     meio->addLayout(notas, 1);
@@ -138,8 +139,8 @@ void TfrmConsultaClientes::MontaTela() {
     btAdicionarPedido = botao("btAdicionarPedido", "&Adicionar Pedido");
     btDocumentos = botao("btDocumentos", "&Dctos Pendentes");
     btGrafico = botao("btGrafico", "&Gráfico");
-    btAgendar = botao("btAgendar", "&Agendar");
-    btAgendamentos = botao("btAgendamentos", "A&gendamentos");
+    btAgendar = botao("btAgendar", "Age&ndar");
+    btAgendamentos = botao("btAgendamentos", "Agendamen&tos");
     // The customer's own product codes (the catalogue's customer block opens them too).
     btConversoes = botao("btConversoes", "&Códigos do Cliente");
     botoes->addStretch(1);
@@ -177,10 +178,7 @@ void TfrmConsultaClientes::MontaTela() {
         }
         RegistroTelas::Instancia().Abre(PedidoConsultaAgendamento{});
     });
-    connect(btFechar, &QPushButton::clicked, this, [this] {
-        FechaLista();
-        Fecha();
-    });
+    connect(btFechar, &QPushButton::clicked, this, &TelaEmbutida::Fecha);
     connect(dbgClientes->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TfrmConsultaClientes::OrdenaPeloTitulo);
     connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] {
@@ -191,17 +189,16 @@ void TfrmConsultaClientes::MontaTela() {
     connect(dbgClientes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { MudouLinha(); });
     connect(mmAnotacoes, &QPlainTextEdit::textChanged, this, [this] {
-        if (!CarregandoDados && m_modelo->rowCount() > 0)
+        if (!CarregandoDados && m_modelo->rowCount() > 0) {
+            m_anotacoesAlteradas = true;
             btSalvarObservacoes->setEnabled(true);
+        }
     });
 
     auto* esc = new QAction(this);
     esc->setShortcut(QKeySequence(Qt::Key_Escape));
     esc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QAction::triggered, this, [this] {
-        FechaLista();
-        Fecha();
-    });
+    connect(esc, &QAction::triggered, this, &TelaEmbutida::Fecha);
     addAction(esc);
 }
 
@@ -319,6 +316,11 @@ QWidget* TfrmConsultaClientes::MontaDetalhes() {
         ++n;
     }
     return painel;
+}
+
+bool TfrmConsultaClientes::FechaTela() {
+    FechaLista();
+    return true;
 }
 
 void TfrmConsultaClientes::DefineFoco() {
@@ -448,6 +450,7 @@ void TfrmConsultaClientes::OrdenaPeloTitulo(int coluna) {
 }
 
 void TfrmConsultaClientes::FechaLista() {
+    SalvaAnotacoesPendentes();
     // A search still running no longer answers the filters.
     m_pesquisa.Cancela();
     unsetCursor();
@@ -475,6 +478,11 @@ std::optional<LinhaCliente> TfrmConsultaClientes::ClienteAtual() const {
 
 void TfrmConsultaClientes::MudouLinha() {
     const auto cliente = ClienteAtual();
+    if (cliente && cliente->CODIGO == m_clienteAnotacoes && m_anotacoesAlteradas) {
+        AtualizaBotoes(); // the same customer again (a list reloaded): the notes being typed stay
+        return;
+    }
+    SalvaAnotacoesPendentes();
     for (auto& [coluna, rotulo] : Detalhes)
         rotulo->setText(cliente ? Q(Detalhe(*cliente, coluna)) : QString());
     CarregandoDados = true;
@@ -485,8 +493,27 @@ void TfrmConsultaClientes::MudouLinha() {
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
     }
     CarregandoDados = false;
+    m_clienteAnotacoes = cliente ? cliente->CODIGO : std::string();
+    m_anotacoesAlteradas = false;
     btSalvarObservacoes->setEnabled(false);
     AtualizaBotoes();
+}
+
+void TfrmConsultaClientes::SalvaAnotacoesPendentes() {
+    if (!m_anotacoesAlteradas || m_clienteAnotacoes.empty())
+        return;
+    // Cleared first: the question's own window must not ask it again.
+    m_anotacoesAlteradas = false;
+    btSalvarObservacoes->setEnabled(false);
+    const std::string cliente = m_clienteAnotacoes;
+    if (!ui::Confirma(this, QStringLiteral("As observações do cliente ") + Q(cliente) +
+                                QStringLiteral(" foram alteradas e não foram salvas. Deseja salvá-las?")))
+        return;
+    try {
+        GravaAnotacoesCliente(m_conexao, cliente, S(mmAnotacoes->toPlainText()));
+    } catch (const std::exception& erro) {
+        ui::MensagemErro(this, QString::fromUtf8(erro.what()));
+    }
 }
 
 void TfrmConsultaClientes::AtualizaBotoes() {
@@ -505,6 +532,7 @@ void TfrmConsultaClientes::SalvaObservacoes() {
         return;
     try {
         GravaAnotacoesCliente(m_conexao, cliente->CODIGO, S(mmAnotacoes->toPlainText()));
+        m_anotacoesAlteradas = false;
         btSalvarObservacoes->setEnabled(false);
     } catch (const std::exception& erro) {
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));

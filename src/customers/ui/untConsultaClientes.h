@@ -33,6 +33,8 @@ class TfrmConsultaClientes : public TelaEmbutida {
 public:
     TfrmConsultaClientes(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai = nullptr);
 
+    /// Closes the list first: notes typed and not saved are offered for saving.
+    bool FechaTela() override;
     void DefineFoco() override;
     /// {"dias", "90"}: the days filter filled and the search run (the 90-day reminder).
     void RecebePedido(const PedidoTela& pedido) override;
@@ -88,6 +90,9 @@ private:
     void MudouLinha();
     void AtualizaBotoes();
     void SalvaObservacoes();
+    /// Notes edited and not saved: asks, and saves them to their own customer on "&Sim", before the
+    /// memo takes another customer's notes or none.
+    void SalvaAnotacoesPendentes();
     void AbreDocumentos();
     void AbreInfoCliente();
     /// Hands the current customer to another screen, as the request `pedido` builds.
@@ -99,6 +104,8 @@ private:
     ModeloClientes* m_modelo = nullptr;
     bool m_listaDaPesquisa = false; ///< the running search has put its first rows in the list
     int m_tituloPendente = -1;      ///< a title clicked before the last row arrived
+    std::string m_clienteAnotacoes; ///< the customer whose notes the memo holds
+    bool m_anotacoesAlteradas = false;
     // Declared last, so destroyed first: its run is cancelled before anything a delivery touches goes.
     ui::TrabalhoMaisRecente m_pesquisa;
 };

@@ -27,10 +27,18 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <optional>
 
 namespace sisrep {
 
 namespace {
+
+// The customer whose check runs (UI thread only): a second click meanwhile would open a second
+// screen when both checks end.
+std::optional<std::string>& VerificacaoEmCurso() {
+    static std::optional<std::string> cliente;
+    return cliente;
+}
 
 QString Q(const std::string& texto) {
     return QString::fromStdString(texto);
@@ -448,18 +456,31 @@ void AbreConversoesCliente(QWidget* pai, Conexao& conexao, TSessaoSistema& sessa
     } catch (const std::exception&) {
         // Unreadable connection data: the check fails to connect and says so.
     }
+    if (const auto& emCurso = VerificacaoEmCurso()) {
+        // The same customer's screen is on its way; another customer's waits for it.
+        if (*emCurso != codigo)
+            ui::MensagemInformacao(pai, QStringLiteral("Aguarde o fim da verificação do cliente ") +
+                                            Q(*emCurso) + QStringLiteral("."));
+        return;
+    }
     std::string nome = pedido.nome;
     if (nome.empty())
         nome = NomeClienteConversao(conexao, numero).value_or("");
     QPointer<QWidget> janela(pai);
-    QObject* contexto = pai ? static_cast<QObject*>(pai) : QCoreApplication::instance();
+    VerificacaoEmCurso() = codigo;
+    // The end always runs (the application outlives every window), so the check never stays "in
+    // course"; a screen that asked and is gone gets nothing.
     ui::ExecutaEmSegundoPlano<VerificacaoSistemaCliente>(
-        contexto,
+        QCoreApplication::instance(),
         [caminho = conexao.Caminho(), dados, copia = sessao, codigo] {
             return VerificaSistemaCliente(caminho, dados, copia, codigo);
         },
-        [janela, &conexao, &sessao, numero, codigo, nome](VerificacaoSistemaCliente v) {
+        [janela, semDono = pai == nullptr, &conexao, &sessao, numero, codigo,
+         nome](VerificacaoSistemaCliente v) {
+            VerificacaoEmCurso().reset();
             QWidget* dono = janela.data();
+            if (!dono && !semDono)
+                return;
             if (v.Conectou)
                 sessao.ServidorPreferido = v.ServidorPreferido;
             if (!v.Erro.empty()) {

@@ -322,11 +322,19 @@ void TfrmConsultaProdutos::Limpa() {
         else if (auto* caixa = qobject_cast<QComboBox*>(filtro); caixa && caixa->isEnabled())
             caixa->setCurrentIndex(0); // a state locked by the order keeps its customer's state
         else if (auto* marca = qobject_cast<QCheckBox*>(filtro); marca && marca->isEnabled())
-            marca->setChecked(false); // the locked box of a variant stays as the screen needs it
+            marca->setChecked(false);
     }
-    if (m_cbUF->isEnabled())
-        Perfil().AdicionalEstado = 0; // no state chosen: no state discount either
+    // The state's discount stays until the user picks another state; the variant's locked box is
+    // checked again, so the screen stays what its side-bar button says.
+    MarcaVariante(true);
     m_edCodigo->setFocus();
+}
+
+void TfrmConsultaProdutos::MarcaVariante(bool marcada) {
+    if (m_variante == Variante::Promocao)
+        m_chbPromocao->setChecked(marcada);
+    else if (m_variante == Variante::Lancamentos)
+        m_chbLancamento->setChecked(marcada);
 }
 
 void TfrmConsultaProdutos::MudancaFiltro() {
@@ -728,6 +736,9 @@ void TfrmConsultaProdutos::PesquisaSimilar(const QModelIndex& indice) {
         return;
     const std::string codigo = LinhaDoProxy(m_proxySimilar, indice.row()).CODIGO;
     Limpa();
+    // A similar product need not be on promotion or new: the variant's box is left out of this search
+    // (shown unchecked), and "&Limpar" puts it back.
+    MarcaVariante(false);
     m_edCodigo->setText(Q(codigo));
     Pesquisa();
 }

@@ -66,7 +66,8 @@ public:
     void Pesquisa();
     /// A search was started and has not ended or been cancelled.
     bool Pesquisando() const { return m_pesquisa.Rodando(); }
-    /// "&Limpar": empties every filter.
+    /// "&Limpar": empties every filter; a variant's locked box stays checked and the state's discount
+    /// stays until the user picks another state.
     void Limpa();
 
     bool FechaTela() override;
@@ -154,6 +155,8 @@ private:
     void EnviaEmail();
     void SelecionaData(QLineEdit* campo);
     void PesquisaSimilar(const QModelIndex& indice);
+    /// Checks (or unchecks) the locked box of the promotion or launch variant; nothing elsewhere.
+    void MarcaVariante(bool marcada);
     void GradeAcionada(QTableView* grade, const QModelIndex& indice);
     QWidget* MontaCliente();
     void SaidaCliente();

@@ -43,6 +43,8 @@ namespace {
 constexpr int kPapelId = Qt::UserRole + 1;
 constexpr int kTamanhoContato = 150;
 constexpr int kTamanhoMontadora = 20;
+// "Produto:" takes a maker's reference: as long as TB_PRODUTO.ORIGINAL, whatever the catalogue's codes.
+constexpr int kTamanhoReferencia = 20;
 
 QString Q(const std::string& texto) {
     return QString::fromStdString(texto);
@@ -125,7 +127,7 @@ void TfrmMontagemPromocoes::MontaTela() {
     auto* grupo = new QGridLayout(gbLancamento);
     edCodProduto = new QLineEdit(gbLancamento);
     edCodProduto->setObjectName(QStringLiteral("edCodProduto"));
-    edCodProduto->setMaxLength(m_sessao.TamanhoCodigoProduto);
+    edCodProduto->setMaxLength(kTamanhoReferencia);
     edCodProduto->setFixedWidth(170);
     ui::Maiusculas(edCodProduto);
     // Enter adds the reference typed and leaves the field ready for the next one.
@@ -211,13 +213,16 @@ void TfrmMontagemPromocoes::MontaTela() {
             if (m_modeloPromocoes->item(i)->data(kPapelId).toLongLong() == *atual)
                 dbgPromocao->setCurrentIndex(m_modeloPromocoes->index(i, 0));
     });
-    connect(edCodProduto, &QLineEdit::editingFinished, this, &TfrmMontagemPromocoes::AdicionaOriginal);
+    // Enter always checks the reference; leaving the field checks it unless it was just refused, so a
+    // click elsewhere after "Produto não localizado." does its own work.
+    connect(edCodProduto, &QLineEdit::returnPressed, this, [this] { AdicionaOriginal(true); });
+    connect(edCodProduto, &QLineEdit::editingFinished, this, [this] { AdicionaOriginal(false); });
     connect(sbPesqProduto, &QToolButton::clicked, this, [this] {
         const ConfiguracaoBusca busca{"TB_PRODUTO", "ORIGINAL",
                                       "TB_PRODUTO.DESCRICAO || ' ' || TB_PRODUTO.APLICACAO"};
         if (const auto original = TfrmBuscaCadastro::Seleciona(m_conexao, busca, edCodProduto, 560)) {
             edCodProduto->setText(*original);
-            AdicionaOriginal();
+            AdicionaOriginal(true);
         }
     });
     connect(cbOrdem, &QComboBox::currentIndexChanged, this, &TfrmMontagemPromocoes::OrdemMudou);
@@ -489,11 +494,14 @@ void TfrmMontagemPromocoes::ExcluiItem() {
     dbgItensPromocao->setFocus();
 }
 
-void TfrmMontagemPromocoes::AdicionaOriginal() {
+void TfrmMontagemPromocoes::AdicionaOriginal(bool explicito) {
     const std::string original = edCodProduto->text().trimmed().toStdString();
     // A message box takes the focus from the field, which finishes its editing again.
     if (original.empty() || m_conferindoOriginal || m_adicionando || !PromocaoAtual())
         return;
+    if (!explicito && original == m_originalRecusado)
+        return;
+    m_originalRecusado.clear();
     m_conferindoOriginal = true;
     std::vector<LinhaProduto> produtos;
     try {
@@ -504,6 +512,7 @@ void TfrmMontagemPromocoes::AdicionaOriginal() {
         return;
     }
     if (produtos.empty()) {
+        m_originalRecusado = original;
         ui::MensagemInformacao(this, QStringLiteral("Produto não localizado."));
         edCodProduto->selectAll();
         edCodProduto->setFocus();

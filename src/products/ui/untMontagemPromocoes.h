@@ -56,8 +56,9 @@ public:
     void ExcluiItem();
     /// "Adicionar &Produto": the products of the selection (group, supplier, offer, car maker).
     void AdicionaSelecao();
-    /// The product field left with a reference in it: every product of that reference.
-    void AdicionaOriginal();
+    /// The product field left with a reference in it: every product of that reference. Not
+    /// `explicito` (the field lost the focus), a reference just refused is not checked again.
+    void AdicionaOriginal(bool explicito = true);
     void ListaPrecos();
     void EnviaEmail();
     void Folder();
@@ -119,6 +120,7 @@ private:
     bool m_mostrada = false;
     bool m_adicionando = false;
     bool m_conferindoOriginal = false;
+    std::string m_originalRecusado; ///< the reference last answered with "Produto não localizado."
     std::vector<Promocao> m_promocoes;
     QStandardItemModel* m_modeloPromocoes = nullptr;
     ModeloItensPromocao* m_modeloItens = nullptr;

@@ -95,11 +95,11 @@ void TfrmMontagemPromocoes::EnviaEmail() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         const EmpresaCatalogo empresa = LeEmpresaCatalogo(m_conexao);
-        // Every product, in stock or not, under the title chosen; the prices only when the
-        // representative chose to print them.
+        // Every product, in stock or not, under the title chosen, always with its price: the list sent
+        // to a customer is a price list, whatever the printed one shows.
         ContextoListaPromocao contexto;
         contexto.modelo = opcoes.ModeloLista;
-        contexto.imprimirPreco = opcoes.ImprimirPreco;
+        contexto.imprimirPreco = true;
         contexto.titulo = Q(opcoes.TituloLista);
         contexto.logo = LogoRelatorio(m_sessao);
         contexto.razao = Q(empresa.RAZAO);
@@ -132,14 +132,16 @@ void TfrmMontagemPromocoes::Folder() {
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         return;
     }
+    // The flyer is drawn over its background: without one there is no flyer to print.
+    if (arquivoFundo.empty()) {
+        ui::MensagemInformacao(this, QString::fromUtf8(kFundoFolderNaoLocalizado));
+        return;
+    }
     const QImage fundo = LeImagem(arquivoFundo);
-    // Without a background the flyer still prints, on white: the missing picture is only logged.
     if (fundo.isNull()) {
-        const std::string motivo = arquivoFundo.empty()
-                                       ? m_sessao.PastaImagens + kFundoFolderPadrao + " não existe"
-                                       : arquivoFundo + " não pôde ser lida";
-        qWarning("Folder da promoção \"%s\" sem imagem de fundo: %s", DescricaoAtual().c_str(),
-                 motivo.c_str());
+        ui::MensagemErro(this, QStringLiteral("Não foi possível ler a imagem de fundo ") +
+                                   QDir::toNativeSeparators(Q(arquivoFundo)) + QStringLiteral("."));
+        return;
     }
     ContextoFolderPromocao contexto;
     contexto.verPreco = ui::Confirma(this, QStringLiteral("Deseja imprimir os preços?"));
