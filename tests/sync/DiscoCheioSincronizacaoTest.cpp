@@ -55,9 +55,11 @@ TEST_F(DiscoCheioSincronizacaoTest, FalhaEmPortuguesSemEstragarNadaEAProximaComp
                                  ": libere espaço e tente novamente."))
         << progresso.Texto();
     EXPECT_TRUE(progresso.Contem("Detalhe: SQLite: database or disk is full")) << progresso.Texto();
-    for (const auto& linha : progresso.linhas)
-        if (linha.find("disk is full") != std::string::npos)
+    for (const auto& linha : progresso.linhas) {
+        if (linha.find("disk is full") != std::string::npos) {
             EXPECT_TRUE(linha.starts_with("Detalhe: ")) << "o texto do SQLite só no detalhe: " << linha;
+        }
+    }
 
     {
         Conexao banco(caminho);
