@@ -93,7 +93,7 @@ TEST(ArquivoInteiro, SubstituiOArquivoSemDeixarTemporarios) {
 TEST(ArquivoInteiro, DiscoCheioMantemOArquivoAnterior) {
     test::DiscoLimitado disco(256 * 1024);
     if (!disco.Montado())
-        GTEST_SKIP() << "sem permissão para montar um tmpfs";
+        GTEST_SKIP() << "sem permissão para montar um tmpfs: só as gravações do SQLite têm limite";
     const std::string arquivo = disco.Arquivo("Representante.Ini");
     {
         ArquivoIni ini(arquivo);

@@ -59,8 +59,6 @@ TEST(Conexao, ErroTrazOTextoDoSqliteEOComando) {
 // SQLite's own text stays in the detail for support, and the transaction leaves nothing behind.
 TEST(Conexao, DiscoCheioDizEmPortuguesComAPasta) {
     test::DiscoLimitado disco(512 * 1024);
-    if (!disco.Montado())
-        GTEST_SKIP() << "sem permissão para montar um tmpfs";
     Conexao conexao(disco.Arquivo("DADOS.FRM"), true);
     conexao.Executa("CREATE TABLE TB_PEDIDO (IDPEDIDO INTEGER PRIMARY KEY, OBSERVACOES TEXT)");
     conexao.Executa("INSERT INTO TB_PEDIDO VALUES (1, 'primeiro')");

@@ -348,7 +348,7 @@ TEST(CorrigeBase, DiscoQueEncheDuranteACargaDeixaABaseComoEstava) {
         ExecutaPrograma({"sqlite3", "-batch", "-init", "/dev/null", modelo.Arquivo("DADOS.FRM"), ".dump"});
     test::DiscoLimitado disco(tamanho + dump.Saida.size() + tamanho / 3);
     if (!disco.Montado())
-        GTEST_SKIP() << "sem permissão para montar um tmpfs";
+        GTEST_SKIP() << "sem permissão para montar um tmpfs: só as gravações do SQLite têm limite";
     const fs::path base = disco.Arquivo("DADOS.FRM");
     fs::copy_file(modelo.Arquivo("DADOS.FRM"), base);
     const std::string original = LeBytes(base);
@@ -371,7 +371,7 @@ TEST(CorrigeBase, DiscoQueEncheDuranteACargaDeixaABaseComoEstava) {
 TEST(CorrigeBase, DiscoQuaseCheioRecusaDizendoQuantoPrecisa) {
     test::DiscoLimitado disco(8 * 1024 * 1024);
     if (!disco.Montado())
-        GTEST_SKIP() << "sem permissão para montar um tmpfs";
+        GTEST_SKIP() << "sem permissão para montar um tmpfs: só as gravações do SQLite têm limite";
     const fs::path base = disco.Arquivo("DADOS.FRM");
     CriaBase(base);
     DanificaPaginasDoMeio(base);

@@ -79,18 +79,18 @@ std::string LeArquivo(const std::string& caminho) {
 // be taken for a damaged one. The module opens it as it is and says why it was not compacted.
 TEST(TdmDataModuleTest, CompactacaoSemEspacoSoAvisaEAbreABase) {
     test::DiscoLimitado disco(24 * 1024 * 1024);
-    if (!disco.Montado())
-        GTEST_SKIP() << "sem permissão para montar um tmpfs";
     const std::string caminho = test::CopiaBancoAtual(disco.Pasta());
     {
         // Free pages give VACUUM something to do, and its copy something to fill.
         Conexao conexao(caminho);
+        Transacao transacao(conexao);
         conexao.Executa("CREATE TABLE TB_TEMPORARIA (TEXTO TEXT)");
         auto insere = conexao.Prepara("INSERT INTO TB_TEMPORARIA VALUES (?)");
         for (int i = 0; i < 400; ++i)
             insere.Texto(1, std::string(4000, 'x')).Executa();
         conexao.Executa("DELETE FROM TB_TEMPORARIA");
         GravaUsuario(conexao);
+        transacao.Confirma();
     }
     const std::string antes = LeArquivo(caminho);
     // VACUUM's rollback journal, beside the file, has no room to hold the pages it rewrites.
@@ -110,7 +110,10 @@ TEST(TdmDataModuleTest, CompactacaoSemEspacoSoAvisaEAbreABase) {
     EXPECT_EQ(LeArquivo(caminho), antes) << "nada reparado nem reescrito";
     EXPECT_FALSE(std::filesystem::exists(disco.Arquivo("DADOS.FRM.BAK")));
 
-    // The command line goes on as the program does: a warning, and the version.
+    // The command line goes on as the program does: a warning, and the version (another process: only
+    // on a real small disk).
+    if (!disco.Montado())
+        return;
     const auto comando = ExecutaPrograma({SISREP_CLI, "--pasta", disco.Pasta(), "banco", "atualizar"});
     EXPECT_EQ(comando.codigoSaida, 0) << comando.Erros;
     EXPECT_NE(comando.Erros.find("Aviso: A base de dados não foi compactada nesta abertura"),

@@ -182,7 +182,7 @@ TEST(ExportacaoRelatorio, FormatoPelaExtensaoEErroDeGravacao) {
 TEST(ExportacaoRelatorio, PdfEmDiscoCheio) {
     test::DiscoLimitado disco(256 * 1024);
     if (!disco.Montado())
-        GTEST_SKIP() << "sem permissão para montar um tmpfs";
+        GTEST_SKIP() << "sem permissão para montar um tmpfs: só as gravações do SQLite têm limite";
     disco.Enche(4096);
     const QString arquivo = QString::fromStdString(disco.Arquivo("pedido.pdf"));
     try {

@@ -39,8 +39,6 @@ TEST_F(DiscoCheioSincronizacaoTest, FalhaEmPortuguesSemEstragarNadaEAProximaComp
     ASSERT_GT(crescimento, 64u * 1024) << "a carga precisa ocupar o disco para o teste valer";
 
     test::DiscoLimitado disco(tamanhoAntes + 4 * crescimento);
-    if (!disco.Montado())
-        GTEST_SKIP() << "sem permissão para montar um tmpfs";
     const std::string caminho = disco.Arquivo("DADOS.FRM");
     fs::copy_file(copiaAntes, caminho);
     disco.Enche(crescimento / 2);
