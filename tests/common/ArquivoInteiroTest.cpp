@@ -1,7 +1,9 @@
 #include "common/ArquivoInteiro.h"
 #include "common/ArquivoIni.h"
+#include "common/Arquivos.h"
 #include "common/FalhaDisco.h"
 #include "support/DiscoLimitado.h"
+#include "support/PacoteZip.h"
 #include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,28 @@ TEST(ArquivoInteiro, DiscoCheioMantemOArquivoAnterior) {
     const ArquivoIni relido(arquivo);
     EXPECT_EQ(relido.LeInteiro("LISTA_PRECOS", "TIPO_LISTA", 0), 3);
     EXPECT_EQ(relido.LeTexto("MONTAGEM PROMOCAO", "CONTATO"), "Ana (11) 5555-1234");
+}
+
+// A picture package that does not fit: the folder is named, and no picture is left half written.
+TEST(ArquivoInteiro, PacoteDeImagensEmDiscoCheio) {
+    test::PastaTemporaria origem;
+    const std::string zip = origem.Arquivo("imagens.zip");
+    std::string foto(300 * 1024, '\0');
+    for (std::size_t i = 0; i < foto.size(); ++i)
+        foto[i] = static_cast<char>((i * 2654435761u) >> 13);
+    test::CriaPacoteZip(zip, {{"100001.jpg", foto}, {"100002.jpg", foto}});
+    test::DiscoLimitado disco(512 * 1024);
+    if (!disco.Montado())
+        GTEST_SKIP() << "sem permissão para montar um tmpfs: só as gravações do SQLite têm limite";
+    disco.Enche(400 * 1024);
+
+    std::string mensagem;
+    EXPECT_FALSE(DescompactaZip(zip, disco.Pasta(), &mensagem));
+    EXPECT_EQ(mensagem, "Espaço em disco insuficiente na pasta " + disco.Pasta() +
+                            ": libere espaço e tente novamente.");
+    EXPECT_TRUE(std::filesystem::exists(disco.Arquivo("100001.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(disco.Arquivo("100002.jpg")));
+    EXPECT_EQ(ArquivosNaPasta(disco.Pasta()), 2u) << "nenhum arquivo parcial";
 }
 
 } // namespace
