@@ -180,14 +180,19 @@ void RemoveComAuxiliares(const fs::path& caminho) {
         RemoveSeExiste(caminho.string() + sufixo);
 }
 
-/// Renames a database file with whatever journal of its own lies beside it.
-void MoveComAuxiliares(const fs::path& de, const fs::path& para) {
-    fs::rename(de, para);
+/// Moves the journals of a database file to another name's.
+void MoveAuxiliares(const fs::path& de, const fs::path& para) {
     for (const char* sufixo : kSufixosAuxiliares) {
         const fs::path auxiliar = de.string() + sufixo;
         if (fs::exists(auxiliar))
             fs::rename(auxiliar, para.string() + sufixo);
     }
+}
+
+/// Renames a database file with whatever journal of its own lies beside it.
+void MoveComAuxiliares(const fs::path& de, const fs::path& para) {
+    fs::rename(de, para);
+    MoveAuxiliares(de, para);
 }
 
 /// DADOS.FRM.BAK, then DADOS.FRM.BAK.1, DADOS.FRM.BAK.2, … from the newest to the oldest.
@@ -209,11 +214,37 @@ int VagaParaCopia(const fs::path& base, int copias) {
                     Copia(base, limite - 1).filename().string()));
 }
 
-/// Keeps the damaged file as DADOS.FRM.BAK, the earlier ones one place further, none dropped.
-void GuardaBaseDanificada(const fs::path& base, int vaga) {
+/// Keeps the damaged file as DADOS.FRM.BAK (the earlier ones one place further, none dropped) and
+/// puts the checked new file in its place. Where the file system has hard links the damaged file
+/// gets its second name first and the new one then replaces DADOS.FRM in one rename, so that
+/// DADOS.FRM is never missing, even after a crash.
+void TrocaBases(const fs::path& base, const fs::path& novo, int vaga) {
+    // A journal left without its file in the free place would be replayed into the file moved there.
+    for (const char* sufixo : kSufixosAuxiliares)
+        RemoveSeExiste(Copia(base, vaga).string() + sufixo);
     for (int indice = vaga; indice > 0; --indice)
         MoveComAuxiliares(Copia(base, indice - 1), Copia(base, indice));
-    MoveComAuxiliares(base, Copia(base, 0));
+    const fs::path copia = Copia(base, 0);
+    std::error_code semLink;
+    fs::create_hard_link(base, copia, semLink);
+    if (semLink) {
+        MoveComAuxiliares(base, copia);
+        try {
+            fs::rename(novo, base);
+        } catch (const fs::filesystem_error&) {
+            MoveComAuxiliares(copia, base);
+            throw;
+        }
+        return;
+    }
+    try {
+        MoveAuxiliares(base, copia);
+        fs::rename(novo, base);
+    } catch (const fs::filesystem_error&) {
+        MoveAuxiliares(copia, base);
+        RemoveSeExiste(copia);
+        throw;
+    }
 }
 
 void SincronizaPasta(const fs::path& pasta) {
@@ -487,13 +518,7 @@ TResultado CorrigeBase(const std::string& pastaInformada, Progresso* progresso,
         Informa(progresso, "Conferindo a base reconstruída...", 6);
         ConfereReconstrucao(novo, versao, tabelas, linhas);
 
-        GuardaBaseDanificada(base, vaga);
-        try {
-            fs::rename(novo, base);
-        } catch (const fs::filesystem_error&) {
-            MoveComAuxiliares(Copia(base, 0), base);
-            throw;
-        }
+        TrocaBases(base, novo, vaga);
         SincronizaPasta(pasta);
         Informa(progresso,
                 "Manutenção do banco de dados concluída; a base danificada foi guardada em " +

@@ -32,6 +32,16 @@ bool Danificada(int codigo) {
     return (codigo & 0xFF) == SQLITE_CORRUPT || (codigo & 0xFF) == SQLITE_NOTADB;
 }
 
+/// Why a sound file was not compacted, in the representative's words.
+std::string MotivoCompactacao(const ErroBanco& erro) {
+    if (erro.Disco())
+        return erro.what();
+    const int primario = erro.codigo() & 0xFF;
+    if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
+        return "A base de dados está em uso por outro programa.";
+    return "Erro informado pelo SQLite: " + std::string(erro.what());
+}
+
 /// What `PRAGMA quick_check` says of the file: true when it is sound, false when damaged, nothing
 /// when the check itself could not run (the file locked, the disk failing).
 std::optional<bool> ArquivoIntegro(const std::string& caminho, std::string& texto) {
@@ -59,7 +69,7 @@ std::optional<FalhaCompactacao> Compacta(const std::string& caminho) {
         compactacao.Executa("VACUUM");
         return std::nullopt;
     } catch (const ErroBanco& erro) {
-        falha.mensagem = erro.what();
+        falha.mensagem = MotivoCompactacao(erro);
         falha.texto = erro.Disco() ? erro.detalhe() : erro.what();
         if (Danificada(erro.codigo())) {
             falha.danificada = true;
