@@ -28,10 +28,15 @@ int Atualizar(const ContextoCli& contexto) {
     SemArgumentos(contexto, "atualizar");
     TdmDataModule modulo(contexto.pasta);
     const ResultadoCriacaoModulo resultado = modulo.Cria();
+    if (!resultado.avisoCompactacao.empty())
+        std::fputs(
+            fmt::format("Aviso: {}\nDetalhe: {}\n", resultado.avisoCompactacao, resultado.erroCompactacao)
+                .c_str(),
+            stderr);
     for (const auto& aviso : resultado.avisos)
         std::fputs(fmt::format("Aviso: {}\n", aviso).c_str(), stderr);
     if (resultado.situacao == SituacaoModulo::CompactacaoFalhou) {
-        std::fputs(fmt::format("Erro: não foi possível compactar a base de dados ({}).\n"
+        std::fputs(fmt::format("Erro: a base de dados está danificada ({}).\n"
                                "A base precisa ser reparada: execute \"sisrep-cli banco reparar\".\n",
                                resultado.erroCompactacao)
                        .c_str(),

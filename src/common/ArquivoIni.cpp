@@ -1,6 +1,6 @@
 #include "common/ArquivoIni.h"
 
-#include "common/Erro.h"
+#include "common/ArquivoInteiro.h"
 #include "common/PastaSistema.h"
 #include "common/Textos.h"
 
@@ -9,8 +9,7 @@
 
 #include <charconv>
 #include <filesystem>
-
-#include <fmt/format.h>
+#include <optional>
 
 namespace sisrep {
 
@@ -68,9 +67,21 @@ bool ArquivoIni::LeLogico(std::string_view secao, std::string_view chave, bool p
 }
 
 void ArquivoIni::GravaTexto(std::string_view secao, std::string_view chave, std::string_view valor) {
-    m_dados->ini.SetValue(std::string(secao).c_str(), std::string(chave).c_str(), std::string(valor).c_str());
-    if (m_dados->ini.SaveFile(m_caminho.c_str()) < 0)
-        throw ErroSisrep(fmt::format("Não foi possível gravar o arquivo de configurações {}.", m_caminho));
+    const std::string nomeSecao(secao);
+    const std::string nomeChave(chave);
+    const char* lido = m_dados->ini.GetValue(nomeSecao.c_str(), nomeChave.c_str(), nullptr);
+    const std::optional<std::string> anterior = lido ? std::optional<std::string>(lido) : std::nullopt;
+    m_dados->ini.SetValue(nomeSecao.c_str(), nomeChave.c_str(), std::string(valor).c_str());
+    try {
+        GravaIniInteiro(m_dados->ini, m_caminho);
+    } catch (...) {
+        // What is read from here on stays what the file holds.
+        if (anterior)
+            m_dados->ini.SetValue(nomeSecao.c_str(), nomeChave.c_str(), anterior->c_str());
+        else
+            m_dados->ini.Delete(nomeSecao.c_str(), nomeChave.c_str(), true);
+        throw;
+    }
 }
 
 void ArquivoIni::GravaInteiro(std::string_view secao, std::string_view chave, long long valor) {

@@ -23,7 +23,9 @@ public:
     long long LeInteiro(std::string_view secao, std::string_view chave, long long padrao) const;
     bool LeLogico(std::string_view secao, std::string_view chave, bool padrao) const;
 
-    /// Each write saves the file; a failure to save throws ErroSisrep with the path.
+    /// Each write saves the whole file under a temporary name and renames it over the old one; a
+    /// failure leaves the old file (and the value read back) as it was and throws ErroSisrep (ErroDisco
+    /// when the disk refused).
     void GravaTexto(std::string_view secao, std::string_view chave, std::string_view valor);
     void GravaInteiro(std::string_view secao, std::string_view chave, long long valor);
     void GravaLogico(std::string_view secao, std::string_view chave, bool valor);

@@ -1,18 +1,16 @@
 #include "common/Arquivos.h"
 
+#include "common/ArquivoInteiro.h"
 #include "common/Erro.h"
+#include "common/FalhaDisco.h"
 
-#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -25,70 +23,6 @@ std::string ComBarras(std::string nome) {
     std::replace(nome.begin(), nome.end(), '\\', '/');
     return nome;
 }
-
-/// A file written under a temporary name in its final folder, renamed over the target only when
-/// complete; removed on every other path.
-class ArquivoTemporario {
-public:
-    explicit ArquivoTemporario(const fs::path& destino, mode_t permissoes = 0644)
-        : m_destino(destino), m_temporario(destino.string() + ".parcial-XXXXXX") {
-        m_fd = ::mkostemp(m_temporario.data(), O_CLOEXEC);
-        if (m_fd >= 0)
-            ::fchmod(m_fd, permissoes);
-        else
-            m_erro = std::strerror(errno);
-    }
-    ~ArquivoTemporario() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_concluido && !m_temporario.empty())
-            ::unlink(m_temporario.c_str());
-    }
-    ArquivoTemporario(const ArquivoTemporario&) = delete;
-    ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
-
-    bool Aberto() const { return m_fd >= 0; }
-    const std::string& Erro() const { return m_erro; }
-
-    bool Grava(const char* dados, std::size_t tamanho) {
-        while (tamanho > 0) {
-            const ssize_t gravados = ::write(m_fd, dados, tamanho);
-            if (gravados < 0 && errno == EINTR)
-                continue;
-            if (gravados <= 0) {
-                m_erro = std::strerror(errno);
-                return false;
-            }
-            dados += gravados;
-            tamanho -= static_cast<std::size_t>(gravados);
-        }
-        return true;
-    }
-
-    bool Conclui() {
-        const int resultado = ::close(m_fd);
-        m_fd = -1;
-        if (resultado != 0) {
-            m_erro = std::strerror(errno);
-            return false;
-        }
-        std::error_code erro;
-        fs::rename(m_temporario, m_destino, erro);
-        if (erro) {
-            m_erro = erro.message();
-            return false;
-        }
-        m_concluido = true;
-        return true;
-    }
-
-private:
-    fs::path m_destino;
-    std::string m_temporario;
-    int m_fd = -1;
-    bool m_concluido = false;
-    std::string m_erro;
-};
 
 /// True when `caminho` (already existing) lies inside `base`, symbolic links resolved.
 bool ResolveDentro(const fs::path& base, const fs::path& caminho) {
@@ -236,7 +170,7 @@ bool DescompactaZip(const std::string& zip, const std::string& pasta, std::strin
         if (!item)
             return falha("Não foi possível ler o item \"" + nome + "\" de " + zip + ": " +
                          zip_strerror(pacote.zip()) + ".");
-        ArquivoTemporario arquivo(destino, permissoes[static_cast<std::size_t>(i)]);
+        ArquivoInteiro arquivo(destino.string(), permissoes[static_cast<std::size_t>(i)], false);
         bool lido = arquivo.Aberto();
         bool excedeu = false;
         std::string motivo = arquivo.Erro();
@@ -270,9 +204,15 @@ bool DescompactaZip(const std::string& zip, const std::string& pasta, std::strin
         if (excedeu)
             return falha("O item \"" + nome + "\" de " + zip +
                          " é maior do que o arquivo compactado declara. Extração interrompida.");
-        if (!lido || !arquivo.Conclui())
+        if (lido && !arquivo.Conclui())
+            lido = false;
+        if (!lido) {
+            // A disk that refused the write is said as such; the package's own faults keep their words.
+            if (const auto disco = ClassificaErroSistema(arquivo.ErroSistema()))
+                return falha(MensagemFalhaDisco(*disco, PastaDoArquivo(destino.string())));
             return falha("Não foi possível extrair o item \"" + nome + "\" de " + zip + ": " +
                          (motivo.empty() ? arquivo.Erro() : motivo) + ".");
+        }
     }
     return true;
 }
@@ -339,9 +279,7 @@ std::string SalvaArquivoRecebido(const nlohmann::json& arquivo, const std::strin
     if (erro)
         throw ErroSisrep("Não foi possível criar a pasta " + destino.parent_path().string() + ".",
                          erro.message());
-    ArquivoTemporario gravacao(destino);
-    if (!gravacao.Aberto() || !gravacao.Grava(bytes.data(), bytes.size()) || !gravacao.Conclui())
-        throw ErroSisrep("Não foi possível gravar o arquivo " + destino.string() + ".", gravacao.Erro());
+    GravaArquivoInteiro(destino.string(), bytes);
     return nome;
 }
 

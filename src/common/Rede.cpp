@@ -1,5 +1,6 @@
 #include "common/Rede.h"
 
+#include "common/FalhaDisco.h"
 #include "common/LinhasTrabalho.h"
 
 #include "common/Progresso.h"
@@ -196,12 +197,21 @@ bool BaixaArquivo(const std::string& endereco, const std::string& destino, Progr
         Registra(log, "Não foi possível baixar " + endereco + ": " + motivo + ".");
         return false;
     };
+    // A disk that refuses the file is said in the program's words for it, the system's text after them.
+    const auto falhaGravacao = [&](const std::string& motivo, int erro) {
+        if (const auto disco = ClassificaErroSistema(erro)) {
+            std::string mensagem = MensagemFalhaDisco(*disco, PastaDoArquivo(destino));
+            mensagem.pop_back();
+            return falha(mensagem + " (" + std::strerror(erro) + ")");
+        }
+        return falha(motivo + " (" + std::strerror(erro) + ")");
+    };
 
     std::string temporario = destino + ".baixando-XXXXXX";
     ArquivoDestino arquivo;
     arquivo.fd = ::mkostemp(temporario.data(), O_CLOEXEC);
     if (arquivo.fd < 0)
-        return falha("não foi possível criar o arquivo " + destino + " (" + std::strerror(errno) + ")");
+        return falhaGravacao("não foi possível criar o arquivo " + destino, errno);
     ::fchmod(arquivo.fd, 0644);
     bool concluido = false;
     // The partial file goes away on every path that does not end in the rename.
@@ -228,13 +238,13 @@ bool BaixaArquivo(const std::string& endereco, const std::string& destino, Progr
 
     const CURLcode codigo = curl_easy_perform(transferencia.curl());
     if (arquivo.falhou)
-        return falha("falha ao gravar o arquivo " + destino + " (" + std::strerror(arquivo.erro) + ")");
+        return falhaGravacao("falha ao gravar o arquivo " + destino, arquivo.erro);
     if (codigo != CURLE_OK)
         return falha(Motivo(codigo, transferencia.curl(), transferencia.erro()));
     const int fechamento = ::close(arquivo.fd);
     arquivo.fd = -1;
     if (fechamento != 0)
-        return falha("falha ao gravar o arquivo " + destino + " (" + std::strerror(errno) + ")");
+        return falhaGravacao("falha ao gravar o arquivo " + destino, errno);
     std::error_code erro;
     std::filesystem::rename(temporario, destino, erro);
     if (erro)

@@ -1,6 +1,7 @@
 #define SI_NO_CONVERSION
 #include "customers/ServicoCep.h"
 
+#include "common/ArquivoInteiro.h"
 #include "common/Erro.h"
 #include "common/TCriptografa.h"
 #include "common/Textos.h"
@@ -180,8 +181,7 @@ void GravaConfiguracaoCep(const std::string& pasta, const ConfiguracaoCep& confi
     ini.SetValue(kSecao, "Endereco", CriptografaTexto(configuracao.Endereco).c_str());
     ini.SetValue(kSecao, "EspacoNomes", CriptografaTexto(configuracao.EspacoNomes).c_str());
     const std::string caminho = pasta + kArquivo;
-    if (ini.SaveFile(caminho.c_str()) < 0)
-        throw ErroSisrep(fmt::format("Não foi possível gravar o arquivo {}.", kArquivo), caminho);
+    GravaIniInteiro(ini, caminho);
 }
 
 std::string EnvelopeConsultaCep(std::string_view cep, std::string_view espacoNomes) {

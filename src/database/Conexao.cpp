@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void Falha(sqlite3* db, int rc, std::string_view sql) {
     const char* texto = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    throw ErroBanco(texto ? texto : sqlite3_errstr(rc), std::string(sql), rc);
+    throw ErroSqlite(rc, texto ? texto : sqlite3_errstr(rc), sql, db);
 }
 
 // Before the first connection: SQLite otherwise takes a process-wide mutex on every allocation to
@@ -24,6 +24,20 @@ void ConfiguraSqlite() {
 
 } // namespace
 
+ErroBanco ErroSqlite(int codigo, std::string_view texto, std::string_view contexto, sqlite3* db,
+                     std::string_view caminhoBanco) {
+    const auto disco = ClassificaErroSqlite(codigo);
+    if (!disco)
+        return ErroBanco(std::string(texto), std::string(contexto), codigo);
+    std::string caminho(caminhoBanco);
+    if (caminho.empty() && db) {
+        const char* arquivo = sqlite3_db_filename(db, "main");
+        caminho = arquivo ? arquivo : "";
+    }
+    return ErroBanco(MensagemFalhaDisco(*disco, PastaDoArquivo(caminho)),
+                     fmt::format("SQLite: {} (código {}); {}", texto, codigo, contexto), codigo);
+}
+
 Conexao::Conexao(const std::string& caminho, bool criar) : m_caminho(caminho) {
     ConfiguraSqlite();
     const int flags = SQLITE_OPEN_READWRITE | (criar ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
@@ -32,7 +46,7 @@ Conexao::Conexao(const std::string& caminho, bool criar) : m_caminho(caminho) {
         const std::string texto = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        throw ErroBanco(texto, caminho, rc);
+        throw ErroSqlite(rc, texto, caminho, nullptr, caminho);
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kEsperaOcupadoMs);
@@ -47,9 +61,9 @@ void Conexao::Executa(std::string_view sql) {
     char* erro = nullptr;
     const int rc = sqlite3_exec(m_db, texto.c_str(), nullptr, nullptr, &erro);
     if (rc != SQLITE_OK) {
-        std::string mensagem = erro ? erro : sqlite3_errstr(rc);
+        const std::string mensagem = erro ? erro : sqlite3_errstr(rc);
         sqlite3_free(erro);
-        throw ErroBanco(mensagem, texto, rc);
+        throw ErroSqlite(rc, mensagem, texto, m_db);
     }
 }
 
@@ -99,7 +113,7 @@ Comando::Comando(Comando&& outro) noexcept : m_db(outro.m_db), m_stmt(outro.m_st
 void Comando::Verifica(int rc, const char* operacao) const {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
         const char* sql = sqlite3_sql(m_stmt);
-        throw ErroBanco(sqlite3_errmsg(m_db), fmt::format("{}: {}", operacao, sql ? sql : ""), rc);
+        throw ErroSqlite(rc, sqlite3_errmsg(m_db), fmt::format("{}: {}", operacao, sql ? sql : ""), m_db);
     }
 }
 

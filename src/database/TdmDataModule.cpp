@@ -6,6 +6,7 @@
 #include "database/PassosMigracao.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace sisrep {
@@ -19,6 +20,72 @@ int RastreiaComando(unsigned tipo, void* contexto, void* /*comando*/, void* text
             (*rastreio)(static_cast<const char*>(texto));
     }
     return 0;
+}
+
+struct FalhaCompactacao {
+    bool danificada = false;
+    std::string mensagem; ///< what the representative reads
+    std::string texto;    ///< SQLite's words, for the log
+};
+
+bool Danificada(int codigo) {
+    return (codigo & 0xFF) == SQLITE_CORRUPT || (codigo & 0xFF) == SQLITE_NOTADB;
+}
+
+/// Why a sound file was not compacted, in the representative's words.
+std::string MotivoCompactacao(const ErroBanco& erro) {
+    if (erro.Disco())
+        return erro.what();
+    const int primario = erro.codigo() & 0xFF;
+    if (primario == SQLITE_BUSY || primario == SQLITE_LOCKED)
+        return "A base de dados está em uso por outro programa.";
+    return "Erro informado pelo SQLite: " + std::string(erro.what());
+}
+
+/// What `PRAGMA quick_check` says of the file: true when it is sound, false when damaged, nothing
+/// when the check itself could not run (the file locked, the disk failing).
+std::optional<bool> ArquivoIntegro(const std::string& caminho, std::string& texto) {
+    try {
+        Conexao verificacao(caminho);
+        Comando consulta = verificacao.Prepara("PRAGMA quick_check");
+        const bool integro = consulta.Proxima() && consulta.TextoColuna(0) == "ok";
+        if (!integro)
+            texto = consulta.TextoColuna(0);
+        return integro;
+    } catch (const ErroBanco& erro) {
+        texto = erro.detalhe().empty() ? erro.what() : erro.what() + std::string(" [") + erro.detalhe() + "]";
+        if (Danificada(erro.codigo()))
+            return false;
+        return std::nullopt;
+    }
+}
+
+/// Compacts the file; nothing when it went well. A failure means damage only when SQLite says so or
+/// the quick check finds it: a full disk, a lock or an I/O error leave a sound file uncompacted.
+std::optional<FalhaCompactacao> Compacta(const std::string& caminho) {
+    FalhaCompactacao falha;
+    try {
+        Conexao compactacao(caminho);
+        compactacao.Executa("VACUUM");
+        return std::nullopt;
+    } catch (const ErroBanco& erro) {
+        falha.mensagem = MotivoCompactacao(erro);
+        falha.texto = erro.Disco() ? erro.detalhe() : erro.what();
+        if (Danificada(erro.codigo())) {
+            falha.danificada = true;
+            return falha;
+        }
+    } catch (const std::exception& erro) {
+        falha.mensagem = erro.what();
+        falha.texto = erro.what();
+    }
+    std::string textoVerificacao;
+    const auto integro = ArquivoIntegro(caminho, textoVerificacao);
+    if (integro == false) {
+        falha.danificada = true;
+        falha.texto += "; quick_check: " + textoVerificacao;
+    }
+    return falha;
 }
 
 } // namespace
@@ -64,16 +131,16 @@ ResultadoCriacaoModulo TdmDataModule::Cria() {
 
     PreparaTextosConsultas(m_textos);
 
-    // Compaction on a connection of its own: VACUUM needs one without an open transaction. Any
-    // failure here points at a damaged file, which is the repair's business, not an error to show.
+    // Compaction on a connection of its own: VACUUM needs one without an open transaction.
     m_conexao.reset();
-    try {
-        Conexao compactacao(caminho);
-        compactacao.Executa("VACUUM");
-    } catch (const std::exception& erro) {
-        resultado.situacao = SituacaoModulo::CompactacaoFalhou;
-        resultado.erroCompactacao = erro.what();
-        return resultado;
+    if (const auto falha = Compacta(caminho)) {
+        if (falha->danificada) {
+            resultado.situacao = SituacaoModulo::CompactacaoFalhou;
+            resultado.erroCompactacao = falha->texto;
+            return resultado;
+        }
+        resultado.avisoCompactacao = std::string(kAvisoCompactacao) + falha->mensagem;
+        resultado.erroCompactacao = falha->texto;
     }
 
     const Informa informa = [&resultado](const std::string& mensagem) {

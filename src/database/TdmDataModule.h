@@ -15,20 +15,25 @@ inline constexpr std::string_view kMensagemBaseAusente =
     "Não foi possível localizar a base de dados. Favor entrar em contato com o suporte.";
 inline constexpr std::string_view kMensagemErroComunicacao =
     "Ocorreu o seguinte erro ao tentar comunicar com o banco de dados: ";
+inline constexpr std::string_view kAvisoCompactacao =
+    "A base de dados não foi compactada nesta abertura; o sistema continua normalmente. ";
 inline constexpr std::string_view kMensagemBaseAtiva =
     "A base de dados está ativa. Feche antes de rodar a versão de distribuição.";
 
 /// How module creation ended when it did not throw.
 enum class SituacaoModulo {
     Pronto,           ///< compacted, opened and at the current version; the connection is open
-    CompactacaoFalhou ///< the compaction failed: the caller opens the repair; nothing else was done
+    CompactacaoFalhou ///< the file is damaged: the caller opens the repair; nothing else was done
 };
 
 /// @brief What module creation reports back to the shell or the command line.
 struct ResultadoCriacaoModulo {
     SituacaoModulo situacao = SituacaoModulo::Pronto;
-    /// SQLite's text when the compaction failed.
+    /// SQLite's text when the compaction failed (for the log).
     std::string erroCompactacao;
+    /// When a sound file could not be compacted (a full disk, a lock, an I/O error): the warning to
+    /// show; the module went on and is ready.
+    std::string avisoCompactacao;
     /// `PRAGMA user_version` before and after the steps (equal when nothing ran).
     int versaoAnterior = 0;
     int versaoFinal = 0;
@@ -42,7 +47,9 @@ struct ResultadoCriacaoModulo {
 /// `Cria` throws ErroSisrep with the Portuguese message when DADOS.FRM is missing
 /// (kMensagemBaseAusente) or when opening the file or a migration step fails
 /// (kMensagemErroComunicacao + SQLite's text, after a rollback). A compaction failure is not an
-/// exception: it comes back as SituacaoModulo::CompactacaoFalhou so that the caller opens the repair.
+/// exception: when SQLite reports damage (SQLITE_CORRUPT, SQLITE_NOTADB) or `PRAGMA quick_check`
+/// finds it, it comes back as SituacaoModulo::CompactacaoFalhou so that the caller opens the repair;
+/// any other failure is skipped with `avisoCompactacao` and the module goes on.
 class TdmDataModule {
 public:
     /// `pasta` is the program folder, ending in "/"; `textos` are the shared query texts to adjust.

@@ -1,6 +1,7 @@
 #include "reports/ArquivoExportacao.h"
 
 #include "common/Erro.h"
+#include "common/FalhaDisco.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -25,8 +26,12 @@ void ArquivoExportacao::Conclui() {
 }
 
 void ArquivoExportacao::Falha(const QString& caminho, const QString& motivo) {
-    throw ErroSisrep("Não foi possível gravar o arquivo " + caminho.toStdString() + ".",
-                     motivo.toStdString());
+    const std::string arquivo = caminho.toStdString();
+    // Qt reports a file error by its text only.
+    if (const auto disco = ClassificaTextoSistema(motivo.toStdString()))
+        throw ErroDisco(*disco, PastaDoArquivo(arquivo), arquivo + ": " + motivo.toStdString(),
+                        "O arquivo " + arquivo + " não foi gravado.");
+    throw ErroSisrep("Não foi possível gravar o arquivo " + arquivo + ".", motivo.toStdString());
 }
 
 QImage ArquivoExportacao::ImagemBanda(const DefinicaoRelatorio& definicao, const BandaDesenho& banda) {

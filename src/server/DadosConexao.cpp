@@ -1,6 +1,7 @@
 #define SI_NO_CONVERSION
 #include "server/DadosConexao.h"
 
+#include "common/ArquivoInteiro.h"
 #include "common/Erro.h"
 #include "common/TCriptografa.h"
 
@@ -67,8 +68,7 @@ void GravaDadosConexao(const std::string& pasta, const DadosConexao& dados) {
     ini.SetValue(kSecao, "PortaB", dados.portaB.c_str());
     ini.SetValue(kSecao, "Usuario", dados.usuario.c_str());
     ini.SetValue(kSecao, "Senha", dados.senha.c_str());
-    if (ini.SaveFile(caminho.c_str()) < 0)
-        throw ErroSisrep(fmt::format("Não foi possível gravar o arquivo {}.", kArquivo), caminho);
+    GravaIniInteiro(ini, caminho);
 }
 
 } // namespace sisrep

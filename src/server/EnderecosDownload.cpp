@@ -1,6 +1,7 @@
 #define SI_NO_CONVERSION
 #include "server/EnderecosDownload.h"
 
+#include "common/ArquivoInteiro.h"
 #include "common/Erro.h"
 #include "common/TCriptografa.h"
 #include "server/DadosConexao.h"
@@ -62,8 +63,7 @@ void GravaEnderecosDownload(const std::string& pasta, const EnderecosDownload& e
     grava("PacoteAtualizacao", enderecos.pacoteAtualizacao);
     grava("ChavePublica", enderecos.chavePublica);
     grava("SiteMarca", enderecos.siteMarca);
-    if (ini.SaveFile(caminho.c_str()) < 0)
-        throw ErroSisrep(fmt::format("Não foi possível gravar o arquivo {}.", kArquivo), caminho);
+    GravaIniInteiro(ini, caminho);
 }
 
 } // namespace sisrep

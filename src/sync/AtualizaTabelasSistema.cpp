@@ -94,7 +94,7 @@ void ExecutaLimpeza(ContextoSincronizacao& c, const std::function<void()>& coman
         comandos();
         transacao.Confirma();
     } catch (const std::exception& erro) {
-        c.Log(erro.what());
+        RegistraFalha(c.progresso, erro.what(), erro);
         c.FalhaAtualizacao = true;
     }
 }
@@ -115,7 +115,9 @@ void AtualizaPedidos(ContextoSincronizacao& c) {
         AtualizaPedidosEmAberto(c.local, parametros, c.progresso);
     } catch (const std::exception& erro) {
         // This step's failure never fails the run.
-        c.Log(std::string("Falha na atualização dos pedidos ainda não transmitidos: ") + erro.what());
+        RegistraFalha(c.progresso,
+                      std::string("Falha na atualização dos pedidos ainda não transmitidos: ") + erro.what(),
+                      erro);
     }
 }
 
@@ -328,7 +330,7 @@ ResultadoSincronizacao AtualizaTabelasSistema(const ParametrosSincronizacao& par
             try {
                 Finaliza(c, *memTableUsuario);
             } catch (const std::exception& erro) {
-                progresso.Log(erro.what());
+                RegistraFalha(progresso, erro.what(), erro);
                 c.FalhaAtualizacao = true;
             }
         }
@@ -337,7 +339,7 @@ ResultadoSincronizacao AtualizaTabelasSistema(const ParametrosSincronizacao& par
         resultado.falhaAtualizacao = c.FalhaAtualizacao;
         resultado.sucesso = !c.FalhaAtualizacao;
     } catch (const std::exception& erro) {
-        progresso.Log(erro.what());
+        RegistraFalha(progresso, erro.what(), erro);
         resultado.falhaAtualizacao = true;
         resultado.sucesso = false;
     }

@@ -513,7 +513,8 @@ void GravacaoProdutos::Estado::Grava(const Lote& lote) {
             rc = sqlite3_step(comando);
             sqlite3_reset(comando);
             if (rc != SQLITE_DONE)
-                throw ErroBanco(sqlite3_errmsg(conexao.Handle()), "INSERT INTO TB_PRODUTO", rc);
+                throw ErroSqlite(rc, sqlite3_errmsg(conexao.Handle()), "INSERT INTO TB_PRODUTO",
+                                 conexao.Handle());
         }
         Gauge(lote.primeira + r);
     }

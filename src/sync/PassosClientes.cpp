@@ -180,7 +180,7 @@ void InsereAvisoComprasJSON(ContextoSincronizacao& c) {
         }
         c.Log("Fim do envio dos avisos");
     } catch (const std::exception& erro) {
-        c.Log(std::string("Erro no envio dos avisos ") + erro.what());
+        RegistraFalha(c.progresso, std::string("Erro no envio dos avisos ") + erro.what(), erro);
         c.FalhaAtualizacao = true;
     }
 }
@@ -294,7 +294,7 @@ void AtualizaComunicacaoJSON(ContextoSincronizacao& c) {
                 "SELECT COUNT(*) FROM TB_COMUNICACAO WHERE STATUS = 'A' AND TIPO = 'MENSAGEM'") == 0)
             return;
     } catch (const std::exception& erro) {
-        c.Log(std::string("Erro no envio das comunicações ") + erro.what());
+        RegistraFalha(c.progresso, std::string("Erro no envio das comunicações ") + erro.what(), erro);
         c.MensagemErro = std::string("Erro no envio das comunicações ") + erro.what();
         c.FalhaAtualizacao = true;
         return;
@@ -329,7 +329,7 @@ void AtualizaRespostasJSON(ContextoSincronizacao& c) {
     try {
         semResposta = TabelaDaConsulta(c.local, consulta, "qrSemResposta");
     } catch (const std::exception& erro) {
-        c.Log(std::string("Erro no envio das respostas ") + erro.what());
+        RegistraFalha(c.progresso, std::string("Erro no envio das respostas ") + erro.what(), erro);
         c.MensagemErro = std::string("Erro no envio das respostas ") + erro.what();
         c.FalhaAtualizacao = true;
         return;

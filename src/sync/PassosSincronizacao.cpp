@@ -1,10 +1,12 @@
 #include "sync/PassosSincronizacao.h"
 
 #include "common/Erro.h"
+#include "common/FalhaDisco.h"
 #include "common/Progresso.h"
 #include "common/Textos.h"
 #include "common/Utf8.h"
 #include "database/Conexao.h"
+#include "database/ErroBanco.h"
 #include "products/IndicesBuscaProdutos.h"
 #include "server/ConectaServidor.h"
 #include "server/ConexaoRest.h"
@@ -24,6 +26,13 @@ void ContextoSincronizacao::Log(const std::string& linha) const {
     progresso.Log(linha);
 }
 
+void RegistraFalha(Progresso& progresso, const std::string& linha, const std::exception& erro) {
+    progresso.Log(linha);
+    const auto* banco = dynamic_cast<const ErroBanco*>(&erro);
+    if ((banco && banco->Disco()) || dynamic_cast<const ErroDisco*>(&erro))
+        progresso.Log("Detalhe: " + static_cast<const ErroSisrep&>(erro).detalhe());
+}
+
 void ExecutaPasso(ContextoSincronizacao& contexto, const TextosPasso& textos,
                   const std::function<void(TSMClient&)>& corpo, bool conecta) {
     if (conecta && !ConectaServidor(contexto.dados, contexto.sessao.ServidorPreferido, contexto.rest)) {
@@ -40,7 +49,7 @@ void ExecutaPasso(ContextoSincronizacao& contexto, const TextosPasso& textos,
         if (!textos.fim.empty())
             contexto.Log(textos.fim);
     } catch (const std::exception& erro) {
-        contexto.Log(textos.erro + erro.what());
+        RegistraFalha(contexto.progresso, textos.erro + erro.what(), erro);
         contexto.MensagemErro = textos.erro + erro.what();
         try {
             CancelaTransacao(contexto.local);

@@ -5,6 +5,7 @@
 #include "server/ReceptorLista.h"
 #include "server/TSMClient.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,10 @@ struct ContextoSincronizacao {
 
     void Log(const std::string& linha) const;
 };
+
+/// Writes `linha` (the step's words and the error's message) and, when the disk refused a write, a
+/// line "Detalhe: " with SQLite's or the system's own words for support.
+void RegistraFalha(Progresso& progresso, const std::string& linha, const std::exception& erro);
 
 /// The log texts of a step; an empty text is not written.
 struct TextosPasso {

@@ -1,5 +1,6 @@
 #include "database/Conexao.h"
 #include "database/ErroBanco.h"
+#include "support/DiscoLimitado.h"
 #include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,36 @@ TEST(Conexao, ErroTrazOTextoDoSqliteEOComando) {
         EXPECT_EQ(erro.detalhe(), "SELECT * FROM NAO_EXISTE");
     }
     EXPECT_THROW(Conexao(pasta.Arquivo("ausente.db")), ErroBanco) << "sem criar, um arquivo ausente é erro";
+}
+
+// Every write of the program (an order, a synchronisation step) fails with the same Portuguese words;
+// SQLite's own text stays in the detail for support, and the transaction leaves nothing behind.
+TEST(Conexao, DiscoCheioDizEmPortuguesComAPasta) {
+    test::DiscoLimitado disco(512 * 1024);
+    Conexao conexao(disco.Arquivo("DADOS.FRM"), true);
+    conexao.Executa("CREATE TABLE TB_PEDIDO (IDPEDIDO INTEGER PRIMARY KEY, OBSERVACOES TEXT)");
+    conexao.Executa("INSERT INTO TB_PEDIDO VALUES (1, 'primeiro')");
+    disco.Enche(16 * 1024);
+    try {
+        Transacao transacao(conexao);
+        auto insere = conexao.Prepara("INSERT INTO TB_PEDIDO (OBSERVACOES) VALUES (?)");
+        for (int i = 0; i < 200; ++i)
+            insere.Texto(1, std::string(4000, static_cast<char>('a' + i % 26))).Executa();
+        transacao.Confirma();
+        ADD_FAILURE() << "o disco devia encher";
+    } catch (const ErroBanco& erro) {
+        EXPECT_EQ(std::string(erro.what()), "Espaço em disco insuficiente na pasta " + disco.Pasta() +
+                                                ": libere espaço e tente novamente.");
+        EXPECT_EQ(erro.codigo() & 0xFF, SQLITE_FULL);
+        EXPECT_EQ(erro.Disco(), FalhaDisco::Espaco);
+        EXPECT_NE(erro.detalhe().find("database or disk is full"), std::string::npos) << erro.detalhe();
+        EXPECT_NE(erro.detalhe().find("(código 13)"), std::string::npos) << erro.detalhe();
+    }
+    EXPECT_FALSE(conexao.EmTransacao());
+    EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_PEDIDO"), 1);
+    disco.Esvazia();
+    conexao.Executa("INSERT INTO TB_PEDIDO (OBSERVACOES) VALUES ('com espaço')");
+    EXPECT_EQ(conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_PEDIDO"), 2);
 }
 
 TEST(Conexao, EscritaDeOutraConexaoEsperaEmVezDeFalhar) {

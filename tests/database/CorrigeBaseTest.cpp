@@ -3,13 +3,16 @@
 #include "common/Sistema.h"
 #include "database/Conexao.h"
 #include "database/ErroBanco.h"
+#include "support/DiscoLimitado.h"
 #include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,8 +119,8 @@ TEST(CorrigeBase, ReconstroiBaseDanificadaComAsLinhasLegiveisEAVersao) {
     CriaBase(base);
     DanificaPaginasDoMeio(base);
     const std::string danificada = LeBytes(base);
+    // An earlier repair's copy moves one place on with its own journal; nothing replaces it.
     GravaBytes(programa / "DADOS.FRM.BAK", "backup de uma manutenção anterior");
-    // A journal of that older backup would be replayed into the new one if it stayed.
     GravaBytes(programa / "DADOS.FRM.BAK-journal", std::string(512, '\x01'));
 
     {
@@ -139,9 +142,12 @@ TEST(CorrigeBase, ReconstroiBaseDanificadaComAsLinhasLegiveisEAVersao) {
               "Manutenção do banco de dados efetuada com sucesso. O sistema será reiniciado.");
     EXPECT_FALSE(progresso.linhas.empty());
 
-    EXPECT_EQ(Arquivos(programa), (std::set<std::string>{"DADOS.FRM", "DADOS.FRM.BAK"}))
+    EXPECT_EQ(Arquivos(programa), (std::set<std::string>{"DADOS.FRM", "DADOS.FRM.BAK", "DADOS.FRM.BAK.1",
+                                                         "DADOS.FRM.BAK.1-journal"}))
         << "nenhum arquivo de trabalho pode sobrar";
     EXPECT_EQ(LeBytes(programa / "DADOS.FRM.BAK"), danificada);
+    EXPECT_EQ(LeBytes(programa / "DADOS.FRM.BAK.1"), "backup de uma manutenção anterior");
+    EXPECT_EQ(LeBytes(programa / "DADOS.FRM.BAK.1-journal"), std::string(512, '\x01'));
 
     Conexao reconstruida(base.string());
     EXPECT_EQ(reconstruida.VersaoEsquema(), 81);
@@ -238,9 +244,7 @@ TEST_P(CorrigeBaseTempoLimite, FaseQueNaoTerminaDaAMensagemDeTempo) {
     EXPECT_FALSE(resultado.Resultado);
     EXPECT_EQ(resultado.Mensagem, caso.mensagem);
     EXPECT_EQ(Arquivos(pasta.Caminho()), caso.arquivosDepois);
-    const auto guardada =
-        caso.arquivosDepois.count("DADOS.FRM") ? base : fs::path(pasta.Arquivo("DADOS.FRM.BAK"));
-    EXPECT_EQ(LeBytes(guardada), original);
+    EXPECT_EQ(LeBytes(base), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,11 +259,179 @@ INSTANTIATE_TEST_SUITE_P(
                         "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = .dump ] && exec sleep 60; done\n"
                         "echo 'user version: 81'\n",
                         "Falha na manutenção: A reconstrução da base de dados não terminou em 1 segundo.",
-                        {"DADOS.FRM.BAK"},
+                        {"DADOS.FRM"},
                         false}),
     [](const testing::TestParamInfo<CasoTempoLimite>& parametro) {
         return std::string(parametro.param.nome);
     });
+
+/// A stand-in for the shell that runs the real one for the report and the dump, and `carga` for the
+/// load of the dump into the new file (the dump on its standard input, the shell's arguments in "$@").
+fs::path ShellComCarga(const test::PastaTemporaria& ferramentas, const std::string& carga) {
+    const fs::path shell = ferramentas.Arquivo("sqlite3 de teste");
+    GravaBytes(shell, "#!/bin/sh\n"
+                      "for a in \"$@\"; do case \"$a\" in .dump|SELECT*) exec sqlite3 \"$@\";; esac; done\n" +
+                          carga + "\n");
+    fs::permissions(shell, fs::perms::owner_all);
+    return shell;
+}
+
+struct CasoCargaFalha {
+    const char* nome;
+    const char* carga;
+    const char* mensagem;
+};
+
+void PrintTo(const CasoCargaFalha& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
+class CorrigeBaseCargaFalha : public testing::TestWithParam<CasoCargaFalha> {};
+
+// Whatever goes wrong after the dump, DADOS.FRM and the earlier copy stay as they were, no working
+// file is left, and the repair never says "sucesso".
+TEST_P(CorrigeBaseCargaFalha, FalhaSemMexerNaBaseNemNasCopias) {
+    const auto& caso = GetParam();
+    test::PastaTemporaria pasta;
+    const fs::path base = pasta.Arquivo("DADOS.FRM");
+    CriaBase(base);
+    const std::string original = LeBytes(base);
+    GravaBytes(pasta.Arquivo("DADOS.FRM.BAK"), "cópia de uma manutenção anterior");
+    test::PastaTemporaria ferramentas;
+    OpcoesCorrigeBase opcoes;
+    opcoes.shell = ShellComCarga(ferramentas, caso.carga).string();
+
+    ProgressoGuardado progresso;
+    const TResultado resultado = CorrigeBase(pasta.Pasta(), &progresso, opcoes);
+    EXPECT_FALSE(resultado.Resultado);
+    std::string mensagem = caso.mensagem;
+    if (const auto lugar = mensagem.find("{pasta}"); lugar != std::string::npos)
+        mensagem.replace(lugar, 7, pasta.Pasta());
+    EXPECT_EQ(resultado.Mensagem, mensagem);
+    EXPECT_EQ(Arquivos(pasta.Caminho()), (std::set<std::string>{"DADOS.FRM", "DADOS.FRM.BAK"}));
+    EXPECT_EQ(LeBytes(base), original);
+    EXPECT_EQ(LeBytes(pasta.Arquivo("DADOS.FRM.BAK")), "cópia de uma manutenção anterior");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carga, CorrigeBaseCargaFalha,
+    testing::Values(
+        CasoCargaFalha{
+            "DiscoCheioNoMeio",
+            "head -c 60000 | sqlite3 \"$@\" >/dev/null 2>&1\n"
+            "echo 'Error: near line 412: database or disk is full' >&2\nexit 1",
+            "Falha na manutenção: Espaço em disco insuficiente na pasta {pasta}: libere espaço e tente "
+            "novamente."},
+        CasoCargaFalha{
+            "ErroDeSintaxe",
+            "cat >/dev/null\necho 'Parse error near line 3: near \"INSERTT\": syntax error' >&2\nexit 1",
+            "Falha na manutenção: O programa sqlite3 não conseguiu gravar a base reconstruída: Parse "
+            "error near line 3: near \"INSERTT\": syntax error"},
+        CasoCargaFalha{
+            "LinhasPerdidasSemErro", "grep -v '^INSERT INTO TB_PRODUTO VALUES(7,' | sqlite3 \"$@\"",
+            "Falha na manutenção: A tabela TB_PRODUTO ficou com 2999 registros na base reconstruída, "
+            "mas a cópia dos dados tem 3000."},
+        CasoCargaFalha{"TabelaPerdida", "sed 's/TB_REGISTRO/TB_OUTRO/g' | sqlite3 \"$@\"",
+                       "Falha na manutenção: Faltam tabelas na base reconstruída: TB_REGISTRO."}),
+    [](const testing::TestParamInfo<CasoCargaFalha>& parametro) {
+        return std::string(parametro.param.nome);
+    });
+
+// The shell meets a real full disk while it writes the new file: the estimate of the room let the
+// repair start, the disk decides.
+TEST(CorrigeBase, DiscoQueEncheDuranteACargaDeixaABaseComoEstava) {
+    test::PastaTemporaria modelo;
+    CriaBase(modelo.Arquivo("DADOS.FRM"));
+    DanificaPaginasDoMeio(modelo.Arquivo("DADOS.FRM"));
+    const auto tamanho = fs::file_size(modelo.Arquivo("DADOS.FRM"));
+    const auto dump =
+        ExecutaPrograma({"sqlite3", "-batch", "-init", "/dev/null", modelo.Arquivo("DADOS.FRM"), ".dump"});
+    test::DiscoLimitado disco(tamanho + dump.Saida.size() + tamanho / 3);
+    if (!disco.Montado())
+        GTEST_SKIP() << "sem permissão para montar um tmpfs: só as gravações do SQLite têm limite";
+    const fs::path base = disco.Arquivo("DADOS.FRM");
+    fs::copy_file(modelo.Arquivo("DADOS.FRM"), base);
+    const std::string original = LeBytes(base);
+
+    OpcoesCorrigeBase opcoes;
+    opcoes.espacoLivre = [](const std::string&) { return UINTMAX_MAX; };
+    ProgressoGuardado progresso;
+    const TResultado resultado = CorrigeBase(disco.Pasta(), &progresso, opcoes);
+    EXPECT_FALSE(resultado.Resultado);
+    EXPECT_EQ(resultado.Mensagem, "Falha na manutenção: Espaço em disco insuficiente na pasta " +
+                                      disco.Pasta() + ": libere espaço e tente novamente.");
+    EXPECT_TRUE(std::any_of(progresso.linhas.begin(), progresso.linhas.end(), [](const std::string& linha) {
+        return linha.find("disk is full") != std::string::npos;
+    })) << "o texto do sqlite3 vai para o registro";
+    EXPECT_EQ(Arquivos(disco.Pasta()), std::set<std::string>{"DADOS.FRM"});
+    EXPECT_EQ(LeBytes(base), original);
+}
+
+// Too little room for the dump and a second copy: the repair refuses before it starts.
+TEST(CorrigeBase, DiscoQuaseCheioRecusaDizendoQuantoPrecisa) {
+    test::DiscoLimitado disco(8 * 1024 * 1024);
+    if (!disco.Montado())
+        GTEST_SKIP() << "sem permissão para montar um tmpfs: só as gravações do SQLite têm limite";
+    const fs::path base = disco.Arquivo("DADOS.FRM");
+    CriaBase(base);
+    DanificaPaginasDoMeio(base);
+    const std::string original = LeBytes(base);
+    disco.Enche(2 * 1024 * 1024);
+    const auto necessario = (2 * fs::file_size(base) + 4 * 1024 * 1024 + 1024 * 1024 - 1) / (1024 * 1024);
+    const auto livre = disco.Livre() / (1024 * 1024);
+
+    const TResultado resultado = CorrigeBase(disco.Pasta());
+    EXPECT_FALSE(resultado.Resultado);
+    EXPECT_EQ(resultado.Mensagem, "Falha na manutenção: Espaço em disco insuficiente na pasta " +
+                                      disco.Pasta() + " para reparar a base de dados: são necessários " +
+                                      std::to_string(necessario) + " MB livres e há " +
+                                      std::to_string(livre) + " MB. Libere espaço e tente novamente.");
+    EXPECT_EQ(Arquivos(disco.Pasta()),
+              (std::set<std::string>{"DADOS.FRM", test::DiscoLimitado::kEnchimento}));
+    EXPECT_EQ(LeBytes(base), original);
+}
+
+TEST(CorrigeBase, ComTodasAsCopiasOcupadasRecusaSemDescartarNenhuma) {
+    test::PastaTemporaria pasta;
+    const fs::path base = pasta.Arquivo("DADOS.FRM");
+    CriaBase(base);
+    const std::string original = LeBytes(base);
+    GravaBytes(pasta.Arquivo("DADOS.FRM.BAK"), "segunda");
+    GravaBytes(pasta.Arquivo("DADOS.FRM.BAK.1"), "primeira");
+    OpcoesCorrigeBase opcoes;
+    opcoes.copiasGuardadas = 2;
+
+    const TResultado resultado = CorrigeBase(pasta.Pasta(), nullptr, opcoes);
+    EXPECT_FALSE(resultado.Resultado);
+    EXPECT_EQ(resultado.Mensagem, "Falha na manutenção: Já existem 2 cópias de bases danificadas na pasta " +
+                                      pasta.Pasta() +
+                                      " (DADOS.FRM.BAK a DADOS.FRM.BAK.1). Guarde-as em outro lugar e tente "
+                                      "novamente.");
+    EXPECT_EQ(Arquivos(pasta.Caminho()),
+              (std::set<std::string>{"DADOS.FRM", "DADOS.FRM.BAK", "DADOS.FRM.BAK.1"}));
+    EXPECT_EQ(LeBytes(base), original);
+    EXPECT_EQ(LeBytes(pasta.Arquivo("DADOS.FRM.BAK")), "segunda");
+    EXPECT_EQ(LeBytes(pasta.Arquivo("DADOS.FRM.BAK.1")), "primeira");
+}
+
+TEST(CorrigeBase, ContaLinhasDump) {
+    test::PastaTemporaria pasta;
+    GravaBytes(pasta.Arquivo("REPAIR.DAT"),
+               "PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"
+               "CREATE TABLE TB_A (X TEXT);\n"
+               "INSERT INTO TB_A VALUES('um');\n"
+               "INSERT INTO TB_A VALUES('duas linhas\nINSERT INTO TB_A VALUES(''não conta'')');\n"
+               "INSERT INTO \"TB \"\"B\"\"\" VALUES(1);\n"
+               "INSERT INTO TB_C(X,Y) VALUES(1,2);\n"
+               "PRAGMA writable_schema=ON;\n"
+               "INSERT INTO sqlite_schema(type,name,tbl_name,rootpage,sql)VALUES('table','V','V',0,'CREATE "
+               "VIRTUAL TABLE V USING fts5(X)');\n"
+               "DELETE FROM sqlite_sequence;\nINSERT INTO sqlite_sequence VALUES('TB_A',2);\n"
+               "COMMIT;");
+    EXPECT_EQ(ContaLinhasDump(pasta.Arquivo("REPAIR.DAT")),
+              (std::map<std::string, std::uint64_t>{
+                  {"TB_A", 2}, {"TB \"B\"", 1}, {"TB_C", 1}, {"sqlite_sequence", 1}}));
+}
 
 TEST(CorrigeBase, VersaoDoRelatorio) {
     EXPECT_EQ(VersaoDoRelatorio("database page size:  4096\nuser version:        81\nschema format: 4\n"),

@@ -3,7 +3,10 @@
 #include "BaseDeTeste.h"
 #include "DescricaoEsquema.h"
 #include "common/Erro.h"
+#include "common/Sistema.h"
 #include "database/PassosMigracao.h"
+#include "support/BancoAtual.h"
+#include "support/DiscoLimitado.h"
 #include "support/PastaTemporaria.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +68,58 @@ TEST(TdmDataModuleTest, CompactacaoQueFalhaPedeReparoSemMexerNoArquivo) {
     EXPECT_THROW(modulo.FDConnection(), ErroSisrep);
     std::ifstream arquivo(pasta.Arquivo("DADOS.FRM"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(arquivo), {}), lixo);
+}
+
+std::string LeArquivo(const std::string& caminho) {
+    std::ifstream arquivo(caminho, std::ios::binary);
+    return {std::istreambuf_iterator<char>(arquivo), {}};
+}
+
+// VACUUM writes a whole second copy: on a disk without that room it fails, and a sound file must not
+// be taken for a damaged one. The module opens it as it is and says why it was not compacted.
+TEST(TdmDataModuleTest, CompactacaoSemEspacoSoAvisaEAbreABase) {
+    test::DiscoLimitado disco(24 * 1024 * 1024);
+    const std::string caminho = test::CopiaBancoAtual(disco.Pasta());
+    {
+        // Free pages give VACUUM something to do, and its copy something to fill.
+        Conexao conexao(caminho);
+        Transacao transacao(conexao);
+        conexao.Executa("CREATE TABLE TB_TEMPORARIA (TEXTO TEXT)");
+        auto insere = conexao.Prepara("INSERT INTO TB_TEMPORARIA VALUES (?)");
+        for (int i = 0; i < 400; ++i)
+            insere.Texto(1, std::string(4000, 'x')).Executa();
+        conexao.Executa("DELETE FROM TB_TEMPORARIA");
+        GravaUsuario(conexao);
+        transacao.Confirma();
+    }
+    const std::string antes = LeArquivo(caminho);
+    // VACUUM's rollback journal, beside the file, has no room to hold the pages it rewrites.
+    disco.Enche(64 * 1024);
+    TdmDataModule modulo(disco.Pasta());
+    const auto resultado = modulo.Cria();
+
+    EXPECT_EQ(resultado.situacao, SituacaoModulo::Pronto);
+    EXPECT_EQ(resultado.avisoCompactacao,
+              "A base de dados não foi compactada nesta abertura; o sistema continua normalmente. "
+              "Espaço em disco insuficiente na pasta " +
+                  disco.Pasta() + ": libere espaço e tente novamente.");
+    EXPECT_NE(resultado.erroCompactacao.find("database or disk is full"), std::string::npos)
+        << resultado.erroCompactacao;
+    ASSERT_TRUE(modulo.Conectado());
+    EXPECT_EQ(modulo.FDConnection().ConsultaInteiro("SELECT COUNT(*) FROM TB_USUARIO WHERE CODIGO = 7"), 1);
+    EXPECT_EQ(LeArquivo(caminho), antes) << "nada reparado nem reescrito";
+    EXPECT_FALSE(std::filesystem::exists(disco.Arquivo("DADOS.FRM.BAK")));
+
+    // The command line goes on as the program does: a warning, and the version (another process: only
+    // on a real small disk).
+    if (!disco.Montado())
+        return;
+    const auto comando = ExecutaPrograma({SISREP_CLI, "--pasta", disco.Pasta(), "banco", "atualizar"});
+    EXPECT_EQ(comando.codigoSaida, 0) << comando.Erros;
+    EXPECT_NE(comando.Erros.find("Aviso: A base de dados não foi compactada nesta abertura"),
+              std::string::npos)
+        << comando.Erros;
+    EXPECT_NE(comando.Saida.find("Versão do banco de dados: 81"), std::string::npos) << comando.Saida;
 }
 
 TEST(TdmDataModuleTest, DaVersao1ChegaA81EDeixaAConexaoAberta) {

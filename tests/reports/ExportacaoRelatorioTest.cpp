@@ -1,5 +1,6 @@
 #include "ApoioRelatorios.h"
 #include "RelatorioExemplo.h"
+#include "support/DiscoLimitado.h"
 #include "support/PastaTemporaria.h"
 
 #include "common/Erro.h"
@@ -175,6 +176,24 @@ TEST(ExportacaoRelatorio, FormatoPelaExtensaoEErroDeGravacao) {
     ExportaRelatorio(test::RelatorioVendas(2), xlsx, FormatoExportacao::Xlsx);
     EXPECT_TRUE(test::LeArquivo(xlsx).startsWith("PK"));
     EXPECT_EQ(QDir(QString::fromStdString(pasta.Pasta())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A PDF on a full disk says so in the program's words; no partial file is left.
+TEST(ExportacaoRelatorio, PdfEmDiscoCheio) {
+    test::DiscoLimitado disco(256 * 1024);
+    if (!disco.Montado())
+        GTEST_SKIP() << "sem permissão para montar um tmpfs: só as gravações do SQLite têm limite";
+    disco.Enche(4096);
+    const QString arquivo = QString::fromStdString(disco.Arquivo("pedido.pdf"));
+    try {
+        ExportaRelatorio(test::RelatorioVendas(40), arquivo, FormatoExportacao::Pdf);
+        ADD_FAILURE() << "o disco devia encher";
+    } catch (const ErroSisrep& erro) {
+        EXPECT_EQ(std::string(erro.what()), "Espaço em disco insuficiente na pasta " + disco.Pasta() +
+                                                ": libere espaço e tente novamente. O arquivo " +
+                                                arquivo.toStdString() + " não foi gravado.");
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(disco.Pasta())).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(ExportacaoRelatorio, FormatosDeNumeroNaoDependemDoLocale) {

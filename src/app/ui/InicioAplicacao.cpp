@@ -353,6 +353,11 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
             apresentacao.reset();
             return ReparaBase(sessao, instancia);
         }
+        if (!resultado.avisoCompactacao.empty()) {
+            std::fprintf(stderr, "sisrep: %s [%s]\n", resultado.avisoCompactacao.c_str(),
+                         resultado.erroCompactacao.c_str());
+            ui::MensagemAtencao(nullptr, QString::fromStdString(resultado.avisoCompactacao));
+        }
         for (const std::string& aviso : resultado.avisos)
             ui::MensagemInformacao(nullptr, QString::fromStdString(aviso));
     } catch (const ErroSisrep& erro) {
