@@ -446,13 +446,14 @@ private:
             &status, [this, &status, linha] { DeVoltaAoStatus(status, linha); }, Qt::QueuedConnection);
     }
 
-    // Back on the status screen: still shown, the modal window over the main one, on the same order.
+    // Back on the status screen: still shown, the modal window over the main one, asking the server
+    // again and then on the same order.
     void DeVoltaAoStatus(TfrmConsultaStatusPedidos& status, int linha) {
         const auto fecha = FechaNoFim(&status);
         m_voltouAoStatus = true;
         QVERIFY(status.isVisible());
         QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(&status));
-        QVERIFY(status.btFechar->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!status.Consultando() && status.btFechar->isEnabled(), 30000);
         QCOMPARE(status.dbgPedidos->currentIndex().row(), linha);
         Tecla(Qt::Key_Escape);
         QVERIFY(!status.isVisible());

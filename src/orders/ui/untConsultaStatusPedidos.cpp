@@ -31,6 +31,8 @@
 
 #include <charconv>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace sisrep {
 
@@ -211,9 +213,18 @@ void TfrmConsultaStatusPedidos::Fim(ResultadoStatusPedidos r) {
     ConectouServidor = r.ConectouServidor;
     RecebeuPedidos = r.RecebeuPedidos;
     MensagemErro = r.MensagemErro;
+    // A query asked again stays on the order the user was on, when it is still listed.
+    std::optional<std::pair<double, double>> atual;
+    if (const int linha = dbgPedidos->currentIndex().row();
+        linha >= 0 && linha < static_cast<int>(m_pedidos.size()))
+        atual = std::make_pair(m_pedidos[static_cast<std::size_t>(linha)].PEDIDO,
+                               m_pedidos[static_cast<std::size_t>(linha)].DESDOB);
     m_pedidos = std::move(r.Pedidos);
     m_itens = std::move(r.Itens);
     MostraPedidos();
+    for (std::size_t i = 0; atual && i < m_pedidos.size(); ++i)
+        if (m_pedidos[i].PEDIDO == atual->first && m_pedidos[i].DESDOB == atual->second)
+            dbgPedidos->setCurrentIndex(m_modeloPedidos->index(static_cast<int>(i), 0));
     pbAnimacao->hide();
     dbgPedidos->setEnabled(true);
     dbgItens->setEnabled(true);
