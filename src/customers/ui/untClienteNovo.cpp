@@ -6,6 +6,7 @@
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
+#include "customers/DocumentoFiscal.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -177,9 +178,14 @@ TfrmClienteNovo::TfrmClienteNovo(const TSessaoSistema& sessao, QWidget* pai) : Q
 
 void TfrmClienteNovo::MudouTipo() {
     const bool fisica = cbFisicaJuridica->currentIndex() == 1;
+    // What was typed goes into the new mask only when it fits it: the mask laid over the text as it
+    // stands would scatter the characters around the separators.
+    const std::string mantido = DocumentoNoTipo(S(meCNPJCFP), fisica ? moCPF : moCNPJ);
     lbCNPJCPF->setText(fisica ? QStringLiteral("CPF:") : QStringLiteral("CNPJ:"));
+    // The CNPJ may carry letters in its first twelve positions (upper case as typed); the CPF is digits.
     meCNPJCFP->setInputMask(fisica ? QStringLiteral("999.999.999-99;_")
-                                   : QStringLiteral("99.999.999/9999-99;_"));
+                                   : QStringLiteral(">NN.NNN.NNN/NNNN-99;_"));
+    meCNPJCFP->setText(Q(mantido));
 }
 
 void TfrmClienteNovo::Preenche(const FichaClienteNovo& f) {
