@@ -6,6 +6,7 @@
 #include "common/SessaoSistema.h"
 #include "customers/DocumentoFiscal.h"
 #include "customers/ValidacaoDocumentos.h"
+#include "customers/ui/ModeloClientes.h"
 #include "customers/ui/untClienteNovo.h"
 #include "customers/ui/untConsultaClientes.h"
 #include "database/Conexao.h"
