@@ -24,7 +24,9 @@
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -129,6 +131,14 @@ private slots:
         QCOMPARE(janela.meCNPJCFP->displayText(), QStringLiteral("___.___.___-__"));
         Digita(janela.meCNPJCFP, QStringLiteral("1a2"));
         QCOMPARE(janela.meCNPJCFP->displayText(), QStringLiteral("12_.___.___-__"));
+        // Only A-Z among the letters: a "Ç" or a "*" is not taken.
+        EscolheTipo(janela.cbFisicaJuridica, 0);
+        janela.meCNPJCFP->clear();
+        Digita(janela.meCNPJCFP, QStringLiteral("1"));
+        QKeyEvent cedilha(QEvent::KeyPress, Qt::Key_Ccedilla, Qt::NoModifier, QStringLiteral("ç"));
+        QApplication::sendEvent(janela.meCNPJCFP, &cedilha);
+        QTest::keyClicks(janela.meCNPJCFP, QStringLiteral("A*b"));
+        QCOMPARE(janela.meCNPJCFP->displayText(), QStringLiteral("1A.B__.___/____-__"));
         QVERIFY(leitor.mensagens.isEmpty());
     }
 

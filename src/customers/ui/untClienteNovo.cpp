@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -90,6 +92,9 @@ TfrmClienteNovo::TfrmClienteNovo(const TSessaoSistema& sessao, QWidget* pai) : Q
     cbFisicaJuridica->setObjectName(QStringLiteral("cbFisicaJuridica"));
     cbFisicaJuridica->addItems({QStringLiteral("Jurídica"), QStringLiteral("Física")});
     meCNPJCFP = campo("meCNPJCFP", 18);
+    // The mask's letter places would take any letter ("Ç" too); a CNPJ has only A-Z.
+    meCNPJCFP->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Z_./-]*")), meCNPJCFP));
     edIE = campo("edIE", 20);
     meCEP = campo("meCEP", 9);
     meCEP->setInputMask(QStringLiteral("99999-999;_"));
