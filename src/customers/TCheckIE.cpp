@@ -70,12 +70,12 @@ bool Treze(const std::string& s) {
            DigitoModulo11(Soma(s, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2})) == D(s, 13);
 }
 
-// AL and RN: ten times the sum, remainder 10 read as 0.
-bool RestoVezesDez(const std::string& s) {
-    if (s.size() != 9)
+// AL and RN: ten times the sum, remainder 10 read as 0; the check digit is the last one.
+bool RestoVezesDez(const std::string& s, Pesos pesos) {
+    if (s.size() != pesos.size() + 1)
         return false;
-    const int resto = Soma(s, {9, 8, 7, 6, 5, 4, 3, 2}) * 10 % 11;
-    return (resto == 10 ? 0 : resto) == D(s, 9);
+    const int resto = Soma(s, pesos) * 10 % 11;
+    return (resto == 10 ? 0 : resto) == D(s, s.size());
 }
 
 long Numero(const std::string& s, std::size_t quantidade) {
@@ -97,7 +97,7 @@ bool AC(std::string s) {
 }
 
 bool AL(std::string s) {
-    return Comeca(s, "24") && RestoVezesDez(s);
+    return Comeca(s, "24") && RestoVezesDez(s, {9, 8, 7, 6, 5, 4, 3, 2});
 }
 
 bool AP(std::string s) {
@@ -200,9 +200,13 @@ bool RJ(std::string s) {
     return s.size() == 8 && DigitoModulo11(Soma(s, {2, 7, 6, 5, 4, 3, 2})) == D(s, 8);
 }
 
+// RN issues a 10-digit form besides the 9-digit one: the same rule with the weights 10..2.
 bool RN(std::string s) {
     Preenche(s, 9);
-    return Comeca(s, "20") && RestoVezesDez(s);
+    if (!Comeca(s, "20"))
+        return false;
+    return s.size() == 10 ? RestoVezesDez(s, {10, 9, 8, 7, 6, 5, 4, 3, 2})
+                          : RestoVezesDez(s, {9, 8, 7, 6, 5, 4, 3, 2});
 }
 
 bool RO(std::string s) {

@@ -1,5 +1,6 @@
 #include "customers/ConsultaCadastro.h"
 #include "../server/ServidorDeTeste.h"
+#include "customers/DocumentoFiscal.h"
 #include "database/Conexao.h"
 #include "support/BancoAtual.h"
 #include "support/BancoSincronizado.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 
@@ -83,6 +85,23 @@ TEST_F(ConsultaCadastroTest, CamposCombinadosEncontramOsClientes) {
     const auto porEstado = Codigos({"", "", "", "SP"});
     EXPECT_EQ(static_cast<std::int64_t>(porEstado.size()),
               s_servidor->Banco().ConsultaInteiro("SELECT COUNT(*) FROM CLIENTES WHERE CL_ESTADO = 'SP'"));
+}
+
+// The demo's alphanumeric CNPJs: found however the number is typed, masked or bare, in any case.
+TEST_F(ConsultaCadastroTest, CnpjAlfanumericoDigitadoDeQualquerForma) {
+    const std::string cnpj =
+        Servidor("SELECT CL_CGCPF FROM CLIENTES WHERE CL_CGCPF GLOB '*[A-Z]*' ORDER BY CL_SEQCLI LIMIT 1");
+    ASSERT_EQ(FormataDocumento(cnpj), cnpj);
+    const double codigo =
+        std::stod(Servidor("SELECT CL_SEQCLI FROM CLIENTES WHERE CL_CGCPF = '" + cnpj + "'"));
+    const auto minusculo = [](std::string texto) {
+        for (char& c : texto)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return texto;
+    };
+    const std::string bare = CaracteresDocumento(cnpj);
+    for (const std::string& texto : {cnpj, bare, minusculo(cnpj), minusculo(bare)})
+        EXPECT_EQ(Codigos({"", texto, "", ""}), std::vector<double>{codigo}) << texto;
 }
 
 TEST_F(ConsultaCadastroTest, TextoHostilNaoMudaOSqlDoServidor) {

@@ -37,7 +37,7 @@ TEST(TCheckDoc, CNPJ) {
         {"12.345.678/0001-9 ", moCNPJ, false},
         {"1234567800019", moCNPJ, false},
         {"123456780001955", moCNPJ, false},
-        {"1234567800019a", moCNPJ, false},
+        {"1234567800019a", moCNPJ, false}, // a letter in a check digit
         {"1234567800019 ", moCNPJ, false},
         {"+2345678000195", moCNPJ, false},
         {"", moCNPJ, false},
@@ -45,6 +45,38 @@ TEST(TCheckDoc, CNPJ) {
         // A CPF typed in the CNPJ mode.
         {"12345678909", moCNPJ, false},
         {"123.456.789-09", moCNPJ, false},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(ValidaCNPJCPF(caso.texto, caso.modo), caso.valido) << '"' << caso.texto << '"';
+}
+
+// Letters A-Z in the first twelve positions, each worth its code minus 48; the check digits stay digits.
+TEST(TCheckDoc, CNPJAlfanumerico) {
+    const std::vector<Caso> casos{
+        {"12.ABC.345/01DE-35", moCNPJ, true},
+        {"12ABC34501DE35", moCNPJ, true},
+        {"12.abc.345/01de-35", moCNPJ, true}, // typed in lower case
+        {"12abc34501De35", moCNPJ, true},
+        {"AB.12C.D34/0001-84", moCNPJ, true},
+        {"ZZ.ZZZ.ZZZ/ZZZZ-62", moCNPJ, true},
+        {"00.000.000/000A-04", moCNPJ, true},
+        {"9A8B7C6D5E4F00", moCNPJ, true},
+        {"12.ABC.345/01DE-36", moCNPJ, false}, // second check digit wrong
+        {"12.ABC.345/01DE-45", moCNPJ, false}, // first check digit wrong
+        {"12.ABD.345/01DE-35", moCNPJ, false}, // one letter changed
+        {"12.ABC.345/01DE-3A", moCNPJ, false}, // a letter in a check digit
+        {"12.ABC.345/01DE-A5", moCNPJ, false},
+        {"12ABC34501DE3a", moCNPJ, false},
+        {"12.ABÇ.345/01DE-35", moCNPJ, false}, // outside 0-9 and A-Z
+        {"12ABÇ34501DE35", moCNPJ, false},
+        {"12.AB*.345/01DE-35", moCNPJ, false},
+        {"12AB*34501DE35", moCNPJ, false},
+        {"12AB 34501DE35", moCNPJ, false},
+        {"12.AB_.345/01DE-35", moCNPJ, false},
+        {"12.ABC.345-01DE-35", moCNPJ, false}, // separators as ever
+        // The CPF stays numeric.
+        {"123.456.789-0A", moCPF, false},
+        {"12A.456.789-09", moCPF, false},
     };
     for (const auto& caso : casos)
         EXPECT_EQ(ValidaCNPJCPF(caso.texto, caso.modo), caso.valido) << '"' << caso.texto << '"';

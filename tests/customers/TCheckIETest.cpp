@@ -168,6 +168,15 @@ const std::vector<Forma>& Formas() {
         {"RJ", "0123456a", {{'a', {2, 7, 6, 5, 4, 3, 2}}}, true, true},
         {"RN", "20040040a", {{'a', k9a2, Resto11Vezes10}}},
         {"RN", "21040040a", {{'a', k9a2, Resto11Vezes10}}, false},
+        // RN's 10-digit form: the same rule with the weights 10..2.
+        {"RN",
+         "200040040a",
+         {{'a', {10, 9, 8, 7, 6, 5, 4, 3, 2}, Resto11Vezes10}},
+         true,
+         false,
+         "2000400400"},
+        {"RN", "201234567a", {{'a', {10, 9, 8, 7, 6, 5, 4, 3, 2}, Resto11Vezes10}}},
+        {"RN", "210040040a", {{'a', {10, 9, 8, 7, 6, 5, 4, 3, 2}, Resto11Vezes10}}, false},
         {"RO", "10162528a", {{'a', {0, 0, 0, 6, 5, 4, 3, 2}, Modulo11, 0, 1, 0}}}, // remainder 0 gives 1
         {"RO", "10162521a", {{'a', {0, 0, 0, 6, 5, 4, 3, 2}, Modulo11, 0, 1, 0}}},
         {"RO",
@@ -292,7 +301,11 @@ TEST(TCheckIE, CasosDeBorda) {
         // Lengths without fill.
         {"AL", "24000004", false},
         {"AL", "0240000048", false},
-        {"RN", "2004004000", false},
+        {"RN", "2004004000", false}, // ten digits, the check digit should be 2
+        {"RN", "20.0.040.040-0", true},
+        {"RN", "20.0.040.040-1", false},
+        {"RN", "20.040.040-1", true},
+        {"RN", "20004004000", false}, // eleven digits
         {"RO", "62521", false},
         {"TO", "2901022783", false},
         {"BA", "1234567890", false},

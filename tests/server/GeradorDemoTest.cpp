@@ -67,6 +67,10 @@ TEST(GeradorDemo, DocumentosValidosELoginDeDemonstracao) {
         ++verificados;
     }
     EXPECT_EQ(verificados, 60);
+    // Some companies have the alphanumeric CNPJ, whose check digits the loop above verified.
+    EXPECT_GT(banco.ConsultaInteiro(
+                  "SELECT COUNT(*) FROM CLIENTES WHERE CL_FISJUR = 'J' AND CL_CGCPF GLOB '*[A-Z]*'"),
+              0);
 }
 
 TEST(GeradorDemo, NenhumCarimboDepoisDoMomentoDaGeracao) {

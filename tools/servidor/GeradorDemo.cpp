@@ -79,11 +79,20 @@ std::string DigitosVerificadores(std::string base, const std::vector<int>& pesos
     return base;
 }
 
+// Each character weighs its code minus that of "0", so the same sums serve the alphanumeric CNPJ.
 std::string Cnpj(const std::string& doze) {
     const auto d = DigitosVerificadores(doze, {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2},
                                         {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2});
     return fmt::format("{}.{}.{}/{}-{}", d.substr(0, 2), d.substr(2, 3), d.substr(5, 3), d.substr(8, 4),
                        d.substr(12));
+}
+
+// Three letters in the root, made from its own digits: an alphanumeric CNPJ without a draw of its own,
+// so the rest of the demo stays as it was.
+std::string RaizAlfanumerica(std::string digitos) {
+    for (std::size_t i = 2; i < 5; ++i)
+        digitos[i] = static_cast<char>('A' + (digitos[i] - '0' + 7 * static_cast<int>(i)) % 26);
+    return digitos;
 }
 
 std::string Cpf(const std::string& nove) {
@@ -738,6 +747,7 @@ void GeradorDemo::Clientes() {
     for (const char* c : {"CL_CODFAT", "CL_TIPO", "CL_REGIME", "CL_CLASSE", "OP_SUBTRIB", "LIMITE_CREDITO",
                           "CALCULA_IMPOSTO", "CD_CODCID", "TEM_SISTEMA"})
         colunas.emplace_back(c);
+    int empresas = 0;
     for (int n = 1; n <= TotalClientes(); ++n) {
         const std::int64_t representante = Representante(n);
         const bool paulista = Entre(1, 100) <= 45;
@@ -748,7 +758,10 @@ void GeradorDemo::Clientes() {
         std::string digitos;
         for (int d = 0; d < (juridica ? 8 : 9); ++d)
             digitos += static_cast<char>('0' + Entre(0, 9));
-        const std::string documento = juridica ? Cnpj(digitos + "0001") : Cpf(digitos);
+        // Every tenth company from the fourth on has an alphanumeric CNPJ.
+        const bool alfanumerico = juridica && ++empresas % 10 == 4;
+        const std::string documento =
+            juridica ? Cnpj((alfanumerico ? RaizAlfanumerica(digitos) : digitos) + "0001") : Cpf(digitos);
         const std::string inscricao = juridica ? InscricaoValida(uf.sigla) : "ISENTO";
         const std::string sobrenome = Um(kSobrenomes);
         const std::string ramo = Um(kRamos);

@@ -6,6 +6,7 @@
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
+#include "customers/DocumentoFiscal.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -89,6 +92,9 @@ TfrmClienteNovo::TfrmClienteNovo(const TSessaoSistema& sessao, QWidget* pai) : Q
     cbFisicaJuridica->setObjectName(QStringLiteral("cbFisicaJuridica"));
     cbFisicaJuridica->addItems({QStringLiteral("Jurídica"), QStringLiteral("Física")});
     meCNPJCFP = campo("meCNPJCFP", 18);
+    // The mask's letter places would take any letter ("Ç" too); a CNPJ has only A-Z.
+    meCNPJCFP->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Z_./-]*")), meCNPJCFP));
     edIE = campo("edIE", 20);
     meCEP = campo("meCEP", 9);
     meCEP->setInputMask(QStringLiteral("99999-999;_"));
@@ -177,9 +183,14 @@ TfrmClienteNovo::TfrmClienteNovo(const TSessaoSistema& sessao, QWidget* pai) : Q
 
 void TfrmClienteNovo::MudouTipo() {
     const bool fisica = cbFisicaJuridica->currentIndex() == 1;
+    // What was typed goes into the new mask only when it fits it: the mask laid over the text as it
+    // stands would scatter the characters around the separators.
+    const std::string mantido = DocumentoNoTipo(S(meCNPJCFP), fisica ? moCPF : moCNPJ);
     lbCNPJCPF->setText(fisica ? QStringLiteral("CPF:") : QStringLiteral("CNPJ:"));
+    // The CNPJ may carry letters in its first twelve positions (upper case as typed); the CPF is digits.
     meCNPJCFP->setInputMask(fisica ? QStringLiteral("999.999.999-99;_")
-                                   : QStringLiteral("99.999.999/9999-99;_"));
+                                   : QStringLiteral(">NN.NNN.NNN/NNNN-99;_"));
+    meCNPJCFP->setText(Q(mantido));
 }
 
 void TfrmClienteNovo::Preenche(const FichaClienteNovo& f) {

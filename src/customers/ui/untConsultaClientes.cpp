@@ -345,7 +345,7 @@ void TfrmConsultaClientes::MudouTipo() {
     switch (cbFisicaJuridica->currentIndex()) {
     case 1:
         lbCNPJCPF->setText(QStringLiteral("CNPJ:"));
-        meCNPJCFP->setInputMask(QStringLiteral("99.999.999/9999-99;_"));
+        meCNPJCFP->setInputMask(QStringLiteral(">NN.NNN.NNN/NNNN-99;_")); // letters in an alphanumeric CNPJ
         break;
     case 2:
         lbCNPJCPF->setText(QStringLiteral("CPF:"));
