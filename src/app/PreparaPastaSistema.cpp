@@ -51,10 +51,17 @@ PreparoPasta PreparaPastaSistema(const std::string& pasta, const std::string& pr
 
 void IniciaProgramaInstalado(const std::string& executavel, const std::string& pasta,
                              const std::vector<std::string>& argumentos, bool instalaBase) {
-    const char* provisionamento = std::getenv("SISREP_PROVISIONAMENTO");
-    PreparaPastaSistema(
-        pasta, provisionamento && *provisionamento ? NormalizaPasta(provisionamento) : kPastaProvisionamento,
-        instalaBase);
+    const char* definida = std::getenv("SISREP_PROVISIONAMENTO");
+    const std::string provisionamento =
+        definida && *definida ? NormalizaPasta(definida) : kPastaProvisionamento;
+    try {
+        PreparaPastaSistema(pasta, provisionamento, instalaBase);
+    } catch (const ErroSisrep&) {
+        throw;
+    } catch (const std::exception& falha) {
+        throw ErroSisrep(
+            fmt::format("Não foi possível preparar a pasta do sistema {}: {}", pasta, falha.what()));
+    }
     const std::string nome = fs::path(executavel).filename().string();
     const std::string copia = CopiaDoUsuario(pasta, nome, kVersaoSistema);
     if (copia.empty())

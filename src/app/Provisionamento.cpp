@@ -86,9 +86,9 @@ void ConferePorta(const std::string& caminho, const std::string& cifrada, const 
 
 /// Reads a provisioning file with the reader the program itself uses; its failure becomes the
 /// file's own message.
-template <typename Leitura> void ConfereComLeitor(const std::string& caminho, const Leitura& leitura) {
+template <typename Leitura> auto ConfereComLeitor(const std::string& caminho, const Leitura& leitura) {
     try {
-        leitura();
+        return leitura();
     } catch (const ErroSisrep& erro) {
         Invalido(caminho, erro.what());
     }
@@ -133,14 +133,13 @@ std::string AplicaProvisionamento(const std::string& origem, const std::string& 
     if (temConexao) {
         const std::string texto = LeArquivo(conexao);
         ConfereSecoes(conexao, texto, {"Servidor", "Downloads"});
-        ConfereComLeitor(conexao, [&] {
-            const DadosConexao dados = LeDadosConexao(origem);
-            ConferePorta(conexao, dados.portaA, "PortaA");
-            ConferePorta(conexao, dados.portaB, "PortaB");
-            const EnderecosDownload enderecos = LeEnderecosDownload(origem);
-            if (!enderecos.chavePublica.empty() && !ChavePublicaValida(enderecos.chavePublica))
-                Invalido(conexao, "o valor ChavePublica não é uma chave pública (64 dígitos hexadecimais).");
-        });
+        const DadosConexao dados = ConfereComLeitor(conexao, [&] { return LeDadosConexao(origem); });
+        ConferePorta(conexao, dados.portaA, "PortaA");
+        ConferePorta(conexao, dados.portaB, "PortaB");
+        const EnderecosDownload enderecos =
+            ConfereComLeitor(conexao, [&] { return LeEnderecosDownload(origem); });
+        if (!enderecos.chavePublica.empty() && !ChavePublicaValida(enderecos.chavePublica))
+            Invalido(conexao, "o valor ChavePublica não é uma chave pública (64 dígitos hexadecimais).");
         copias.push_back({kProvisionamentoConexao, texto});
     }
 

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         std::ofstream(etc + "atualizacao.pub", std::ios::trunc) << "abc\n";
                                     },
                                     "não contém uma chave pública (64 dígitos hexadecimais)."}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    [](const auto& caso) { return std::string(caso.param.nome); });
 
 TEST_F(PreparaPastaSistemaTest, PastaQueNaoPodeSerCriadaDizOndeEPorque) {
     std::ofstream(home.Arquivo(".local")) << "um arquivo no caminho";
