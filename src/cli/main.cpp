@@ -1,31 +1,44 @@
 // sisrep-cli: the installer's and the support desk's tool, working on a program folder.
+#include "app/PreparaPastaSistema.h"
 #include "cli/ComandoCep.h"
 #include "cli/Comandos.h"
 #include "cli/ComandosPedido.h"
 #include "common/Erro.h"
 #include "common/PastaSistema.h"
+#include "common/SessaoSistema.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 using namespace sisrep::cli;
 
+/// What an installed sisrep-cli prepares in the user's program folder before a command.
+enum class Preparo {
+    Nenhum, // the command does not use the folder
+    Pasta,  // the folder and the provisioning; the command handles the database itself
+    Tudo,   // the folder, the provisioning and the database
+};
+
 struct EntradaComando {
     std::string_view nome;
     int (*executa)(const ContextoCli&);
     std::string_view uso;
+    Preparo preparo = Preparo::Tudo;
 };
 
 constexpr EntradaComando kComandos[] = {
-    {"banco", ComandoBanco, "banco instalar | banco atualizar | banco reparar"},
-    {"cifrar", ComandoCifrar, "cifrar TEXTO"},
-    {"decifrar", ComandoDecifrar, "decifrar HEX"},
-    {"validar", ComandoValidar, "validar cpf TEXTO | validar cnpj TEXTO | validar ie UF TEXTO"},
+    {"banco", ComandoBanco, "banco instalar | banco atualizar | banco reparar", Preparo::Pasta},
+    {"cifrar", ComandoCifrar, "cifrar TEXTO", Preparo::Nenhum},
+    {"decifrar", ComandoDecifrar, "decifrar HEX", Preparo::Nenhum},
+    {"validar", ComandoValidar, "validar cpf TEXTO | validar cnpj TEXTO | validar ie UF TEXTO",
+     Preparo::Nenhum},
     {"configurar", ComandoConfigurar,
      "configurar [--host-a HOST --porta-a PORTA [--host-b HOST --porta-b PORTA] --usuario USUARIO --senha "
      "SENHA] [--imagens URL] [--atualizacao URL] [--atualizacao-alternativa URL] [--pacote-atualizacao NOME] "
@@ -42,12 +55,21 @@ constexpr EntradaComando kComandos[] = {
 
 /// The usage: on stderr after a wrong call, on stdout when asked for with --help.
 void MostraUso(std::FILE* destino = stderr) {
-    std::fputs("Uso: sisrep-cli [--pasta PASTA] COMANDO [ARGUMENTOS]\n"
-               "       sisrep-cli --help\n"
-               "Comandos:\n",
-               destino);
+    std::fputs(
+        "Uso: sisrep-cli [--pasta PASTA] COMANDO [ARGUMENTOS]\n"
+        "       sisrep-cli --help | --versao\n"
+        "Ferramenta do instalador e do suporte sobre a pasta do sistema do programa dos representantes.\n"
+        "Comandos:\n",
+        destino);
     for (const auto& comando : kComandos)
         std::fputs(fmt::format("  {}\n", comando.uso).c_str(), destino);
+    std::fputs(
+        "Pasta do sistema: a de --pasta; sem ela, a de SISREP_PASTA; sem esta, a do executável ou,\n"
+        "no programa instalado pelo pacote, $XDG_DATA_HOME/sisrep (normalmente ~/.local/share/sisrep),\n"
+        "preparada antes do comando com a base de dados e o que a distribuidora deixou em /etc/sisrep\n"
+        "(Conexao.ini, ServicoCep.ini, atualizacao.pub).\n"
+        "Código de saída: 0 sucesso, 1 falha, 2 uso incorreto.\n",
+        destino);
 }
 
 bool PedeAjuda(std::string_view argumento) {
@@ -62,6 +84,10 @@ int main(int argc, char** argv) {
     std::string pasta;
     if (i < argc && PedeAjuda(argv[i])) {
         MostraUso(stdout);
+        return 0;
+    }
+    if (i < argc && std::string_view(argv[i]) == "--versao") {
+        std::printf("sisrep-cli %s\n", sisrep::kVersaoSistema);
         return 0;
     }
     if (i < argc && std::string_view(argv[i]) == "--pasta") {
@@ -82,7 +108,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::string_view nome = argv[i++];
-    contexto.pasta = pasta.empty() ? sisrep::PastaSistema() : sisrep::NormalizaPasta(pasta);
     for (; i < argc; ++i)
         contexto.argumentos.emplace_back(argv[i]);
 
@@ -90,6 +115,17 @@ int main(int argc, char** argv) {
         if (comando.nome != nome)
             continue;
         try {
+            if (!pasta.empty()) {
+                contexto.pasta = sisrep::NormalizaPasta(pasta);
+            } else {
+                contexto.pasta = sisrep::PastaSistema();
+                // Installed by the package: the user's folder is prepared, and an updated copy runs instead.
+                if (const std::string executavel = sisrep::ExecutavelAtual();
+                    comando.preparo != Preparo::Nenhum && sisrep::ProgramaInstalado(executavel))
+                    sisrep::IniciaProgramaInstalado(executavel, contexto.pasta,
+                                                    std::vector<std::string>(argv + 1, argv + argc),
+                                                    comando.preparo == Preparo::Tudo);
+            }
             return comando.executa(contexto);
         } catch (const ErroUso& erro) {
             std::fputs(fmt::format("Erro: {}\nUso: sisrep-cli {}\n", erro.what(), comando.uso).c_str(),

@@ -2,11 +2,17 @@
 
 #include "common/Arquivos.h"
 #include "common/AssinaturaPacote.h"
+#include "common/ErroSistema.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +47,36 @@ public:
 private:
     fs::path m_caminho;
 };
+
+/// Whether `arquivo` is a program: an ELF file or a script.
+bool ParecePrograma(const fs::path& arquivo) {
+    std::ifstream entrada(arquivo, std::ios::binary);
+    char inicio[4] = {};
+    entrada.read(inicio, sizeof inicio);
+    const auto lidos = entrada.gcount();
+    return (lidos == 4 && std::memcmp(inicio,
+                                      "\x7f"
+                                      "ELF",
+                                      4) == 0) ||
+           (lidos >= 2 && inicio[0] == '#' && inicio[1] == '!');
+}
+
+/// A zip written without Unix permissions (on Windows, by many tools) unpacks every file without its
+/// execute bit: the program and the other program files get it here. Returns why the program still
+/// cannot be run from `novos` (a folder on a disk mounted without execution), empty when it can.
+std::string TornaExecutaveis(const fs::path& novos, const std::string& programa) {
+    for (const auto& item : fs::recursive_directory_iterator(novos)) {
+        if (!item.is_regular_file())
+            continue;
+        if (fs::relative(item.path(), novos) == programa || ParecePrograma(item.path()))
+            fs::permissions(item.path(),
+                            fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                            fs::perm_options::add);
+    }
+    if (::access((novos / programa).c_str(), X_OK) != 0)
+        return DescreveErroSistema(std::error_code(errno, std::generic_category()));
+    return {};
+}
 
 enum class Obtencao { Verificado, AssinaturaInvalida, FalhaDownload };
 
@@ -107,6 +143,19 @@ ResultadoAtualizacaoAplicacao AtualizaAplicacao(const ParametrosAtualizacaoAplic
             return r;
         }
 
+        if (const std::string motivo = TornaExecutaveis(novos, p.programa); !motivo.empty()) {
+            r.MensagemErro = "O programa " + p.programa +
+                             " do pacote de atualização não pode ser executado em " + p.pastaPrograma + ": " +
+                             motivo + ".";
+            return r;
+        }
+        if (!p.versaoPacote.empty() &&
+            !(std::ofstream(novos / kArquivoVersaoPacote, std::ios::trunc) << p.versaoPacote << "\n")) {
+            r.MensagemErro =
+                std::string(kFalhaDescompactar) + "\nNão foi possível gravar " + kArquivoVersaoPacote + ".";
+            return r;
+        }
+
         const fs::path antigos = preparo.Caminho() / "antigos";
         try {
             TrocaArquivos(novos, antigos, programa, p.renomeia);
@@ -119,6 +168,12 @@ ResultadoAtualizacaoAplicacao AtualizaAplicacao(const ParametrosAtualizacaoAplic
         r.MensagemErro = std::string("Falha na atualização: ") + erro.what();
     }
     return r;
+}
+
+std::string LeVersaoPacote(const std::string& pasta) {
+    std::string versao = LeTexto(fs::path(pasta) / kArquivoVersaoPacote);
+    std::erase_if(versao, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+    return versao;
 }
 
 } // namespace sisrep

@@ -10,12 +10,14 @@
 
 namespace sisrep::test {
 
-/// One entry of a package made by a test; `link` makes it a symbolic link to `conteudo`.
+/// One entry of a package made by a test; `link` makes it a symbolic link to `conteudo`;
+/// `semUnix` writes it as a Windows tool does, with no Unix permissions at all.
 struct ItemZip {
     std::string nome;
     std::string conteudo;
     bool link = false;
     bool executavel = false;
+    bool semUnix = false;
 };
 
 /// Writes a zip with libzip, the entries in the order given.
@@ -30,8 +32,11 @@ inline void CriaPacoteZip(const std::string& caminho, const std::vector<ItemZip>
         if (indice < 0)
             throw std::runtime_error("zip_file_add falhou: " + item.nome);
         const mode_t modo = item.link ? S_IFLNK | 0777 : item.executavel ? S_IFREG | 0755 : S_IFREG | 0644;
-        zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(indice), 0, ZIP_OPSYS_UNIX,
-                                         static_cast<zip_uint32_t>(modo) << 16);
+        if (item.semUnix)
+            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(indice), 0, ZIP_OPSYS_DOS, 0x20);
+        else
+            zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(indice), 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(modo) << 16);
     }
     if (zip_close(zip) != 0)
         throw std::runtime_error("zip_close falhou: " + caminho);

@@ -116,6 +116,33 @@ TEST_F(AtualizaAplicacaoTest, PacoteAssinadoInstaladoComCopiasEProgramaExecutave
               kProgramaNovo);
 }
 
+// A package zipped without Unix permissions (by a Windows tool): the programs come out executable all
+// the same, so the restart after the switch finds a program it can run.
+TEST_F(AtualizaAplicacaoTest, PacoteSemPermissoesUnixInstalaProgramasExecutaveis) {
+    Publica({{"sisrep", kProgramaNovo, false, false, true},
+             {"sisrep-cli", "#!/bin/sh\necho cli\n", false, false, true},
+             {"notas/leia.txt", "novidades", false, false, true}});
+    ASSERT_EQ(Atualiza(Parametros()).MensagemErro, "") << progresso.linhas;
+    const auto executado =
+        ExecutaProcesso(programa.Arquivo("sisrep"), {}, {{"SISREP_PASTA", programa.Pasta()}});
+    EXPECT_EQ(executado.saida, "1.01.022 " + programa.Pasta() + "\n") << executado.erro;
+    EXPECT_EQ(ExecutaProcesso(programa.Arquivo("sisrep-cli"), {}).saida, "cli\n");
+    EXPECT_EQ(fs::status(programa.Arquivo("notas/leia.txt")).permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+}
+
+// The package's program records its version beside the user's copy; the copy updating itself keeps
+// that record, which says what package the copy went over.
+TEST_F(AtualizaAplicacaoTest, ProgramaDoPacoteRegistraSuaVersaoAoLadoDaCopia) {
+    auto p = Parametros();
+    p.versaoPacote = "1.01.021";
+    ASSERT_EQ(Atualiza(p).MensagemErro, "") << progresso.linhas;
+    EXPECT_EQ(LeVersaoPacote(programa.Pasta()), "1.01.021");
+    Publica({{"sisrep", "terceira versão", false, true}});
+    ASSERT_EQ(Atualiza(Parametros()).MensagemErro, "");
+    EXPECT_EQ(LeVersaoPacote(programa.Pasta()), "1.01.021");
+}
+
 TEST_F(AtualizaAplicacaoTest, EnderecoPrincipalForaDoArUsaOAlternativo) {
     auto p = Parametros();
     p.enderecos.atualizacao = "http://127.0.0.1:1/";

@@ -8,6 +8,7 @@
 #include "analytics/ui/TelasAnalise.h"
 #include "app/InicioSistema.h"
 #include "app/InstanciaUnica.h"
+#include "app/PreparaPastaSistema.h"
 #include "app/ReiniciaPrograma.h"
 #include "app/ui/AtualizacaoPrincipal.h"
 #include "app/ui/untAcesso.h"
@@ -60,7 +61,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -287,11 +287,16 @@ std::unique_ptr<TfrmPrincipal> CriaJanelaPrincipal(Conexao& conexao, TSessaoSist
 namespace {
 
 // The program until its main window closes; `reiniciar` asks the caller to start the updated one.
-int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& reiniciar) {
+int ExecutaJanelas(int argc, char** argv, const std::string& pasta, const std::string& erroPasta,
+                   ParametrosAtualizacaoAplicacao atualizacao, bool& reiniciar) {
     ui::AplicacaoSisrep aplicacao(argc, argv);
+    if (!erroPasta.empty()) {
+        ui::MensagemErro(nullptr, QString::fromStdString(erroPasta));
+        return EXIT_FAILURE;
+    }
 
     TSessaoSistema& sessao = SessaoSistema();
-    InstanciaUnica instancia(PastaSistema(),
+    InstanciaUnica instancia(pasta,
                              QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     if (!instancia.Obtida()) {
         ui::MensagemInformacao(nullptr, QString::fromUtf8(kMensagemJaAberto));
@@ -301,7 +306,7 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
     auto apresentacao = std::make_unique<TfrmApres>();
     apresentacao->show();
     QCoreApplication::processEvents();
-    PreencheIdentidade(sessao, PastaSistema());
+    PreencheIdentidade(sessao, pasta);
     // The public address only goes to the server with the connection records: looked up in the
     // background, so a slow or absent service never delays the login.
     ui::ExecutaEmSegundoPlano<std::optional<std::string>>(
@@ -381,9 +386,6 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
 
     // The self-update window, for every screen that hears of another version. A success ends every
     // event loop; the new program then starts in place of this one.
-    ParametrosAtualizacaoAplicacao atualizacao;
-    atualizacao.pastaPrograma = NormalizaPasta(std::filesystem::path(executavel).parent_path().string());
-    atualizacao.programa = std::filesystem::path(executavel).filename().string();
     atualizacao.enderecos = enderecos;
     RegistraAtualizacaoSistema(atualizacao, reiniciar);
     const auto remove =
@@ -430,14 +432,25 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
 
 int ExecutaSisrep(int argc, char** argv) {
     // Taken before anything runs: once the update renames the files, /proc/self/exe names the old one.
-    std::error_code erro;
-    const std::string executavel = std::filesystem::read_symlink("/proc/self/exe", erro).string();
-    const std::string pasta = PastaSistema();
+    const std::string executavel = ExecutavelAtual();
+    std::string pasta;
+    std::string erroPasta;
+    try {
+        pasta = PastaSistema();
+        // Installed by the package: the user's folder is prepared, and an updated copy runs instead.
+        if (ProgramaInstalado(executavel))
+            IniciaProgramaInstalado(executavel, pasta, std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const ErroSisrep& falha) {
+        erroPasta = falha.what();
+        std::fprintf(stderr, "sisrep: %s [%s]\n", falha.what(), falha.detalhe().c_str());
+    }
+    ParametrosAtualizacaoAplicacao atualizacao;
+    DefineLocalAtualizacao(atualizacao, executavel, pasta);
     bool reiniciar = false;
-    const int codigo = ExecutaJanelas(argc, argv, executavel, reiniciar);
+    const int codigo = ExecutaJanelas(argc, argv, pasta, erroPasta, atualizacao, reiniciar);
     if (!reiniciar)
         return codigo;
-    const std::string motivo = ReiniciaPrograma(executavel, pasta);
+    const std::string motivo = ReiniciaPrograma(atualizacao.pastaPrograma + atualizacao.programa, pasta);
     std::fputs(("Não foi possível iniciar o sistema atualizado: " + motivo + "\n").c_str(), stderr);
     return EXIT_FAILURE;
 }
