@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Erro.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
@@ -50,7 +52,8 @@ void GravaArquivoInteiro(const std::string& destino, std::string_view conteudo, 
 /// Writes a settings file (a CSimpleIniA) whole, as GravaArquivoInteiro does.
 template <typename Ini> void GravaIniInteiro(const Ini& ini, const std::string& caminho) {
     std::string texto;
-    ini.Save(texto);
+    if (ini.Save(texto) < 0)
+        throw ErroSisrep("Não foi possível gravar o arquivo " + caminho + ".", "SimpleIni: Save");
     GravaArquivoInteiro(caminho, texto);
 }
 
