@@ -292,7 +292,7 @@ int ExecutaJanelas(int argc, char** argv, const std::string& executavel, bool& r
     InstanciaUnica instancia(PastaSistema(),
                              QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     if (!instancia.Obtida()) {
-        ui::MensagemInformacao(nullptr, QString::fromUtf8(kMensagemJaAberto));
+        ui::MensagemInformacao(nullptr, QString::fromStdString(instancia.Motivo()));
         return EXIT_FAILURE;
     }
 
