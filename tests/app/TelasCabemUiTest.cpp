@@ -13,6 +13,8 @@
 #include "support/NaProximaJanela.h"
 
 #include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryFile>
@@ -89,6 +91,25 @@ private slots:
                 Captura(&principal, botao + QStringLiteral("-pesquisa"));
                 break;
             }
+    }
+
+    // The new promotion's description shows its 40 characters whole.
+    void descricaoDaPromocaoCabe() {
+        TfrmPrincipal& principal = m_app->Principal();
+        QTRY_VERIFY_WITH_TIMEOUT(principal.Botao("btMontagemPromocao")->isEnabled(), 20000);
+        QTest::mouseClick(principal.Botao("btMontagemPromocao"), Qt::LeftButton);
+        auto* nova = principal.findChild<QPushButton*>(QStringLiteral("btNovaPromocao"));
+        QVERIFY(nova && nova->isEnabled());
+        int largura = 0, precisa = 0;
+        test::NaProximaJanela<QInputDialog>([&largura, &precisa](QInputDialog* dialogo) {
+            auto* campo = dialogo->findChild<QLineEdit*>();
+            campo->setText(QString(40, QLatin1Char('N')));
+            largura = campo->width();
+            precisa = campo->fontMetrics().horizontalAdvance(campo->text());
+            dialogo->reject();
+        });
+        QTest::mouseClick(nova, Qt::LeftButton);
+        QVERIFY2(largura > precisa, qPrintable(QStringLiteral("%1 px para %2").arg(largura).arg(precisa)));
     }
 
     void statusCentradoSobreAJanelaPrincipal() {

@@ -6,7 +6,9 @@
 #include "support/MainTela.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -96,6 +98,15 @@ private slots:
         QVERIFY2(rotulo->contentsRect().height() >= 3 * rotulo->fontMetrics().lineSpacing(),
                  "as três linhas cabem inteiras");
         QVERIFY(rotulo->fontMetrics().lineSpacing() > QFontMetrics(QFont()).lineSpacing());
+    }
+
+    void popupPertoDaBordaVoltaParaDentroDaTela() {
+        QDialog janela;
+        janela.resize(400, 300);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        janela.move(area.right() - 50, area.bottom() - 20);
+        ui::MantemNaTela(&janela);
+        QVERIFY(area.contains(janela.frameGeometry()));
     }
 
     void dialogoCentradoSobreOPai() {

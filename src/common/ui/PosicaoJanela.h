@@ -8,4 +8,8 @@ namespace sisrep::ui {
 /// where it would run off an edge. Without `pai`, centred on the screen.
 void CentraSobre(QWidget* janela, const QWidget* pai);
 
+/// Moves `janela` back inside the screen it is on where it runs off an edge (a pop-up placed under a
+/// field near the screen's right or bottom edge).
+void MantemNaTela(QWidget* janela);
+
 } // namespace sisrep::ui
