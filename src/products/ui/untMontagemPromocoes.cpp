@@ -412,7 +412,8 @@ std::optional<std::string> TfrmMontagemPromocoes::PedeDescricao(const QString& t
     if (auto* campo = dialogo.findChild<QLineEdit*>()) {
         const int tamanho = static_cast<int>(kTamanhoDescricaoPromocao);
         campo->setMaxLength(tamanho);
-        campo->setMinimumWidth(campo->fontMetrics().horizontalAdvance(QString(tamanho, QLatin1Char('N'))) + 16);
+        campo->setMinimumWidth(campo->fontMetrics().horizontalAdvance(QString(tamanho, QLatin1Char('N'))) +
+                               16);
     }
     dialogo.setOkButtonText(QStringLiteral("&Ok"));
     dialogo.setCancelButtonText(QStringLiteral("&Cancelar"));
