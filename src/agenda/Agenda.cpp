@@ -116,7 +116,7 @@ Tabela MontaAgendamento(const DadosEditorAgenda& d, double codigoVendedor, const
     using Campo = ErroEditorAgenda::Campo;
     const std::string data = FormataData(d.data);
     if (Apara(d.data).size() != 10 || data.empty())
-        throw ErroEditorAgenda(Campo::Data, "Data inválida, verifique");
+        throw ErroEditorAgenda(Campo::Data, kDataInvalidaAgenda);
     const std::string busca = data.substr(6, 4) + data.substr(3, 2) + data.substr(0, 2);
     const std::string hoje = agora.DataIso();
     // A visit is planned for today or later; an open one whose day has passed keeps its date so that

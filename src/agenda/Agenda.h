@@ -23,6 +23,7 @@ inline constexpr const char* kInternetGravaAgenda =
     "Necessário conexão com a internet para gravar o agendamento.";
 inline constexpr const char* kAgendamentoFinalizado = "Agendamento finalizado, alteração não permitida.";
 inline constexpr std::size_t kTamanhoTextoAgenda = 250;
+inline constexpr const char* kDataInvalidaAgenda = "Data inválida, verifique";
 
 /// @brief One appointment as the server's agenda tables carry it; moments as "yyyy-mm-dd hh:nn:ss".
 struct Agendamento {

@@ -1,6 +1,7 @@
 #include "agenda/Comunicacao.h"
 
 #include "agenda/CondicaoAgenda.h"
+#include "common/Erro.h"
 #include "common/FiltrosSql.h"
 #include "common/Formatacao.h"
 #include "common/Textos.h"
@@ -77,6 +78,14 @@ CampoDataComunicacao DataInvalidaComunicacao(const FiltroComunicacao& f) {
 }
 
 std::string CondicaoComunicacao(const FiltroComunicacao& f) {
+    switch (DataInvalidaComunicacao(f)) {
+    case CampoDataComunicacao::Inicio:
+        throw ErroSisrep(kDataInicialInvalida, f.DataInicio);
+    case CampoDataComunicacao::Fim:
+        throw ErroSisrep(kDataFinalInvalida, f.DataFim);
+    case CampoDataComunicacao::Nenhum:
+        break;
+    }
     std::string condicao = f.Status == kStatusComunicacao[1]
                                ? "  (STATUS = " + TextoSql(f.Status.substr(0, 1)) + ")"
                                : "  (STATUS IN(" + TextoSql("A") + "," + TextoSql("E") + "))";
@@ -150,11 +159,10 @@ std::string TextoBalao(const MensagemComunicacao& m, const std::string& nomeVend
            Apara(m.HORA_ENVIO) + "\r\n\r\n" + Apara(m.OBSERVACOES) + "\r\n";
 }
 
-BotoesConversa EstadoBotoesConversa(const std::string& tipoUltima, const std::string& statusUltima,
-                                    bool adicionouNestaPassagem) {
+BotoesConversa EstadoBotoesConversa(const std::string& tipoUltima, const std::string& statusUltima) {
     BotoesConversa b;
     b.NovaInteracao = Apara(tipoUltima) == "RETORNO";
-    b.EliminarMensagem = adicionouNestaPassagem && Apara(tipoUltima) == "MENSAGEM" && statusUltima == "A";
+    b.EliminarMensagem = Apara(tipoUltima) == "MENSAGEM" && statusUltima == "A";
     return b;
 }
 

@@ -16,6 +16,8 @@ inline constexpr const char* kStatusComunicacao[] = {"Aberto", "Fechado"};
 inline constexpr std::size_t kTamanhoMensagem = 255;
 inline constexpr std::size_t kTamanhoAssunto = 40;
 inline constexpr const char* kAssuntoRepetido = "Já existe uma mensagem sobre esse assunto nessa data.";
+inline constexpr const char* kDataInicialInvalida = "Data inicial inválida.";
+inline constexpr const char* kDataFinalInvalida = "Data final inválida.";
 
 /// @brief The search fields of the message window as typed (dates "dd/mm/yyyy" or the empty mask).
 struct FiltroComunicacao {
@@ -30,6 +32,7 @@ enum class CampoDataComunicacao { Nenhum, Inicio, Fim };
 CampoDataComunicacao DataInvalidaComunicacao(const FiltroComunicacao& filtro);
 
 /// The condition line of the conversation list: the status, then the subject (LIKE) and the period.
+/// Throws ErroSisrep ("Data inicial inválida." / "Data final inválida.") for a bad pair of dates.
 std::string CondicaoComunicacao(const FiltroComunicacao& filtro);
 /// The conversation list's statement with its condition line (the tenth from the end) replaced.
 std::string TextoConsultaConversas(const std::string& condicao);
@@ -76,10 +79,9 @@ struct BotoesConversa {
     bool NovaInteracao = false;
     bool EliminarMensagem = false;
 };
-/// From the last bubble shown: a follow-up answers an answer; only the seller's unsent last message
-/// can be deleted, and only when this pass showed it.
-BotoesConversa EstadoBotoesConversa(const std::string& tipoUltima, const std::string& statusUltima,
-                                    bool adicionouNestaPassagem);
+/// From the conversation's latest row: a follow-up answers an answer; only the seller's unsent last
+/// message can be deleted.
+BotoesConversa EstadoBotoesConversa(const std::string& tipoUltima, const std::string& statusUltima);
 
 /// @brief A refusal of a new message or follow-up, with the field to correct.
 struct ErroMensagem : std::runtime_error {

@@ -63,6 +63,14 @@ std::vector<LinhaRankingVendedor> RankingVendedores(Conexao& conexao, const std:
     return linhas;
 }
 
+namespace {
+
+std::string Contagem(std::int64_t quantidade, const char* singular, const char* plural) {
+    return std::to_string(quantidade) + " " + (quantidade == 1 ? singular : plural);
+}
+
+} // namespace
+
 std::string LinhaTotalRankingClientes(const std::vector<LinhaRankingCliente>& linhas) {
     if (linhas.empty())
         return {};
@@ -72,8 +80,7 @@ std::string LinhaTotalRankingClientes(const std::vector<LinhaRankingCliente>& li
         total += l.TOTAL;
         pedidos += l.PEDIDOS;
     }
-    return "Total: R$ " + FormataBR(total) + " - " + std::to_string(pedidos) +
-           (pedidos == 1 ? " pedido" : " pedidos");
+    return "Total: R$ " + FormataBR(total) + " - " + Contagem(pedidos, "pedido", "pedidos");
 }
 
 std::string LinhaTotalRankingVendedores(const std::vector<LinhaRankingVendedor>& linhas) {
@@ -86,8 +93,9 @@ std::string LinhaTotalRankingVendedores(const std::vector<LinhaRankingVendedor>&
         pedidos += l.PEDIDOS;
         clientes += l.CLIENTES;
     }
-    return "Total: R$ " + FormataBR(total) + " - " + std::to_string(pedidos) + " pedido(s) - " +
-           std::to_string(clientes) + " cliente(s)";
+    // The same words as every other total of orders: singular for one, plural otherwise.
+    return "Total: R$ " + FormataBR(total) + " - " + Contagem(pedidos, "pedido", "pedidos") + " - " +
+           Contagem(clientes, "cliente", "clientes");
 }
 
 } // namespace sisrep

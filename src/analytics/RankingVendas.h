@@ -39,7 +39,7 @@ std::vector<LinhaRankingVendedor> RankingVendedores(Conexao& conexao, const std:
 /// "Total: R$ 1.234,56 - 12 pedidos" over the whole result; "pedido" when one sale is counted; ""
 /// without rows.
 std::string LinhaTotalRankingClientes(const std::vector<LinhaRankingCliente>& linhas);
-/// "Total: R$ 1.234,56 - 12 pedido(s) - 3 cliente(s)"; "" without rows.
+/// "Total: R$ 1.234,56 - 12 pedidos - 3 clientes" ("pedido", "cliente" for one); "" without rows.
 std::string LinhaTotalRankingVendedores(const std::vector<LinhaRankingVendedor>& linhas);
 
 } // namespace sisrep

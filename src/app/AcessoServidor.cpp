@@ -4,6 +4,7 @@
 #include "common/TCriptografa.h"
 #include "common/Utf8.h"
 #include "database/Conexao.h"
+#include "server/ConectaServidor.h"
 #include "server/ConexaoRest.h"
 #include "server/DadosConexao.h"
 #include "server/TSMClient.h"
@@ -36,6 +37,23 @@ void GravaUsuarioServidor(Conexao& local, const Tabela& usuario, const std::stri
     transacao.Confirma();
 }
 
+// The program version the server announces, asked after a login that needed no server: "" when it
+// cannot be asked. Short time-outs: an unreachable server must not hold the login up for long.
+std::string VersaoAnunciada(const DadosConexao& dados, const TSessaoSistema& sessao) {
+    try {
+        ConexaoRest rest;
+        rest.DefineTempos(4000, 15000);
+        if (!ConectaServidor(dados, sessao.ServidorPreferido, rest))
+            return {};
+        TSMClient servidor(rest);
+        std::optional<Tabela> empresa;
+        return ConsultaEmpresaServidor(servidor, sessao, empresa) ? empresa->TextoPrimeiraLinha("VERSAO")
+                                                                  : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
 
 void LogaSistema(Conexao& local, const DadosConexao& dados, TSessaoSistema& sessao,
@@ -59,6 +77,10 @@ void LogaSistema(Conexao& local, const DadosConexao& dados, TSessaoSistema& sess
     if (confere) {
         sessao.Logado = true;
         local.Executa("UPDATE TB_USUARIO SET ACESSOS = COALESCE(ACESSOS,0)+1");
+        // The stored user enters without the server; when it can be reached it still tells whether a
+        // newer program waits, which the login window then offers.
+        if (conectado)
+            sessao.VersaoAtual = VersaoAnunciada(dados, sessao);
         return;
     }
 

@@ -25,7 +25,8 @@ inline constexpr const char* kInternetParaLiberacao =
 inline constexpr const char* kAtualizacaoDisponivel = "Existe uma atualização do sistema disponível";
 
 /// The login: the stored user (offline too), else the server, whose answer replaces the stored
-/// user. Sets `sessao.Logado` and `sessao.MensagemAcesso` (empty on success). Runs on the login
+/// user. Sets `sessao.Logado` and `sessao.MensagemAcesso` (empty on success), and `VersaoAtual` when
+/// the server could tell it (after a stored user's login too, when `conectado`). Runs on the login
 /// worker with the worker's own connections; `sessao` is the worker's copy of the session.
 void LogaSistema(Conexao& local, const DadosConexao& dados, TSessaoSistema& sessao,
                  const std::string& usuario, const std::string& senha, bool conectado);

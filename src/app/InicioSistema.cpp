@@ -1,6 +1,7 @@
 #include "app/InicioSistema.h"
 
 #include "common/PastaSistema.h"
+#include "common/Relogio.h"
 #include "common/Sistema.h"
 #include "common/TCriptografa.h"
 #include "common/Textos.h"
@@ -128,7 +129,7 @@ std::string TituloJanelaPrincipal(const std::string& nomeVendedor,
     std::string titulo = fmt::format("Sistema de representante versão {} - Brelond - Representante: {}",
                                      kVersaoSistema, nomeVendedor);
     if (atualizacao)
-        titulo += " - Atualizado em " + *atualizacao;
+        titulo += " - Atualizado em " + MomentoParaExibir(*atualizacao);
     return titulo;
 }
 

@@ -15,14 +15,18 @@ public:
     InstanciaUnica(const InstanciaUnica&) = delete;
     InstanciaUnica& operator=(const InstanciaUnica&) = delete;
 
-    /// False when another instance holds the lock (the caller shows "O aplicativo já está aberto").
+    /// False when another instance holds the lock, or when the lock file cannot be created: then
+    /// nothing could tell a second copy apart, so this one does not start either.
     bool Obtida() const { return m_obtida; }
+    /// What the user is told when the lock was not obtained.
+    const std::string& Motivo() const { return m_motivo; }
     /// Gives the lock up before this process starts its successor.
     void Libera();
 
 private:
     int m_descritor = -1;
     bool m_obtida = false;
+    std::string m_motivo;
 };
 
 inline constexpr const char* kMensagemJaAberto = "O aplicativo já está aberto";

@@ -156,6 +156,19 @@ void SoltaRelogio() {
     e.deslocamento = e.ambiente;
 }
 
+std::string MomentoParaExibir(std::string_view carimbo) {
+    // "dd/mm/yyyy hh:nn:ss" followed by "." and digits only.
+    constexpr std::size_t kSemMilesimos = 19;
+    const auto digitos = [](std::string_view parte) {
+        return !parte.empty() && parte.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (carimbo.size() > kSemMilesimos + 1 && carimbo[kSemMilesimos] == '.' && carimbo[2] == '/' &&
+        carimbo[5] == '/' && carimbo[10] == ' ' && carimbo[13] == ':' && carimbo[16] == ':' &&
+        digitos(carimbo.substr(kSemMilesimos + 1)))
+        return std::string(carimbo.substr(0, kSemMilesimos));
+    return std::string(carimbo);
+}
+
 std::optional<Momento> LeMomento(std::string_view texto) {
     Momento m;
     if (!Digitos(texto, 0, 4, m.ano) || texto.size() < 10 || texto[4] != '-' ||

@@ -41,6 +41,10 @@ void SoltaRelogio();
 /// Reads "yyyy-mm-dd hh:nn[:ss[.zzz]]" or "yyyy-mm-dd"; nothing when it is not a valid moment.
 std::optional<Momento> LeMomento(std::string_view texto);
 
+/// A stamp as the user reads it: "dd/mm/yyyy hh:nn:ss.zzz" (the update stamp, kept to the millisecond
+/// for the server) without its milliseconds; any other text as it is.
+std::string MomentoParaExibir(std::string_view carimbo);
+
 /// Fixes the clock for one scope (tests), restoring the previous one at its end.
 class RelogioFixo {
 public:

@@ -47,8 +47,12 @@ LinhaPedido LePedido(const Comando& consulta) {
     l.EMAIL = consulta.TextoColuna(i++);
     l.Cliente =
         Apara(l.CODIGOCLIENTE) == "0" ? "000000-" + l.RAZAO_NOVO_CLIENTE : l.CODIGOCLIENTE + "-" + l.RAZAO;
-    l.Transportadora = fmt::format("{:05}-{}", static_cast<long long>(std::llround(l.CODIGOTRANSPORTADORA)),
-                                   l.NOMETRANSPORTADORA);
+    // No carrier: the column stays empty rather than "00000-".
+    l.Transportadora =
+        l.CODIGOTRANSPORTADORA > 0 || !Apara(l.NOMETRANSPORTADORA).empty()
+            ? fmt::format("{:05}-{}", static_cast<long long>(std::llround(l.CODIGOTRANSPORTADORA)),
+                          l.NOMETRANSPORTADORA)
+            : std::string();
     return l;
 }
 

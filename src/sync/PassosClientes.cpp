@@ -322,9 +322,31 @@ void AtualizaComunicacaoJSON(ContextoSincronizacao& c) {
 }
 
 void AtualizaRespostasJSON(ContextoSincronizacao& c) {
-    const char* const consulta =
-        "SELECT C.ID, C.IDINTERNO FROM TB_COMUNICACAO C JOIN (SELECT IDINTERNO, MAX(ID) AS ULTIMO FROM "
-        "TB_COMUNICACAO GROUP BY IDINTERNO) U ON U.ULTIMO = C.ID WHERE C.TIPO = 'MENSAGEM' ORDER BY C.ID";
+    // The conversations whose latest row is the seller's: joined on the number too, so a conversation
+    // not yet numbered (never sent) is not asked for.
+    const char* const consulta = "SELECT\n"
+                                 "   COMUNICACAO.ID,\n"
+                                 "   COMUNICACAO.IDINTERNO\n"
+                                 "FROM\n"
+                                 "(\n"
+                                 "   SELECT\n"
+                                 "      IDINTERNO,\n"
+                                 "      MAX(ID) AS ULTIMAMENSAGEM\n"
+                                 "   FROM\n"
+                                 "      TB_COMUNICACAO\n"
+                                 "   GROUP BY\n"
+                                 "      IDINTERNO\n"
+                                 ") SUB\n"
+                                 "INNER JOIN\n"
+                                 "   TB_COMUNICACAO COMUNICACAO\n"
+                                 "   ON (SUB.IDINTERNO      = COMUNICACAO.IDINTERNO) AND\n"
+                                 "      (SUB.ULTIMAMENSAGEM = COMUNICACAO.ID)\n"
+                                 "WHERE\n"
+                                 "   (COMUNICACAO.TIPO = 'MENSAGEM')\n"
+                                 "ORDER BY\n"
+                                 "   DATABUSCA DESC,\n"
+                                 "   HORA DESC,\n"
+                                 "   ASSUNTO";
     std::optional<Tabela> semResposta;
     try {
         semResposta = TabelaDaConsulta(c.local, consulta, "qrSemResposta");

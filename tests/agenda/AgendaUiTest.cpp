@@ -6,6 +6,7 @@
 #include "agenda/ui/untConsultaAgendamento.h"
 #include "agenda/ui/untNovaInteracao.h"
 #include "agenda/ui/untNovaMensagem.h"
+#include "agenda/ui/untNovoAgendamento.h"
 #include "common/Relogio.h"
 #include "common/SessaoSistema.h"
 #include "database/Conexao.h"
@@ -16,6 +17,7 @@
 #include "support/NaProximaJanela.h"
 #include "support/PastaTemporaria.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +25,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
+#include <chrono>
 #include <memory>
 
 using namespace sisrep;
@@ -73,6 +77,10 @@ private slots:
         QVERIFY(!tela.btAtualizar->isEnabled());
 
         test::NaProximaJanela<TfrmNovaMensagem>([](TfrmNovaMensagem* dialogo) {
+            QStringList rotulos;
+            for (const QLabel* rotulo : dialogo->findChildren<QLabel*>())
+                rotulos << rotulo->text();
+            QVERIFY(rotulos.contains(QStringLiteral("Assunto:")));
             QTest::keyClicks(dialogo->edAssunto, QStringLiteral("prazo"));
             QVERIFY(!dialogo->btSalvar->isEnabled());
             QTest::keyClick(dialogo->edAssunto, Qt::Key_Return);
@@ -103,6 +111,11 @@ private slots:
         QCOMPARE(tela.Baloes().size(), 2);
         QCOMPARE(tela.Baloes()[1], QStringLiteral("ANA 29/02/2028 10:00\n\nPode, até 60 dias."));
         QVERIFY(tela.btNovaInteracao->isEnabled());
+        // A refresh with nothing new keeps the conversation and what it allows, without a click.
+        Atualiza(tela, leitor);
+        QCOMPARE(tela.Baloes().size(), 2);
+        QVERIFY(tela.btNovaInteracao->isEnabled());
+        QVERIFY(!tela.btExcluir->isEnabled());
 
         test::NaProximaJanela<TfrmNovaInteracao>([](TfrmNovaInteracao* dialogo) {
             dialogo->mMensagem->insertPlainText(QStringLiteral("Obrigado; fechado 'então'."));
@@ -160,6 +173,81 @@ INSERT INTO AGENDA (AG_ID, AG_IDINTERNO, AG_CODCLI, AG_VENDEDOR, AG_STATUS, AG_D
         QTest::mouseClick(tela.btEditar, Qt::LeftButton);
         QCOMPARE(leitor.mensagens,
                  QStringList{QStringLiteral("Agendamento finalizado, alteração não permitida.")});
+    }
+
+    // A bad pair of dates typed after a search: a new message reopens the list, which says which date
+    // is wrong and stays closed, without a library message.
+    void DatasInvalidasAoReabrirALista() {
+        RelogioFixo relogio("2028-03-01 09:00:00");
+        m_local->Executa("DELETE FROM TB_COMUNICACAO");
+        test::LeitorMensagens leitor;
+        TfrmComunicacao tela(*m_local, m_sessao);
+        tela.show();
+        QTest::keyClicks(tela.meDataI, QStringLiteral("31022028"));
+        QTest::keyClicks(tela.meDataF, QStringLiteral("01032028"));
+        test::NaProximaJanela<TfrmNovaMensagem>([](TfrmNovaMensagem* dialogo) {
+            QTest::keyClicks(dialogo->edAssunto, QStringLiteral("entrega"));
+            dialogo->mMensagem->setPlainText(QStringLiteral("Quando chega?"));
+            QTest::mouseClick(dialogo->btSalvar, Qt::LeftButton);
+        });
+        leitor.respostas.push_back(true);
+        QTest::mouseClick(tela.btNovaMensagem, Qt::LeftButton);
+        QCOMPARE(leitor.mensagens, (QStringList{QStringLiteral("Confirma a inclusão da mensagem?"),
+                                                QStringLiteral("Data inicial inválida.")}));
+        QVERIFY(tela.Conversas().empty());
+        QCOMPARE(m_local->ConsultaInteiro("SELECT COUNT(*) FROM TB_COMUNICACAO"), std::int64_t{1}); // kept
+
+        leitor.mensagens.clear();
+        tela.meDataI->clear();
+        QTest::keyClicks(tela.meDataI, QStringLiteral("01032028"));
+        QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QVERIFY(leitor.mensagens.isEmpty());
+        QCOMPARE(tela.Conversas().size(), std::size_t{1});
+    }
+
+    // While the search waits for the server its filters cannot change: the rows that come back are
+    // those of the filters shown.
+    void FiltrosDaAgendaParadosDuranteAConsulta() {
+        RelogioFixo relogio("2028-02-29 10:00:00");
+        m_servidor->Http().DefineFalha("BuscaCadastroAgendaNovoJSON", servidor::TipoFalha::Retencao);
+        TfrmConsultaAgendamento tela(*m_local, m_sessao);
+        tela.show();
+        QTest::mouseClick(tela.btPesquisar, Qt::LeftButton);
+        QVERIFY(m_servidor->Http().AguardaRetencao("BuscaCadastroAgendaNovoJSON", std::chrono::seconds(30)));
+        QVERIFY(tela.Consultando());
+        for (QWidget* filtro : std::initializer_list<QWidget*>{
+                 tela.edCodCliente, tela.sbPesqCli, tela.cbStatus, tela.meDataInicio, tela.meDataFim})
+            QVERIFY2(!filtro->isEnabled(), qPrintable(filtro->objectName()));
+        m_servidor->Http().LimpaFalhas();
+        QVERIFY(QTest::qWaitFor([&tela] { return !tela.Consultando(); }, 20000));
+        QVERIFY(tela.edCodCliente->isEnabled());
+        QVERIFY(tela.cbStatus->isEnabled());
+    }
+
+    // A short year is written in full on leaving the field; a date that is none is said at once.
+    void DataDoAgendamentoConferidaAoSair() {
+        RelogioFixo relogio("2028-02-29 10:00:00");
+        test::LeitorMensagens leitor;
+        TfrmNovoAgendamento editor(*m_local, m_sessao);
+        editor.DefineCliente(QString::number(m_local->ConsultaInteiro(
+            "SELECT CAST(CODIGO AS INTEGER) FROM TB_CLIENTE ORDER BY CODIGO LIMIT 1")));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.meDataAgenda->setFocus();
+        QTest::keyClicks(editor.meDataAgenda, QStringLiteral("201228"));
+        QTest::keyClick(editor.meDataAgenda, Qt::Key_Tab);
+        QTRY_COMPARE(editor.meDataAgenda->text(), QStringLiteral("20/12/2028"));
+        editor.mMensagem->setPlainText(QStringLiteral("Levar o catálogo"));
+        QVERIFY(editor.btIncluir->isEnabled());
+        QVERIFY(leitor.mensagens.isEmpty());
+
+        editor.meDataAgenda->setFocus();
+        editor.meDataAgenda->selectAll();
+        QTest::keyClicks(editor.meDataAgenda, QStringLiteral("311328"));
+        QTest::keyClick(editor.meDataAgenda, Qt::Key_Tab);
+        QTRY_COMPARE(leitor.mensagens, QStringList{QStringLiteral("Data inválida, verifique")});
+        QCOMPARE(QApplication::focusWidget(), editor.meDataAgenda);
+        QVERIFY(!editor.btIncluir->isEnabled());
     }
 };
 

@@ -142,7 +142,7 @@ TEST_F(ComunicacaoTest, EnviadaRespondidaRecebidaEContinuada) {
     EXPECT_EQ(linhas[1].STATUS, "A");
     const auto c = UnicaConversa();
     EXPECT_EQ(c.Interacoes, 2);
-    EXPECT_TRUE(EstadoBotoesConversa(linhas[1].TIPO, linhas[1].STATUS, true).NovaInteracao);
+    EXPECT_TRUE(EstadoBotoesConversa(linhas[1].TIPO, linhas[1].STATUS).NovaInteracao);
 
     // The follow-up carries the conversation's number and goes out at the next refresh.
     IncluiInteracao(*s_local, c, linhas[1].IDINTERNO, linhas[1].USUARIO_RETORNO, "Obrigado, fechado então.");
@@ -224,8 +224,37 @@ TEST_F(ComunicacaoTest, RespostaPerdidaNoCaminhoChegaNaProxima) {
     s_servidor->Http().LimpaFalhas();
     ASSERT_FALSE(Atualiza().ErroAtualizacao);
     ASSERT_FALSE(Atualiza().ErroAtualizacao);
-    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_COMUNICACAO WHERE TIPO = 'RETORNO' AND ASSUNTO = 'RE: PRAZO'"),
+    // The desk's acknowledgement joins the conversation it answers.
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_COMUNICACAO WHERE TIPO = 'RETORNO' AND ASSUNTO = 'PRAZO' AND "
+                    "DATA = '29/02/2028'"),
               1);
+    EXPECT_EQ(UnicaConversa().Interacoes, 2);
+}
+
+// The conversations waiting for an answer are asked newest first, as the list shows them, and a
+// row without the server's number is never asked for.
+TEST_F(ComunicacaoTest, RespostasPedidasDaConversaMaisNovaParaAMaisAntiga) {
+    {
+        RelogioFixo ontem("2028-02-28 09:00:00");
+        IncluiMensagem(*s_local, "ANTIGA", "primeira", Agora());
+    }
+    RelogioFixo relogio("2028-02-29 10:00:00");
+    IncluiMensagem(*s_local, "NOVA", "segunda", Agora());
+    ASSERT_FALSE(Atualiza().ErroAtualizacao);
+    for (const char* assunto : {"ANTIGA", "NOVA"})
+        servidor::RespondeConversa(s_servidor->Banco(),
+                                   s_local->ConsultaInteiro(fmt::format(
+                                       "SELECT IDINTERNO FROM TB_COMUNICACAO WHERE ASSUNTO = '{}'", assunto)),
+                                   std::string("resposta ") + assunto, "ANA");
+    s_local->Executa("INSERT INTO TB_COMUNICACAO (TIPO, DATA, HORA, DATABUSCA, ASSUNTO, OBSERVACOES, STATUS) "
+                     "VALUES ('MENSAGEM', '27/02/2028', '08:00:00', '20280227', 'SEM NUMERO', 'x', 'E')");
+    ASSERT_FALSE(Atualiza().ErroAtualizacao);
+    std::vector<std::string> recebidas;
+    auto respostas =
+        s_local->Prepara("SELECT ASSUNTO FROM TB_COMUNICACAO WHERE TIPO = 'RETORNO' ORDER BY ID");
+    while (respostas.Proxima())
+        recebidas.push_back(respostas.TextoColuna(0));
+    EXPECT_EQ(recebidas, (std::vector<std::string>{"NOVA", "ANTIGA"}));
 }
 
 TEST_F(ComunicacaoTest, SemNadaParaTrocarSoVerificaOServidor) {

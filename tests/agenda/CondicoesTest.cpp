@@ -3,11 +3,13 @@
 #include "agenda/Agenda.h"
 #include "agenda/Comunicacao.h"
 #include "agenda/CondicaoAgenda.h"
+#include "common/Erro.h"
 #include "common/Relogio.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 using namespace sisrep;
 
@@ -147,6 +149,17 @@ TEST(CondicaoComunicacaoTest, LinhaDaCondicao) {
     EXPECT_EQ(DataInvalidaComunicacao({"", "Aberto", "99/99/9999", "01/01/2028"}),
               CampoDataComunicacao::Inicio);
     EXPECT_EQ(DataInvalidaComunicacao({"", "Aberto", "01/01/2028", "32/01/2028"}), CampoDataComunicacao::Fim);
+    // A bad pair never reaches the text: it is refused in the user's words.
+    for (const auto& [inicio, fim, mensagem] :
+         {std::tuple{"31/02/2028", "01/03/2028", "Data inicial inválida."},
+          std::tuple{"01/02/2028", "00/03/2028", "Data final inválida."}}) {
+        try {
+            CondicaoComunicacao({"", "Aberto", inicio, fim});
+            ADD_FAILURE() << inicio << " a " << fim;
+        } catch (const ErroSisrep& erro) {
+            EXPECT_STREQ(erro.what(), mensagem);
+        }
+    }
 
     const std::string texto = TextoConsultaConversas("  (X)");
     EXPECT_EQ(
@@ -168,11 +181,12 @@ TEST(CondicaoComunicacaoTest, BaloesEBotoes) {
     resposta.USUARIO_RETORNO = "CENTRAL";
     EXPECT_EQ(TextoBalao(resposta, "REPRESENTANTE").substr(0, 8), "CENTRAL ");
 
-    EXPECT_TRUE(EstadoBotoesConversa("RETORNO", "A", true).NovaInteracao);
-    EXPECT_FALSE(EstadoBotoesConversa("RETORNO", "A", true).EliminarMensagem);
-    EXPECT_TRUE(EstadoBotoesConversa("MENSAGEM", "A", true).EliminarMensagem);
-    EXPECT_FALSE(EstadoBotoesConversa("MENSAGEM", "E", true).EliminarMensagem);
-    EXPECT_FALSE(EstadoBotoesConversa("MENSAGEM", "A", false).EliminarMensagem) << "nada novo nesta passagem";
+    EXPECT_TRUE(EstadoBotoesConversa("RETORNO", "A").NovaInteracao);
+    EXPECT_FALSE(EstadoBotoesConversa("RETORNO", "A").EliminarMensagem);
+    EXPECT_TRUE(EstadoBotoesConversa("MENSAGEM", "A").EliminarMensagem);
+    EXPECT_FALSE(EstadoBotoesConversa("MENSAGEM", "A").NovaInteracao);
+    EXPECT_FALSE(EstadoBotoesConversa("MENSAGEM", "E").EliminarMensagem);
+    EXPECT_FALSE(EstadoBotoesConversa("", "").NovaInteracao);
 
     std::vector<MensagemComunicacao> todas(3);
     todas[0].ID = 4;

@@ -93,7 +93,7 @@ TEST_F(AnaliseVendasTest, RankingDeVendedoresContaPedidosEClientesDistintos) {
     EXPECT_EQ(vendedores[0].PEDIDOS, 2);
     EXPECT_EQ(vendedores[0].CLIENTES, 2);
     EXPECT_EQ(vendedores[1].CLIENTES, 2);
-    EXPECT_EQ(LinhaTotalRankingVendedores(vendedores), "Total: R$ 4.760,50 - 5 pedido(s) - 4 cliente(s)");
+    EXPECT_EQ(LinhaTotalRankingVendedores(vendedores), "Total: R$ 4.760,50 - 5 pedidos - 4 clientes");
 }
 
 // Cancelled as the test says; the first question may also run an action (the worker's waits ask it).

@@ -100,7 +100,7 @@ private slots:
                                   << QStringLiteral("Total: R$ 4.760,50 - 5 pedidos");
         QTest::newRow("vendedores") << false << QStringList{"00124-MARIA", "00123-JOSÉ D'ÁVILA"}
                                     << QStringList{"3.250,00", "1.510,50"}
-                                    << QStringLiteral("Total: R$ 4.760,50 - 5 pedido(s) - 4 cliente(s)");
+                                    << QStringLiteral("Total: R$ 4.760,50 - 5 pedidos - 4 clientes");
     }
 
     void rankingNumTrabalhadorComATelaLivre() {

@@ -107,6 +107,28 @@ TEST_F(AcessoComServidorTest, LoginPeloServidorSubstituiOUsuarioGuardado) {
     EXPECT_TRUE(outra.Logado);
 }
 
+// The stored user enters without the server, and still hears of a newer program when the server can
+// be reached; an unreachable server changes nothing.
+TEST_F(AcessoComServidorTest, UsuarioGuardadoOuveDaNovaVersao) {
+    GravaUsuario("DEMO", "12345", 3);
+    servidor.Banco().Executa("UPDATE EMPRESA SET VERSAO = '1.01.022'");
+    LogaSistema(local, Dados(), sessao, "DEMO", "12345", true);
+    EXPECT_TRUE(sessao.Logado);
+    EXPECT_EQ(sessao.MensagemAcesso, "");
+    EXPECT_EQ(sessao.VersaoAtual, "1.01.022");
+    EXPECT_EQ(local.ConsultaInteiro("SELECT ACESSOS FROM TB_USUARIO"), 4);
+
+    TSessaoSistema semServidor;
+    LogaSistema(local, ServidorAusente(), semServidor, "DEMO", "12345", true);
+    EXPECT_TRUE(semServidor.Logado);
+    EXPECT_EQ(semServidor.MensagemAcesso, "");
+    EXPECT_EQ(semServidor.VersaoAtual, "");
+
+    TSessaoSistema semInternet;
+    LogaSistema(local, Dados(), semInternet, "DEMO", "12345", false);
+    EXPECT_EQ(semInternet.VersaoAtual, "") << "sem Internet nada se pergunta";
+}
+
 TEST_F(AcessoComServidorTest, SenhaErradaNoServidorPedeParaVerificarASenha) {
     // A refused password is not an unreachable server: the representative is told to check it.
     for (const auto& [login, senha] : {std::pair{"DEMO", "99999"}, std::pair{"NINGUEM", "12345"}}) {

@@ -1,3 +1,4 @@
+#include "../server/ServidorDeTeste.h"
 #include "app/ui/untAcesso.h"
 #include "common/SessaoSistema.h"
 #include "common/TCriptografa.h"
@@ -71,6 +72,26 @@ private slots:
         QVERIFY(janela.isVisible());
         QVERIFY(janela.BotaoAcessar()->isEnabled());
         QVERIFY(!m_sessao.Logado);
+    }
+
+    // A stored user's login hears of a newer program from the server and offers it, as the server's
+    // login does.
+    void usuarioGuardadoComOutraVersaoNoServidorOfereceAAtualizacao() {
+        test::ServidorDeTeste servidor(20);
+        servidor.Banco().Executa("UPDATE EMPRESA SET VERSAO = '1.01.022'");
+        GravaUsuario();
+        TfrmAcesso janela(*m_conexao, servidor.Dados(), m_sessao);
+        janela.DefineVerificaConexao([] { return true; });
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QTest::keyClicks(janela.CampoSenha(), QStringLiteral("ab12c"));
+        test::LeitorMensagens leitor;
+        QTest::mouseClick(janela.BotaoAcessar(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!janela.isVisible(), 30000);
+        QCOMPARE(leitor.mensagens,
+                 QStringList{QStringLiteral("Existe uma atualização do sistema disponível")});
+        QVERIFY(janela.AtualizacaoOferecida());
+        QCOMPARE(janela.result(), int(QDialog::Rejected));
     }
 
     void semUsuarioESemInternetRecusaAntesDeVerificar() {

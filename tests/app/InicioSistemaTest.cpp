@@ -119,6 +119,10 @@ TEST_F(EmpresaTest, UsuarioComSenhaDecifrada) {
     EXPECT_EQ(
         TituloJanelaPrincipal(sessao.NomeVendedor, usuario->Atualizacao),
         "Sistema de representante versão 1.01.021 - Brelond - Representante: Ana - Atualizado em 01/12/2026");
+    // The stamp a run leaves is kept to the millisecond for the server; the title shows the second.
+    EXPECT_EQ(TituloJanelaPrincipal("Ana", std::string("01/12/2026 10:05:07.123")),
+              "Sistema de representante versão 1.01.021 - Brelond - Representante: Ana - Atualizado em "
+              "01/12/2026 10:05:07");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/ui/AtualizacaoPrincipal.h"
 #include "app/ui/untPrincipal.h"
+#include "common/Relogio.h"
 #include "common/SessaoSistema.h"
 #include "common/TCriptografa.h"
 #include "database/Conexao.h"
@@ -58,8 +59,9 @@ private slots:
                  QString::fromStdString(sessao.DataAtualizacao));
         QVERIFY(conexao.ConsultaInteiro("SELECT COUNT(*) FROM TB_PRODUTO") > 0);
         QCOMPARE(conexao.ConsultaInteiro("SELECT ACESSOS FROM TB_USUARIO"), 0);
-        QVERIFY(principal.windowTitle().contains(QStringLiteral("Atualizado em ") +
-                                                 QString::fromStdString(sessao.DataAtualizacao)));
+        QVERIFY(principal.windowTitle().contains(
+            QStringLiteral("Atualizado em ") +
+            QString::fromStdString(MomentoParaExibir(sessao.DataAtualizacao))));
     }
 };
 

@@ -50,5 +50,19 @@ TEST(Relogio, RelogioFixoAndaComOTempoEDevolveOAnterior) {
     EXPECT_GE(Agora(), antes);
 }
 
+TEST(Relogio, MomentoParaExibirSemMilesimos) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"29/02/2028 10:05:07.123", "29/02/2028 10:05:07"},
+        {"29/02/2028 10:05:07", "29/02/2028 10:05:07"},
+        {"29/02/2028", "29/02/2028"},
+        {"", ""},
+        {"29/02/2028 10:05:07.", "29/02/2028 10:05:07."},
+        {"29/02/2028 10:05:07.12a", "29/02/2028 10:05:07.12a"},
+        {"2028-02-29 10:05:07.123", "2028-02-29 10:05:07.123"},
+    };
+    for (const auto& [carimbo, esperado] : casos)
+        EXPECT_EQ(MomentoParaExibir(carimbo), esperado) << carimbo;
+}
+
 } // namespace
 } // namespace sisrep

@@ -179,7 +179,7 @@ private slots:
         Digita(QString::fromStdString(simples));
         m_leitor->mensagens.clear();
         QTest::mouseClick(botao, Qt::LeftButton);
-        QCOMPARE(m_leitor->mensagens, QStringList{QStringLiteral("Nenhum componente encontrato")});
+        QCOMPARE(m_leitor->mensagens, QStringList{QStringLiteral("Nenhum componente encontrado")});
     }
 
 private:

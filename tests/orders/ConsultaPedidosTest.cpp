@@ -96,6 +96,9 @@ TEST(ConsultaPedidosBanco, ListaFiltraEMostraClienteNovo) {
     EXPECT_EQ(LinhaTotalPedidos(doCliente), "Total: R$ 10,50 - 1 pedido");
     EXPECT_TRUE(ConsultaPedidos(conexao, {"Aberto", 0, "", "01/02/2024", "28/02/2024"}).size() == 1u);
     EXPECT_EQ(LinhaTotalPedidos({}), "");
+    const auto cancelados = ConsultaPedidos(conexao, {"Cancelado", 0, "", "", ""});
+    ASSERT_EQ(cancelados.size(), 1u);
+    EXPECT_EQ(cancelados[0].Transportadora, "") << "sem transportadora, nada de \"00000-\"";
 }
 
 } // namespace

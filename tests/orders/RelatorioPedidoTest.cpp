@@ -120,7 +120,11 @@ TEST_F(RelatorioPedido, ClienteNovoUsaOsDadosGuardadosNoPedido) {
 TEST_F(RelatorioPedido, Layout0ComTransportadoraETotaisDoPedidoGravado) {
     RelogioFixo relogio("2028-02-29 00:20:00");
     sessao.LayoutPedidos = 0;
+    // The price stamp is kept to the millisecond; the report shows it to the second.
+    banco->Executa("UPDATE TB_PEDIDO SET ATUALIZACAO = '27/02/2028 08:00:00.123' WHERE IDPEDIDO = 123");
     const QString texto = Pdf(123);
+    EXPECT_TRUE(texto.contains(QStringLiteral("27/02/2028 08:00:00"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("08:00:00.123")));
     for (const char* esperado : {"Pedido de Venda nº: 000123",
                                  "Cliente: 000101 - AUTO PEÇAS CAMPINAS LTDA",
                                  "CNPJ:",

@@ -499,7 +499,7 @@ private slots:
         const int antes = leitor.mensagens.size();
         QTest::mouseClick(tela.findChild<QPushButton*>("btEstrutura"), Qt::LeftButton);
         QTRY_COMPARE(leitor.mensagens.size(), antes + 1);
-        QCOMPARE(leitor.mensagens.last(), QStringLiteral("Nenhum componente encontrato"));
+        QCOMPARE(leitor.mensagens.last(), QStringLiteral("Nenhum componente encontrado"));
     }
 
     // "P&reços" and a double-click on a price ask for the two price windows with the product and the

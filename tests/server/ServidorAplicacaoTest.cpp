@@ -1,3 +1,4 @@
+#include "ComunicacaoServidor.h"
 #include "ConsultaTabela.h"
 #include "ServidorBruto.h"
 #include "ServidorDeTeste.h"
@@ -291,7 +292,8 @@ TEST_F(ServidorAplicacaoTest, MetodosQueRecebemDados) {
     listaAvisos.Adiciona(avisos);
     EXPECT_TRUE(m_cliente.AtualizaAvisosProdutosJSON(123, "ESTAÇÃO 1", std::move(listaAvisos)));
 
-    // A message goes out; the sales desk's answer comes back by conversation.
+    // A message goes out; the sales desk's acknowledgement comes back in its conversation.
+    servidor::DefineRespostaAutomatica(s_servidor->Banco(), true);
     Tabela mensagens("qrComunicacaoAberto");
     mensagens.AdicionaCampo("ID", TipoCampo::Inteiro)
         .AdicionaCampo("IDINTERNO", TipoCampo::Inteiro)
@@ -315,7 +317,7 @@ TEST_F(ServidorAplicacaoTest, MetodosQueRecebemDados) {
     const auto retorno = m_cliente.RetornaComunicacaoJSON(123, pedidas);
     const auto& respostas = ListaRecebida(retorno, 1).TabelaNaPosicao(0);
     ASSERT_EQ(respostas.Linhas(), 1u);
-    EXPECT_EQ(respostas.Texto(0, "ASSUNTO"), "RE: Prazo");
+    EXPECT_EQ(respostas.Texto(0, "ASSUNTO"), "Prazo");
     // Asked again with the same latest message, the client never stored the answer (a lost reply):
     // it comes again rather than being lost.
     EXPECT_EQ(ListaRecebida(m_cliente.RetornaComunicacaoJSON(123, pedidas), 1).TabelaNaPosicao(0).Linhas(),

@@ -1,3 +1,4 @@
+#include "ComunicacaoServidor.h"
 #include "RelogioServidor.h"
 #include "SincronizacaoDeTeste.h"
 #include "orders/GravaItemPedido.h"
@@ -366,6 +367,7 @@ TEST_F(AtualizaTabelasSistemaTest, OfertasGuardamOQueJaFoiCompradoEPromocoesZera
 }
 
 TEST_F(AtualizaTabelasSistemaTest, MensagensEnviadasERespostasRecebidas) {
+    servidor::DefineRespostaAutomatica(servidor.Banco(), true);
     local.Executa(
         "INSERT INTO TB_COMUNICACAO (TIPO, DATA, HORA, DATABUSCA, ASSUNTO, OBSERVACOES, STATUS) VALUES "
         "('MENSAGEM', '10/12/2026', '10:00', '20261210', 'PRAZO', 'Cliente pede prazo maior.', 'A')");
@@ -378,7 +380,7 @@ TEST_F(AtualizaTabelasSistemaTest, MensagensEnviadasERespostasRecebidas) {
             "SELECT COUNT(*) FROM TB_COMUNICACAO WHERE TIPO = 'MENSAGEM' AND STATUS = 'E' AND IDINTERNO > 0"),
         1);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM TB_COMUNICACAO WHERE TIPO = 'RETORNO' AND STATUS = 'A' AND ASSUNTO "
-                    "= 'RE: PRAZO'"),
+                    "= 'PRAZO'"),
               1);
 }
 

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -63,6 +64,8 @@ private slots:
         QCOMPARE(linhas.last(), QStringLiteral("linha 200"));
         QVERIFY(!janela.isVisible());
         QVERIFY(!janela.EncerrarPrograma());
+        const auto* gauge = janela.findChild<QProgressBar*>(QStringLiteral("Gauge1"));
+        QCOMPARE(gauge->value(), gauge->maximum()); // a finished run reads full, not 0 %
     }
 
     void falhaMantemAJanelaEFecharSemAtualizarEncerra() {

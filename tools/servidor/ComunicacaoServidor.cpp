@@ -28,14 +28,12 @@ std::int64_t Inteiro(const Tabela& t, std::size_t linha, std::string_view nome) 
     return indice && !t.Nulo(linha, *indice) ? std::llround(t.Real(linha, *indice)) : 0;
 }
 
-std::string DataBusca(const Momento& m) {
-    return m.dataIso.substr(0, 4) + m.dataIso.substr(5, 2) + m.dataIso.substr(8, 2);
-}
-
 bool RespostaAutomatica(Conexao& banco) {
     auto consulta = banco.Prepara("SELECT VALOR FROM PARAMETROS WHERE NOME = ?");
     consulta.Texto(1, kParametroRespostaAutomatica);
-    return !consulta.Proxima() || consulta.TextoColuna(0) != "N";
+    // Off unless asked for: an acknowledgement is the conversation's answer, and the client asks no
+    // more once it holds one, so a desk's later answer would wait for the seller's next message.
+    return consulta.Proxima() && consulta.TextoColuna(0) == "S";
 }
 
 /// The server's copy of a message the client already sent (same local id, day, subject and text): a
@@ -152,17 +150,18 @@ INSERT INTO COMUNICACAO (IDINTERNO, VENDEDOR, ID_ORIGEM, TIPO, DATA, HORA, DATAB
                 .Executa();
         }
         if (responde) {
-            // The demo's sales desk acknowledges every message under its own subject.
+            // The demo's sales desk acknowledges every message in its conversation: the opening's
+            // date, time and subject, which the message carries.
             insere.Inteiro(1, conversa)
                 .Inteiro(2, vendedor)
                 .Nulo(3)
                 .Texto(4, "RETORNO")
-                .Texto(5, agora.data)
-                .Texto(6, agora.hora)
-                .Texto(7, DataBusca(agora))
+                .Texto(5, Campo(mensagens, i, "DATA"))
+                .Texto(6, Campo(mensagens, i, "HORA"))
+                .Texto(7, Campo(mensagens, i, "DATABUSCA"))
                 .Texto(8, agora.data)
                 .Texto(9, agora.hora)
-                .Texto(10, "RE: " + Campo(mensagens, i, "ASSUNTO"))
+                .Texto(10, Campo(mensagens, i, "ASSUNTO"))
                 .Texto(11, "Mensagem recebida pela central de vendas. Retornaremos em breve.")
                 .Texto(12, kUsuarioRespostaPadrao);
             insere.Executa();

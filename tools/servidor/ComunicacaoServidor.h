@@ -9,8 +9,8 @@ class Conexao;
 
 namespace sisrep::servidor {
 
-/// The row of PARAMETROS that, with VALOR 'N', stops the demo's sales desk from acknowledging every
-/// message by itself (the company's answers are then only those posted with RespondeConversa).
+/// The row of PARAMETROS that, with VALOR 'S', makes the demo's sales desk acknowledge every message by
+/// itself; otherwise (the default) the company's answers are only those posted with RespondeConversa.
 inline constexpr const char* kParametroRespostaAutomatica = "RESPOSTA_AUTOMATICA";
 inline constexpr const char* kUsuarioRespostaPadrao = "CENTRAL DE VENDAS";
 /// The widest text the client keeps of a message or an answer.

@@ -7,6 +7,7 @@
 #include "common/Sistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "common/ui/LarguraColunas.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
 #include "common/ui/untBuscaData.h"
 #include "database/Conexao.h"
@@ -108,7 +109,7 @@ void TfrmComunicacao::MontaTela() {
     dbgComunicador->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgComunicador->setAlternatingRowColors(true);
     dbgComunicador->verticalHeader()->hide();
-    dbgComunicador->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    ui::AjustaColunas(dbgComunicador, 0);
     meio->addWidget(dbgComunicador, 2);
     sbMensagens = new QScrollArea(this);
     sbMensagens->setObjectName(QStringLiteral("sbMensagens"));
@@ -162,8 +163,8 @@ void TfrmComunicacao::MontaTela() {
 
 void TfrmComunicacao::showEvent(QShowEvent* evento) {
     TelaEmbutida::showEvent(evento);
-    // Each showing lists the open conversations afresh.
-    if (!m_atualizando)
+    // Each showing lists the conversations afresh; a bad pair of dates waits for the next search.
+    if (!m_atualizando && DataInvalidaComunicacao(Filtro()) == CampoDataComunicacao::Nenhum)
         AbreLista(false);
 }
 
@@ -198,26 +199,38 @@ const Conversa* TfrmComunicacao::ConversaAtual() const {
 }
 
 void TfrmComunicacao::Pesquisa() {
-    const FiltroComunicacao filtro{edAssunto->text().toStdString(), cbStatus->currentText().toStdString(),
-                                   meDataI->text().toStdString(), meDataF->text().toStdString()};
-    switch (DataInvalidaComunicacao(filtro)) {
-    case CampoDataComunicacao::Inicio:
-        ui::MensagemErro(this, QStringLiteral("Data inicial inválida."));
-        meDataI->setFocus();
-        return;
-    case CampoDataComunicacao::Fim:
-        ui::MensagemErro(this, QStringLiteral("Data final inválida."));
-        meDataF->setFocus();
-        return;
-    case CampoDataComunicacao::Nenhum:
-        break;
-    }
     AbreLista(true);
 }
 
+FiltroComunicacao TfrmComunicacao::Filtro() const {
+    return {edAssunto->text().toStdString(), cbStatus->currentText().toStdString(),
+            meDataI->text().toStdString(), meDataF->text().toStdString()};
+}
+
+bool TfrmComunicacao::DatasValidas() {
+    switch (DataInvalidaComunicacao(Filtro())) {
+    case CampoDataComunicacao::Inicio:
+        ui::MensagemErro(this, QString::fromUtf8(kDataInicialInvalida));
+        meDataI->setFocus();
+        return false;
+    case CampoDataComunicacao::Fim:
+        ui::MensagemErro(this, QString::fromUtf8(kDataFinalInvalida));
+        meDataF->setFocus();
+        return false;
+    case CampoDataComunicacao::Nenhum:
+        break;
+    }
+    return true;
+}
+
+// Every opening of the list (a search, a refresh's end, a new message, a delete) checks the dates
+// first: a bad pair says which one and leaves the list closed.
 void TfrmComunicacao::AbreLista(bool avisaVazia) {
-    const FiltroComunicacao filtro{edAssunto->text().toStdString(), cbStatus->currentText().toStdString(),
-                                   meDataI->text().toStdString(), meDataF->text().toStdString()};
+    if (!DatasValidas()) {
+        FiltroMudou();
+        return;
+    }
+    const FiltroComunicacao filtro = Filtro();
     TipoMensagem.clear();
     try {
         m_conversas = ListaConversas(m_conexao, filtro);
@@ -291,16 +304,15 @@ void TfrmComunicacao::CarregaMensagens() {
         m_assuntoMensagens = conversa->ASSUNTO;
         LimpaMensagens();
     }
-    std::vector<MensagemComunicacao> novas;
+    std::vector<MensagemComunicacao> todas;
     try {
-        novas =
-            MensagensNovas(MensagensConversa(m_conexao, m_dataMensagens, m_assuntoMensagens), UltimaMensagem);
+        todas = MensagensConversa(m_conexao, m_dataMensagens, m_assuntoMensagens);
     } catch (const std::exception& erro) {
         ui::MensagemErro(this, QString::fromUtf8(erro.what()));
         return;
     }
+    const std::vector<MensagemComunicacao> novas = MensagensNovas(todas, UltimaMensagem);
     sbMensagens->setUpdatesEnabled(false);
-    std::string statusUltima;
     for (const MensagemComunicacao& m : novas) {
         const QString n = QStringLiteral("%1").arg(NumeroLabel, 3, 10, QLatin1Char('0'));
         const bool minha = m.DoVendedor();
@@ -334,12 +346,18 @@ void TfrmComunicacao::CarregaMensagens() {
         m_fluxo->insertWidget(m_fluxo->count() - 1, painel);
         ++NumeroLabel;
         UltimaMensagem = m.ID;
-        TipoMensagem = m.TIPO;
-        IdInterno = m.IDINTERNO;
-        UsuarioRetorno = m.USUARIO_RETORNO;
-        statusUltima = m.STATUS;
     }
-    const BotoesConversa botoes = EstadoBotoesConversa(TipoMensagem, statusUltima, !novas.empty());
+    // The buttons follow the conversation's latest row, whether this pass added bubbles or not (a
+    // search that finds the conversation already shown keeps its bubbles and its buttons).
+    std::string statusUltima;
+    if (!todas.empty()) {
+        const MensagemComunicacao& ultima = todas.back();
+        TipoMensagem = ultima.TIPO;
+        IdInterno = ultima.IDINTERNO;
+        UsuarioRetorno = ultima.USUARIO_RETORNO;
+        statusUltima = ultima.STATUS;
+    }
+    const BotoesConversa botoes = EstadoBotoesConversa(TipoMensagem, statusUltima);
     btNovaInteracao->setEnabled(botoes.NovaInteracao && !m_atualizando);
     btExcluir->setEnabled(botoes.EliminarMensagem && !m_atualizando);
     sbMensagens->setUpdatesEnabled(true);

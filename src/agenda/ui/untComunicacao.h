@@ -80,6 +80,8 @@ protected:
 private:
     void MontaTela();
     void AbreLista(bool avisaVazia);
+    FiltroComunicacao Filtro() const;
+    bool DatasValidas();
     void FiltroMudou();
     void LinhaMudou();
     void CarregaMensagens();

@@ -1,10 +1,12 @@
 #include "agenda/ui/untConsultaAgendamento.h"
 
 #include "agenda/ui/untNovoAgendamento.h"
+#include "common/Erro.h"
 #include "common/Sistema.h"
 #include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "common/ui/LarguraColunas.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
 #include "customers/ui/untBuscaCadastro.h"
 #include "database/Conexao.h"
@@ -98,7 +100,7 @@ void TfrmConsultaAgendamento::MontaTela() {
     dbgAgendamentos->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgAgendamentos->setAlternatingRowColors(true);
     dbgAgendamentos->verticalHeader()->hide();
-    dbgAgendamentos->horizontalHeader()->setStretchLastSection(true);
+    ui::AjustaColunas(dbgAgendamentos, 1);
     layout->addWidget(dbgAgendamentos, 1);
     lbDetalhe = new QLabel(this);
     lbDetalhe->setObjectName(QStringLiteral("lbDetalhe"));
@@ -165,6 +167,13 @@ void TfrmConsultaAgendamento::DefineFoco() {
         edCodCliente->setFocus();
 }
 
+void TfrmConsultaAgendamento::AdmitePedido(const PedidoTela& pedido) const {
+    TelaEmbutida::AdmitePedido(pedido);
+    const auto* agenda = std::get_if<PedidoConsultaAgendamento>(&pedido);
+    if (m_consultando && agenda && !agenda->cliente.empty())
+        throw ErroSisrep("Aguarde o fim da consulta dos agendamentos em andamento.");
+}
+
 void TfrmConsultaAgendamento::RecebePedido(const PedidoTela& pedido) {
     const auto* agenda = std::get_if<PedidoConsultaAgendamento>(&pedido);
     if (!agenda) {
@@ -213,8 +222,9 @@ void TfrmConsultaAgendamento::FiltroMudou() {
 void TfrmConsultaAgendamento::Trabalhando(bool sim) {
     m_consultando = sim;
     pbAnimacao->setVisible(sim && !IsEmulando);
-    for (QWidget* w : {static_cast<QWidget*>(btPesquisar), static_cast<QWidget*>(btAdicionar),
-                       static_cast<QWidget*>(btFechar)})
+    // The filters too: the rows that come back are those of the filters shown.
+    for (QWidget* w : std::initializer_list<QWidget*>{btPesquisar, btAdicionar, btFechar, edCodCliente,
+                                                      sbPesqCli, cbStatus, meDataInicio, meDataFim})
         w->setEnabled(!sim);
     btEditar->setEnabled(!sim && dbgAgendamentos->currentIndex().isValid());
     if (m_bloqueiaBarra)

@@ -30,6 +30,8 @@ public:
     TfrmConsultaAgendamento(Conexao& conexao, TSessaoSistema& sessao, QWidget* pai = nullptr);
 
     void DefineFoco() override;
+    /// Refuses a customer's visits while a search runs (its rows would show under his code).
+    void AdmitePedido(const PedidoTela& pedido) const override;
     /// {"cliente", code}: that customer's visits.
     void RecebePedido(const PedidoTela& pedido) override;
 

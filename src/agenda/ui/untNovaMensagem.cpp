@@ -44,7 +44,7 @@ TfrmNovaMensagem::TfrmNovaMensagem(Conexao& conexao, QWidget* pai) : QDialog(pai
     fonte.setBold(true);
     titulo->setFont(fonte);
     layout->addWidget(titulo);
-    layout->addWidget(new QLabel(QStringLiteral("Assunto::"), this));
+    layout->addWidget(new QLabel(QStringLiteral("Assunto:"), this));
     edAssunto = new QLineEdit(this);
     edAssunto->setObjectName(QStringLiteral("edAssunto"));
     edAssunto->setMaxLength(static_cast<int>(kTamanhoAssunto));

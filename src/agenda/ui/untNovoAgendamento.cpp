@@ -1,5 +1,6 @@
 #include "agenda/ui/untNovoAgendamento.h"
 
+#include "common/Formatacao.h"
 #include "common/Relogio.h"
 #include "common/Sistema.h"
 #include "common/ui/AtualizacaoSistema.h"
@@ -10,6 +11,7 @@
 #include "customers/ui/untBuscaCadastro.h"
 #include "database/Conexao.h"
 
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -132,6 +135,8 @@ TfrmNovoAgendamento::TfrmNovoAgendamento(Conexao& conexao, TSessaoSistema& sessa
     connect(meDataAgenda, &QLineEdit::textChanged, this, &TfrmNovoAgendamento::AtualizaContadores);
     connect(mMensagem, &QPlainTextEdit::textChanged, this, &TfrmNovoAgendamento::AtualizaContadores);
     connect(mRetorno, &QPlainTextEdit::textChanged, this, &TfrmNovoAgendamento::AtualizaContadores);
+    // Leaving the field, even with the mask unfilled ("20/12/26"), which sends no editingFinished.
+    meDataAgenda->installEventFilter(this);
     connect(edCodCliente, &QLineEdit::editingFinished, this, &TfrmNovoAgendamento::ProcuraCliente);
     connect(sbPesqData, &QToolButton::clicked, this, [this] { SelecionaData(meDataAgenda); });
     connect(sbPesqCli, &QToolButton::clicked, this, [this] {
@@ -171,6 +176,35 @@ void TfrmNovoAgendamento::AtualizaContadores() {
     lbRetorno->setText(Q(CaracteresRestantes(mRetorno->toPlainText().toStdString(), kTamanhoTextoAgenda)));
     btIncluir->setEnabled(!m_gravando && !mMensagem->toPlainText().trimmed().isEmpty() &&
                           meDataAgenda->text().size() == 10 && !edNomeCliente->text().isEmpty());
+}
+
+bool TfrmNovoAgendamento::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == meDataAgenda && evento->type() == QEvent::FocusOut) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        // Not when a message box or a pop-up takes the focus for a moment.
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, &TfrmNovoAgendamento::ConfereData);
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+// A short year ("20/12/26") is written in full; a date that is none is said at once, not left to a
+// disabled button.
+void TfrmNovoAgendamento::ConfereData() {
+    if (!isVisible())
+        return;
+    const QString digitada = meDataAgenda->text();
+    if (ExtraiDigitos(digitada.toStdString()).empty())
+        return;
+    const std::string normalizada = FormataData(digitada.toStdString());
+    if (normalizada.empty()) {
+        ui::MensagemInformacao(this, QString::fromUtf8(kDataInvalidaAgenda));
+        meDataAgenda->setFocus();
+        meDataAgenda->selectAll();
+        return;
+    }
+    if (Q(normalizada) != digitada)
+        meDataAgenda->setText(Q(normalizada));
 }
 
 void TfrmNovoAgendamento::ProcuraCliente() {

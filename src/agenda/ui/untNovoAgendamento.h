@@ -56,9 +56,11 @@ public:
 
 protected:
     void reject() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void AtualizaContadores();
+    void ConfereData();
     void ProcuraCliente();
     void Fim(ResultadoGravacaoAgenda resultado);
 

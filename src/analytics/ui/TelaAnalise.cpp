@@ -1,6 +1,7 @@
 #include "analytics/ui/TelaAnalise.h"
 
 #include "common/ui/Dialogos.h"
+#include "common/ui/LarguraColunas.h"
 #include "common/ui/untBuscaData.h"
 
 #include <QAction>
@@ -88,7 +89,7 @@ QPushButton* TelaAnalise::Botao(const char* nome, const char* texto) {
     return botao;
 }
 
-QTableView* TelaAnalise::Grade(const char* nome, QAbstractItemModel* modelo) {
+QTableView* TelaAnalise::Grade(const char* nome, QAbstractItemModel* modelo, int elastica) {
     auto* grade = new QTableView(this);
     grade->setObjectName(QString::fromUtf8(nome));
     grade->setModel(modelo);
@@ -99,8 +100,8 @@ QTableView* TelaAnalise::Grade(const char* nome, QAbstractItemModel* modelo) {
     grade->setStyleSheet(
         QStringLiteral("QTableView { background: white; alternate-background-color: rgb(250,248,245); }"));
     grade->verticalHeader()->setVisible(false);
-    grade->horizontalHeader()->setStretchLastSection(true);
     grade->horizontalHeader()->setSectionsClickable(true);
+    ui::AjustaColunas(grade, elastica);
     return grade;
 }
 

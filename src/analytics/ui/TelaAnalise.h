@@ -42,7 +42,9 @@ protected:
     /// A masked date field followed by its picker button, added to `linha`.
     QLineEdit* CampoData(const char* nome, QHBoxLayout* linha);
     QPushButton* Botao(const char* nome, const char* texto);
-    QTableView* Grade(const char* nome, QAbstractItemModel* modelo);
+    /// A result grid whose columns fit their titles and contents, `elastica` (the name or description)
+    /// taking the room left.
+    QTableView* Grade(const char* nome, QAbstractItemModel* modelo, int elastica);
     /// A blank entry (when `comBranco`) and then the sellers; entry 0 selected.
     static void PreencheVendedores(QComboBox* combo, const std::vector<std::string>& vendedores,
                                    bool comBranco);

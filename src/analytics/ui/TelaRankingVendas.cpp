@@ -91,7 +91,7 @@ void TelaRankingVendas::MontaTela() {
         connect(campo, &QLineEdit::textEdited, this, [this] { FechaLista(); });
 
     m_modelo = new ModeloRanking(m_tipo, this);
-    dbgRanking = Grade("dbgRanking", m_modelo);
+    dbgRanking = Grade("dbgRanking", m_modelo, 1);
     layout->addWidget(dbgRanking, 1);
     connect(dbgRanking->horizontalHeader(), &QHeaderView::sectionClicked, this, &TelaRankingVendas::Ordena);
     pbAnimacao = new QProgressBar(this);

@@ -93,7 +93,7 @@ TfrmConsultaPedidosMes::TfrmConsultaPedidosMes(Conexao& conexao, TSessaoSistema&
                                          QStringLiteral("Nome Cliente"), QStringLiteral("Data"),
                                          QStringLiteral("Data Faturado"), QStringLiteral("Valor"),
                                          QStringLiteral("Status")});
-    dbgPedidos = Grade("dbgPedidos", m_modelo);
+    dbgPedidos = Grade("dbgPedidos", m_modelo, 2);
     layout->addWidget(dbgPedidos, 1);
     lbTotal = new QLabel(this);
     lbTotal->setObjectName(QStringLiteral("lbTotal"));

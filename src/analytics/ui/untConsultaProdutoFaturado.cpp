@@ -88,7 +88,7 @@ TfrmConsultaProdutoFaturado::TfrmConsultaProdutoFaturado(Conexao& conexao, TSess
     m_modelo = new QStandardItemModel(this);
     m_modelo->setHorizontalHeaderLabels({QStringLiteral("Número Pedido"), QStringLiteral("Nota Fiscal"),
                                          QStringLiteral("Data Emissão"), QStringLiteral("Qtde Peças")});
-    dbgSaidas = Grade("dbgSaidas", m_modelo);
+    dbgSaidas = Grade("dbgSaidas", m_modelo, -1);
     layout->addWidget(dbgSaidas, 1);
     pbAnimacao = new QProgressBar(this);
     pbAnimacao->setRange(0, 0);

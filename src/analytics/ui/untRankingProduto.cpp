@@ -56,13 +56,13 @@ void TfrmRankingProduto::MontaTela() {
     edNomeCliente->setObjectName(QStringLiteral("edNomeCliente"));
     edNomeCliente->setReadOnly(true);
     edNomeCliente->setFocusPolicy(Qt::NoFocus);
-    auto* btCliente = new QToolButton(this);
-    btCliente->setObjectName(QStringLiteral("btBuscaCliente"));
-    btCliente->setText(QStringLiteral("..."));
-    btCliente->setFocusPolicy(Qt::NoFocus);
+    btBuscaCliente = new QToolButton(this);
+    btBuscaCliente->setObjectName(QStringLiteral("btBuscaCliente"));
+    btBuscaCliente->setText(QStringLiteral("..."));
+    btBuscaCliente->setFocusPolicy(Qt::NoFocus);
     auto* cliente = new QHBoxLayout;
     cliente->addWidget(edCodCliente);
-    cliente->addWidget(btCliente);
+    cliente->addWidget(btBuscaCliente);
     cliente->addWidget(edNomeCliente, 1);
     busca->addWidget(Rotulo("Cliente:"), 0, 0);
     busca->addLayout(cliente, 0, 1, 1, 3);
@@ -83,7 +83,7 @@ void TfrmRankingProduto::MontaTela() {
     m_modelo = new QStandardItemModel(this);
     m_modelo->setHorizontalHeaderLabels({QStringLiteral("Posição"), QStringLiteral("Código Produto"),
                                          QStringLiteral("Descrição"), QStringLiteral("Total de Peças")});
-    dbgProdutos = Grade("dbgProdutos", m_modelo);
+    dbgProdutos = Grade("dbgProdutos", m_modelo, 2);
     layout->addWidget(dbgProdutos, 1);
     pbAnimacao = new QProgressBar(this);
     pbAnimacao->setRange(0, 0);
@@ -105,7 +105,7 @@ void TfrmRankingProduto::MontaTela() {
     connect(btPesquisar, &QPushButton::clicked, this, &TfrmRankingProduto::Pesquisa);
     connect(btListagem, &QPushButton::clicked, this, &TfrmRankingProduto::Listagem);
     connect(btFechar, &QPushButton::clicked, this, &TfrmRankingProduto::FechaPorUsuario);
-    connect(btCliente, &QToolButton::clicked, this, &TfrmRankingProduto::AbreBuscaCliente);
+    connect(btBuscaCliente, &QToolButton::clicked, this, &TfrmRankingProduto::AbreBuscaCliente);
     connect(edCodCliente, &QLineEdit::textEdited, this, [this] {
         edNomeCliente->clear();
         FechaLista();
@@ -201,6 +201,9 @@ void TfrmRankingProduto::Trabalhando(bool sim) {
     pbAnimacao->setVisible(sim);
     btPesquisar->setEnabled(!sim);
     btFechar->setEnabled(!sim);
+    // The filters stay as the running search was asked: its rows, total and listing title follow them.
+    for (QWidget* filtro : std::initializer_list<QWidget*>{edCodCliente, btBuscaCliente, cbVendedor, cbTipo})
+        filtro->setEnabled(!sim);
     if (sim)
         btListagem->setEnabled(false);
     dbgProdutos->setUpdatesEnabled(!sim);

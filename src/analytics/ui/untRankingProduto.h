@@ -6,6 +6,7 @@
 #include <vector>
 
 class QProgressBar;
+class QToolButton;
 
 namespace sisrep {
 
@@ -30,6 +31,7 @@ public:
 
     QLineEdit* edCodCliente = nullptr;
     QLineEdit* edNomeCliente = nullptr;
+    QToolButton* btBuscaCliente = nullptr;
     QComboBox* cbVendedor = nullptr;
     QComboBox* cbTipo = nullptr;
     QTableView* dbgProdutos = nullptr;

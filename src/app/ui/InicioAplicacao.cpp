@@ -299,7 +299,7 @@ int ExecutaJanelas(int argc, char** argv, const std::string& pasta, const std::s
     InstanciaUnica instancia(pasta,
                              QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
     if (!instancia.Obtida()) {
-        ui::MensagemInformacao(nullptr, QString::fromUtf8(kMensagemJaAberto));
+        ui::MensagemInformacao(nullptr, QString::fromStdString(instancia.Motivo()));
         return EXIT_FAILURE;
     }
 

@@ -131,15 +131,16 @@ void TfrmAcesso::Acessa() {
 void TfrmAcesso::Termina(const TSessaoSistema& resultado) {
     m_sessao = resultado;
     Habilita(true);
-    if (m_sessao.MensagemAcesso.empty()) {
-        accept();
-        return;
-    }
+    // A newer program is offered whether the login went through the server or the stored user.
     if (!m_sessao.VersaoAtual.empty() && m_sessao.VersaoAtual != kVersaoSistema &&
         !m_edLogin->text().isEmpty() && !m_edSenha->text().isEmpty()) {
         ui::MensagemInformacao(this, QString::fromUtf8(kAtualizacaoDisponivel));
         m_atualizacaoOferecida = true;
         QDialog::reject();
+        return;
+    }
+    if (m_sessao.MensagemAcesso.empty()) {
+        accept();
         return;
     }
     ui::MensagemErro(this, QString::fromStdString(m_sessao.MensagemAcesso));

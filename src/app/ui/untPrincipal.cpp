@@ -388,15 +388,13 @@ void TfrmPrincipal::ExecutaPedidosAberto() {
     parametros.caminhoBanco = m_conexao.Caminho();
     parametros.sessao = m_sessao;
     m_sessao.AtualizandoPedidos = true;
-    m_ggImagens->setRange(0, 1);
-    m_ggImagens->setValue(0);
-    m_lbTavrix->setVisible(false);
-    m_ggImagens->setVisible(true);
+    m_gauge.Inicia(GaugeTrabalhos::Trabalho::Pedidos);
+    MostraGauge();
     const bool iniciado = m_envioPedidos.Inicia(
         this, std::move(parametros),
         [this](long long posicao, long long maximo) {
-            m_ggImagens->setRange(0, static_cast<int>(std::max(1LL, maximo)));
-            m_ggImagens->setValue(static_cast<int>(posicao));
+            m_gauge.Avanca(GaugeTrabalhos::Trabalho::Pedidos, posicao, maximo);
+            MostraGauge();
         },
         [this](const ResultadoPedidosAberto& resultado) { FimAtualizacaoPedidos(resultado); });
     if (!iniciado)
@@ -406,10 +404,24 @@ void TfrmPrincipal::ExecutaPedidosAberto() {
 void TfrmPrincipal::FimAtualizacaoPedidos(const ResultadoPedidosAberto&) {
     // Failures are not shown: the rows stay unsent and travel with the next change.
     m_sessao.AtualizandoPedidos = false;
-    m_ggImagens->setVisible(false);
-    m_lbTavrix->setVisible(true);
+    m_gauge.Termina(GaugeTrabalhos::Trabalho::Pedidos);
+    MostraGauge();
     if (std::exchange(m_outroEnvioPedidos, false))
         ExecutaPedidosAberto(); // starts only while some row is still unsent
+}
+
+void TfrmPrincipal::MostraGauge() {
+    // QProgressBar holds ints: scale large counts down together.
+    long long posicao = m_gauge.Posicao();
+    long long maximo = m_gauge.Maximo();
+    while (maximo > 1'000'000'000) {
+        maximo /= 1000;
+        posicao /= 1000;
+    }
+    m_ggImagens->setRange(0, static_cast<int>(std::max(1LL, maximo)));
+    m_ggImagens->setValue(static_cast<int>(posicao));
+    m_ggImagens->setVisible(m_gauge.Visivel());
+    m_lbTavrix->setVisible(!m_gauge.Visivel());
 }
 
 void TfrmPrincipal::DefinePropaganda(TelaEmbutida* tela, std::function<void()> carrega) {
@@ -451,15 +463,13 @@ void TfrmPrincipal::ExecutaAtualizaImagens(bool todos) {
     parametros.todos = todos;
     parametros.conectadoInternet = [] { return ConectadoInternet(); };
     m_sessao.AtualizandoImagens = true;
-    m_ggImagens->setRange(0, 1);
-    m_ggImagens->setValue(0);
-    m_lbTavrix->setVisible(false);
-    m_ggImagens->setVisible(true);
+    m_gauge.Inicia(GaugeTrabalhos::Trabalho::Imagens);
+    MostraGauge();
     m_atualizaImagens.Inicia(
         this, m_conexao.Caminho(), std::move(parametros),
         [this](long long posicao, long long maximo) {
-            m_ggImagens->setRange(0, static_cast<int>(std::max(1LL, maximo)));
-            m_ggImagens->setValue(static_cast<int>(posicao));
+            m_gauge.Avanca(GaugeTrabalhos::Trabalho::Imagens, posicao, maximo);
+            MostraGauge();
         },
         [this](const ResultadoAtualizaImagens& resultado) { FimAtualizacaoImagens(resultado); });
 }
@@ -469,8 +479,8 @@ void TfrmPrincipal::FimAtualizacaoImagens(const ResultadoAtualizaImagens& result
     if (resultado.servidorPreferido > 0)
         m_sessao.ServidorPreferido = resultado.servidorPreferido;
     m_resultadoAtualizacaoImagens = resultado.mensagem;
-    m_ggImagens->setVisible(false);
-    m_lbTavrix->setVisible(true);
+    m_gauge.Termina(GaugeTrabalhos::Trabalho::Imagens);
+    MostraGauge();
     CarregaTarjaInferior();
     CarregaMarca();
     if (m_carregaPropaganda)

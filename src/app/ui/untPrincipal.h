@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ControleUltimaTela.h"
+#include "app/GaugeTrabalhos.h"
 #include "server/DadosConexao.h"
 #include "server/EnderecosDownload.h"
 #include "sync/ui/EnvioPedidosAberto.h"
@@ -95,6 +96,7 @@ private:
     void Sair();
     void FimAtualizacaoPedidos(const ResultadoPedidosAberto& resultado);
     void FimAtualizacaoImagens(const ResultadoAtualizaImagens& resultado);
+    void MostraGauge();
     void CarregaMarca();
 
     Conexao& m_conexao;
@@ -102,6 +104,7 @@ private:
     QToolBox* m_barra = nullptr;
     QStackedWidget* m_pnPrincipal = nullptr;
     QProgressBar* m_ggImagens = nullptr;
+    GaugeTrabalhos m_gauge;
     QLabel* m_lbTavrix = nullptr;
     QLabel* m_imgTarjaInferior = nullptr;
     std::map<std::string, QPushButton*> m_botoes;

@@ -3,6 +3,7 @@
 #include "common/Formatacao.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "common/ui/PosicaoJanela.h"
 #include "customers/ui/ModeloBuscaCadastro.h"
 #include "database/Conexao.h"
 
@@ -159,6 +160,7 @@ std::optional<QString> TfrmBuscaCadastro::Seleciona(Conexao& conexao, const Conf
     const QPoint origem = campo->mapToGlobal(QPoint(0, 0));
     janela.move(origem.x() - 1, origem.y() + campo->height());
     janela.resize(largura, janela.height());
+    ui::MantemNaTela(&janela); // a field near the screen's edge opens it inside the screen
     janela.exec();
     return janela.Selecionado();
 }

@@ -5,6 +5,7 @@
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "common/ui/LarguraColunas.h"
 #include "customers/AnotacoesCliente.h"
 #include "customers/ui/ModeloClientes.h"
 #include "customers/ui/RelatoriosClientes.h"
@@ -109,6 +110,7 @@ void TfrmConsultaClientes::MontaTela() {
     dbgClientes->setAlternatingRowColors(true);
     dbgClientes->verticalHeader()->setVisible(false);
     dbgClientes->horizontalHeader()->setSectionsClickable(true);
+    ui::AjustaColunas(dbgClientes, 1);
     auto* meio = new QHBoxLayout;
     meio->addWidget(dbgClientes, 3);
     auto* notas = new QVBoxLayout;
@@ -299,6 +301,8 @@ QWidget* TfrmConsultaClientes::MontaDetalhes() {
         auto* valor = new QLabel(painel);
         valor->setObjectName(QStringLiteral("lb") + QString::fromUtf8(coluna));
         valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        valor->setSizePolicy(QSizePolicy::Ignored,
+                             QSizePolicy::Preferred); // a long text never widens the window
         QFont negrito = valor->font();
         negrito.setBold(true);
         valor->setFont(negrito);

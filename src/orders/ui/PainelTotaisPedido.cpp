@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace sisrep {
 
 using namespace ui::campos;
@@ -82,16 +84,22 @@ PainelTotaisPedido::PainelTotaisPedido(QWidget* pai) : QWidget(pai) {
     btEstruturaKit = Botao(this, QStringLiteral("Estrutura Kit"), "btEstruturaKit");
     btImportar = Botao(this, QStringLiteral("&Imp"), "btImportar");
     btFechar = Botao(this, QStringLiteral("&Fechar"), "btFechar");
-    auto* botoes = new QHBoxLayout;
-    for (QPushButton* b : {btCancelarAlteracao, btSalvar, btCancelar, btExcluir, btTransmitir, btVisualizar,
-                           btEmail, btTotalFornecedor, btEstruturaKit, btImportar}) {
-        b->setAutoDefault(true);
-        botoes->addWidget(b);
+    // Two rows: the eleven buttons in one would make the screen wider than a 1280-pixel display leaves.
+    const std::vector<QPushButton*> linhas[] = {
+        {btCancelarAlteracao, btSalvar, btCancelar, btExcluir, btTransmitir, btVisualizar},
+        {btEmail, btTotalFornecedor, btEstruturaKit, btImportar}};
+    QHBoxLayout* botoes = nullptr;
+    for (const auto& linha : linhas) {
+        botoes = new QHBoxLayout;
+        for (QPushButton* b : linha) {
+            b->setAutoDefault(true);
+            botoes->addWidget(b);
+        }
+        botoes->addStretch(1);
+        layout->addLayout(botoes);
     }
-    btImportar->setToolTip(QStringLiteral("Importar itens de um arquivo texto (pedido sem itens)"));
-    botoes->addStretch(1);
     botoes->addWidget(btFechar);
-    layout->addLayout(botoes);
+    btImportar->setToolTip(QStringLiteral("Importar itens de um arquivo texto (pedido sem itens)"));
 
     connect(btCancelarAlteracao, &QPushButton::clicked, this, &PainelTotaisPedido::CancelarAlteracaoPedido);
     connect(btSalvar, &QPushButton::clicked, this, &PainelTotaisPedido::SalvarPedido);

@@ -88,7 +88,8 @@ BandaTexto BandaResumoPedido(const std::vector<LinhaPedidoRelatorio>& linhas, in
                      Texto(Q(p.TIPOFRETE), 3)});
     }
     banda.Linha({Rotulo(QStringLiteral("Condição Pagamento:"), 3), Texto(Q(p.CONDICAOPAGAMENTONF), 9)});
-    banda.Linha({Rotulo(QStringLiteral("Última atualização de preços:"), 3), Texto(Q(p.ATUALIZACAO), 9)});
+    banda.Linha({Rotulo(QStringLiteral("Última atualização de preços:"), 3),
+                 Texto(Q(MomentoParaExibir(p.ATUALIZACAO)), 9)});
     banda.Linha({Rotulo(QStringLiteral("Observações:"), 3), Texto(Q(p.OBSERVACOES), 9)});
     return banda;
 }

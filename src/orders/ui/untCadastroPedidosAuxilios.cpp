@@ -196,7 +196,7 @@ void TfrmCadastroPedidos::AbreEstruturaKit() {
     try {
         const std::vector<ComponenteKit> componentes = ComponentesKit(m_conexao, codigo.toStdString());
         if (componentes.empty()) {
-            ui::MensagemInformacao(this, QStringLiteral("Nenhum componente encontrato"));
+            ui::MensagemInformacao(this, QStringLiteral("Nenhum componente encontrado"));
             return;
         }
         TfrmComponentesKits janela(componentes, this);

@@ -5,6 +5,7 @@
 #include "common/Relogio.h"
 #include "common/SessaoSistema.h"
 #include "common/ui/Dialogos.h"
+#include "common/ui/LarguraColunas.h"
 #include "common/ui/untBuscaData.h"
 #include "customers/BuscaCadastro.h"
 #include "customers/ui/untBuscaCadastro.h"
@@ -135,6 +136,7 @@ void TfrmConsultaPedidos::MontaTela() {
     dbgPedidos->setStyleSheet(
         QStringLiteral("QTableView { background: white; alternate-background-color: #eeeeee; }"));
     dbgPedidos->verticalHeader()->setVisible(false);
+    ui::AjustaColunas(dbgPedidos, 4);
     dbgPedidos->installEventFilter(this);
     layout->addWidget(dbgPedidos, 1);
     lbTotal = new QLabel(this);

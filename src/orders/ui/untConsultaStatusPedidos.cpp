@@ -5,6 +5,7 @@
 #include "common/Sistema.h"
 #include "common/ui/AtualizacaoSistema.h"
 #include "common/ui/Dialogos.h"
+#include "common/ui/PosicaoJanela.h"
 #include "common/ui/RegistroTelas.h"
 #include "common/ui/TrabalhoSegundoPlano.h"
 #include "database/Conexao.h"
@@ -356,8 +357,7 @@ void AbreStatusPedidos(QWidget* pai, Conexao& conexao, TSessaoSistema& sessao,
     tela.CodigoCliente = valor;
     tela.DefineEnvioPedidosAbertos(std::move(envioPedidos));
     tela.DefineBloqueioBarra(std::move(bloqueiaBarra));
-    if (pai)
-        tela.move(pai->mapToGlobal(QPoint(0, 0)));
+    ui::CentraSobre(&tela, pai);
     tela.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "products/ui/untComponentesKits.h"
 
+#include "common/ui/LarguraColunas.h"
 #include "products/ui/ModeloProdutos.h"
 
 #include <QHBoxLayout>
@@ -41,10 +42,7 @@ TfrmComponentesKits::TfrmComponentesKits(const std::vector<ComponenteKit>& compo
         m_grade->setItem(i, 3, new QTableWidgetItem(QString::fromStdString(c.DESCRICAO_RESUMIDA)));
         m_grade->setItem(i, 4, new QTableWidgetItem(QString::fromStdString(c.UNIDADE)));
     }
-    m_grade->setColumnWidth(0, 130);
-    m_grade->setColumnWidth(1, 130);
-    m_grade->setColumnWidth(2, 60);
-    m_grade->setColumnWidth(3, 300);
+    ui::AjustaColunas(m_grade, 3);
     m_grade->installEventFilter(this);
     connect(m_grade, &QTableWidget::doubleClicked, this, &QDialog::accept);
     if (!componentes.empty())

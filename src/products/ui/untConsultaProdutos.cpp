@@ -800,7 +800,7 @@ void TfrmConsultaProdutos::EstruturaKit() {
     try {
         const std::vector<ComponenteKit> componentes = ComponentesKit(m_conexao, linha->CODIGO);
         if (componentes.empty()) {
-            ui::MensagemInformacao(this, QStringLiteral("Nenhum componente encontrato"));
+            ui::MensagemInformacao(this, QStringLiteral("Nenhum componente encontrado"));
         } else {
             TfrmComponentesKits janela(componentes, this);
             janela.move(m_dbgProdutos->mapToGlobal(QPoint(20, 20)));

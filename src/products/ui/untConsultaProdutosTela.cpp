@@ -5,6 +5,7 @@
 
 #include "common/SessaoSistema.h"
 #include "common/ui/EstiloAplicacao.h"
+#include "common/ui/RotuloLinhas.h"
 #include "products/ListaProdutos.h"
 #include "products/ui/CoresCatalogo.h"
 #include "products/ui/ModeloProdutos.h"
@@ -356,9 +357,11 @@ QWidget* TfrmConsultaProdutos::MontaDetalhe() {
     campos->setVerticalSpacing(2);
     int linha = 0;
     const auto campo = [this, painel, campos, &linha](const char* nome, const QString& legenda,
-                                                      std::function<QString(const LinhaProduto&)> valor) {
+                                                      std::function<QString(const LinhaProduto&)> valor,
+                                                      QLabel* dado = nullptr) {
         auto* rotulo = new QLabel(legenda, painel);
-        auto* dado = new QLabel(painel);
+        if (!dado)
+            dado = new QLabel(painel);
         dado->setObjectName(QString::fromUtf8(nome));
         dado->setStyleSheet(QString::fromUtf8(kCorDetalhe));
         dado->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -376,12 +379,10 @@ QWidget* TfrmConsultaProdutos::MontaDetalhe() {
     };
     campo("lbCodigo", QStringLiteral("Código:"), [](const LinhaProduto& l) { return Q(l.CODIGO); });
     campo("lbDescricao", QStringLiteral("Descrição:"), [](const LinhaProduto& l) { return Q(l.DESCRICAO); });
-    QLabel* aplicacao = campo("lbAplicacao", QStringLiteral("Aplicação:"),
-                              [](const LinhaProduto& l) { return Q(l.APLICACAO); });
-    aplicacao->setWordWrap(true);
-    aplicacao->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    aplicacao->setFixedHeight(aplicacao->fontMetrics().lineSpacing() * 3 +
-                              4); // three lines, whatever the text
+    // Three whole lines, whatever the text: a longer application ends in "…", never in a cut line.
+    campo(
+        "lbAplicacao", QStringLiteral("Aplicação:"), [](const LinhaProduto& l) { return Q(l.APLICACAO); },
+        new ui::RotuloLinhas(3, painel));
     campo("lbOrignal", QStringLiteral("Referência:"), [](const LinhaProduto& l) { return Q(l.ORIGINAL); });
     campo("lbGrupo", QStringLiteral("Grupo:"), [](const LinhaProduto& l) { return Q(l.GRUPO); });
     campo("lbFornecedor", QStringLiteral("Fornecedor:"),

@@ -142,7 +142,7 @@ TfrmImportacaoProdutosPed::TfrmImportacaoProdutosPed(Conexao& conexao, const TSe
     lbTitulo->setFont(negrito);
     auto* lbExemplo = new QLabel(
         QStringLiteral(
-            "O arquivo precisa ser do tipo texto  (*.txt) e deve contém as seguintes informações:\n") +
+            "O arquivo precisa ser do tipo texto  (*.txt) e deve conter as seguintes informações:\n") +
             (pedido
                  ? QStringLiteral("Código Produto ; Quantidade; Item Pedido\nExemplo prático: CODPR2222;30;1")
                  : QStringLiteral("Código Produto\nExemplo prático: CODPR2222")),

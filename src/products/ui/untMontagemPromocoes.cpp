@@ -413,6 +413,11 @@ std::optional<std::string> TfrmMontagemPromocoes::PedeDescricao(const QString& t
     dialogo.setWindowTitle(titulo);
     dialogo.setLabelText(QStringLiteral("Descrição"));
     dialogo.setTextValue(inicial);
+    // Room for the whole description, in capitals (a longer one is refused with its message).
+    if (auto* campo = dialogo.findChild<QLineEdit*>())
+        campo->setMinimumWidth(campo->fontMetrics().horizontalAdvance(
+                                   QString(static_cast<int>(kTamanhoDescricaoPromocao), QLatin1Char('N'))) +
+                               16);
     dialogo.setOkButtonText(QStringLiteral("&Ok"));
     dialogo.setCancelButtonText(QStringLiteral("&Cancelar"));
     if (dialogo.exec() != QDialog::Accepted)

@@ -195,6 +195,7 @@ void TfrmAtualizaTabelasSistema::FimAtualizacao(const DesfechoAtualizacao& desfe
         return;
     }
     m_sucesso = true;
+    m_gauge->setValue(m_gauge->maximum()); // a finished run reads full, not 0 %
     ui::MensagemInformacao(this, QStringLiteral("Atualização finalizada."));
     m_iniciaAutomatico = false;
     QDialog::accept();
