@@ -63,7 +63,10 @@ std::string MotivoFalhaTls(CURLcode codigo, CURL* curl, std::string_view host,
         case X509_V_ERR_CERT_NOT_YET_VALID:
             return fmt::format(
                 "o certificado do servidor {} ainda não é válido (confira a data do computador)", host);
-        case X509_V_OK: // the chain was trusted: libcurl's own check of the name refused it
+        // The chain was trusted and libcurl's own check of the name refused it: it leaves no code, or
+        // the unspecified one.
+        case X509_V_OK:
+        case X509_V_ERR_UNSPECIFIED:
         case X509_V_ERR_HOSTNAME_MISMATCH:
         case X509_V_ERR_IP_ADDRESS_MISMATCH:
             return fmt::format("o certificado apresentado não pertence ao servidor {}", host);

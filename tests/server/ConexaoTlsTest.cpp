@@ -58,6 +58,10 @@ struct CasoCertificado {
     const char* motivo; ///< "{}" is the server's host:port
 };
 
+void PrintTo(const CasoCertificado& caso, std::ostream* saida) {
+    *saida << caso.nome;
+}
+
 class CertificadoRecusado : public ::testing::TestWithParam<CasoCertificado> {};
 
 TEST_P(CertificadoRecusado, NaoConectaEDizPorQueEmPortugues) {
