@@ -130,12 +130,7 @@ void ConexaoRest::DefineServidor(std::string host, int porta) {
     if (host != m_estado->host || porta != m_estado->porta)
         Fecha();
     m_estado->segura = EnderecoSeguro(host);
-    std::string_view nome = host;
-    if (const auto esquema = nome.find("://"); esquema != std::string_view::npos)
-        nome.remove_prefix(esquema + 3);
-    while (nome.ends_with('/'))
-        nome.remove_suffix(1);
-    m_estado->nome = std::string(nome);
+    m_estado->nome = std::string(ServidorDoEndereco(host));
     m_estado->host = std::move(host);
     m_estado->porta = porta;
 }
