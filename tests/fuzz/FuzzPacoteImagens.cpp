@@ -9,6 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     const auto pasta = fuzz::Pasta() / "imagens";
     std::error_code erro;
     std::filesystem::remove_all(pasta, erro);
+    std::filesystem::create_directories(pasta);
     const std::string pacote = fuzz::Grava(fuzz::Pasta(), "pacote.zip", fuzz::Entrada(dados, tamanho));
     const auto destino = pasta / "Imagens";
     std::string mensagem;
