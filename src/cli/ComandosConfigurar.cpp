@@ -2,6 +2,7 @@
 #include "cli/Comandos.h"
 #include "common/Arquivos.h"
 #include "common/AssinaturaPacote.h"
+#include "common/ConexaoSegura.h"
 #include "common/TCriptografa.h"
 #include "server/DadosConexao.h"
 #include "server/EnderecosDownload.h"
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -37,6 +39,28 @@ std::string Porta(const std::string& texto, const char* opcao) {
     return texto;
 }
 
+// A server host as stored: a bare name (plain http, what the server expects by default) or
+// "https://name" for TLS. "http://name" is the bare name; the port has its own option.
+std::string Host(const std::string& texto, const char* opcao) {
+    const ErroUso invalido(
+        fmt::format("{} precisa de um nome de servidor, ou de um endereço http:// ou https://.", opcao));
+    std::string_view nome = texto;
+    const bool segura = EnderecoSeguro(nome);
+    if (const auto esquema = nome.find("://"); esquema != std::string_view::npos) {
+        std::string tipo(nome.substr(0, esquema));
+        std::transform(tipo.begin(), tipo.end(), tipo.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (tipo != "http" && tipo != "https")
+            throw invalido;
+        nome.remove_prefix(esquema + 3);
+    }
+    while (nome.ends_with('/'))
+        nome.remove_suffix(1);
+    if (nome.empty() || nome.find_first_of("/?#@ ") != std::string_view::npos)
+        throw invalido;
+    return (segura ? "https://" : "") + std::string(nome);
+}
+
 std::string Endereco(const std::string& texto, const char* opcao) {
     if (!texto.starts_with("http://") && !texto.starts_with("https://"))
         throw ErroUso(fmt::format("{} precisa de um endereço http:// ou https://.", opcao));
@@ -49,11 +73,17 @@ DadosConexao DadosServidor(std::map<std::string, std::string>& valores) {
             throw ErroUso(fmt::format("informe {}.", obrigatoria));
     if (valores.count("--host-b") != valores.count("--porta-b"))
         throw ErroUso("informe --host-b e --porta-b juntos.");
+    const std::string hostA = Host(valores["--host-a"], "--host-a");
+    const std::string hostB = valores.count("--host-b") ? Host(valores["--host-b"], "--host-b") : hostA;
+    // The failover from one endpoint to the other must not turn a refused TLS into plain text.
+    if (EnderecoSeguro(hostA) != EnderecoSeguro(hostB))
+        throw ErroUso("--host-a e --host-b precisam ser ambos https:// ou ambos sem TLS: uma conexão segura "
+                      "recusada não pode passar ao outro servidor em texto claro.");
     DadosConexao dados;
-    dados.hostA = CriptografaTexto(valores["--host-a"]);
+    dados.hostA = CriptografaTexto(hostA);
     dados.portaA = CriptografaTexto(Porta(valores["--porta-a"], "--porta-a"));
     // Without a second endpoint the first one serves as both.
-    dados.hostB = valores.count("--host-b") ? CriptografaTexto(valores["--host-b"]) : dados.hostA;
+    dados.hostB = CriptografaTexto(hostB);
     dados.portaB = valores.count("--porta-b") ? CriptografaTexto(Porta(valores["--porta-b"], "--porta-b"))
                                               : dados.portaA;
     dados.usuario = CriptografaTexto(valores["--usuario"]);

@@ -1,8 +1,8 @@
 #include "common/Rede.h"
 
+#include "common/ConexaoSegura.h"
 #include "common/FalhaDisco.h"
 #include "common/LinhasTrabalho.h"
-
 #include "common/Progresso.h"
 #include "common/Textos.h"
 #include "common/Validacoes.h"
@@ -34,7 +34,8 @@ void IniciaCurl() {
 /// One easy handle with the limits and the options every exchange shares.
 class Transferencia {
 public:
-    Transferencia(const std::string& endereco, const TemposRede& tempos) {
+    Transferencia(const std::string& endereco, const TemposRede& tempos,
+                  const std::string& autoridades = {}) {
         IniciaCurl();
         m_curl = curl_easy_init();
         if (!m_curl)
@@ -55,6 +56,8 @@ public:
         m_cabecalhos = curl_slist_append(m_cabecalhos, "Cache-Control: no-cache");
         m_cabecalhos = curl_slist_append(m_cabecalhos, "Pragma: no-cache");
         curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_cabecalhos);
+        if (EnderecoSeguro(endereco))
+            ConfiguraTls(m_curl, autoridades);
     }
     ~Transferencia() {
         if (m_curl)
@@ -118,7 +121,10 @@ int VerificaCancelamento(void* log, curl_off_t, curl_off_t, curl_off_t, curl_off
     return LinhasTrabalho::Encerrando() || (log && static_cast<Progresso*>(log)->Cancelado()) ? 1 : 0;
 }
 
-std::string Motivo(CURLcode codigo, CURL* curl, const char* detalhe) {
+std::string Motivo(CURLcode codigo, CURL* curl, const char* detalhe, const std::string& endereco,
+                   const std::string& autoridades) {
+    if (auto tls = MotivoFalhaTls(codigo, curl, ServidorDoEndereco(endereco), autoridades); !tls.empty())
+        return tls;
     switch (codigo) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -134,8 +140,12 @@ std::string Motivo(CURLcode codigo, CURL* curl, const char* detalhe) {
     }
     case CURLE_ABORTED_BY_CALLBACK:
         return "transferência interrompida pelo usuário";
-    case CURLE_URL_MALFORMAT:
     case CURLE_UNSUPPORTED_PROTOCOL:
+        // An https address only gets here through a redirect, which may only lead to https again.
+        if (EnderecoSeguro(endereco))
+            return "o servidor levou a conexão segura para um endereço sem TLS";
+        return "endereço inválido";
+    case CURLE_URL_MALFORMAT:
         return "endereço inválido";
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
@@ -192,7 +202,7 @@ std::optional<std::string> ObtemIpExterno(const std::vector<std::string>& servic
 }
 
 bool BaixaArquivo(const std::string& endereco, const std::string& destino, Progresso* log,
-                  const TemposRede& tempos) {
+                  const TemposRede& tempos, const std::string& autoridades) {
     const auto falha = [&](const std::string& motivo) {
         Registra(log, "Não foi possível baixar " + endereco + ": " + motivo + ".");
         return false;
@@ -227,7 +237,7 @@ bool BaixaArquivo(const std::string& endereco, const std::string& destino, Progr
         }
     } limpeza{temporario, arquivo, concluido};
 
-    Transferencia transferencia(endereco, tempos);
+    Transferencia transferencia(endereco, tempos, autoridades);
     if (!transferencia.curl())
         return falha("não foi possível iniciar a comunicação");
     curl_easy_setopt(transferencia.curl(), CURLOPT_WRITEFUNCTION, GravaArquivo);
@@ -240,7 +250,7 @@ bool BaixaArquivo(const std::string& endereco, const std::string& destino, Progr
     if (arquivo.falhou)
         return falhaGravacao("falha ao gravar o arquivo " + destino, arquivo.erro);
     if (codigo != CURLE_OK)
-        return falha(Motivo(codigo, transferencia.curl(), transferencia.erro()));
+        return falha(Motivo(codigo, transferencia.curl(), transferencia.erro(), endereco, autoridades));
     const int fechamento = ::close(arquivo.fd);
     arquivo.fd = -1;
     if (fechamento != 0)

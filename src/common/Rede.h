@@ -39,8 +39,10 @@ std::optional<std::string> ObtemIpExterno(const std::vector<std::string>& servic
 /// Downloads `endereco` into the file `destino`. On failure the Portuguese reason goes as a line
 /// to `log` (when given) and the result is false; an existing `destino` is then left untouched,
 /// because the data go to a temporary file in the same folder that replaces it only when complete.
-/// `log->Cancelado()` stops the transfer.
+/// `log->Cancelado()` stops the transfer. An https:// address is verified against the system's
+/// authorities plus those of the PEM file `autoridades` (the program folder's certificados.pem) and
+/// never falls back to plain http, not even through a redirect.
 bool BaixaArquivo(const std::string& endereco, const std::string& destino, Progresso* log = nullptr,
-                  const TemposRede& tempos = kTemposDownload);
+                  const TemposRede& tempos = kTemposDownload, const std::string& autoridades = {});
 
 } // namespace sisrep

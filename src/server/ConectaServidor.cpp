@@ -31,6 +31,7 @@ bool ConectaServidor(std::string_view portaA, std::string_view portaB, std::stri
 }
 
 bool ConectaServidor(const DadosConexao& dados, int preferido, ConexaoRest& conexao) {
+    conexao.DefineAutoridades(dados.certificados);
     return ConectaServidor(dados.portaA, dados.portaB, dados.hostA, preferido, conexao, dados.senha,
                            dados.usuario, dados.hostB);
 }

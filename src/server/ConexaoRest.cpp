@@ -1,5 +1,6 @@
 #include "server/ConexaoRest.h"
 
+#include "common/ConexaoSegura.h"
 #include "common/LinhasTrabalho.h"
 #include "server/Base64.h"
 #include "server/ErroServidor.h"
@@ -101,6 +102,10 @@ std::size_t RecebeCabecalho(char* dados, std::size_t tamanho, std::size_t quanto
 struct ConexaoRest::Estado {
     CURL* curl = nullptr;
     std::string host = "localhost";
+    std::string nome = "localhost"; // the host without its scheme
+    bool segura = false;
+    std::string autoridades;
+    std::string falhaSegura;
     int porta = 53160;
     std::string usuario;
     std::string senha;
@@ -124,6 +129,8 @@ ConexaoRest::~ConexaoRest() = default;
 void ConexaoRest::DefineServidor(std::string host, int porta) {
     if (host != m_estado->host || porta != m_estado->porta)
         Fecha();
+    m_estado->segura = EnderecoSeguro(host);
+    m_estado->nome = std::string(ServidorDoEndereco(host));
     m_estado->host = std::move(host);
     m_estado->porta = porta;
 }
@@ -133,6 +140,17 @@ const std::string& ConexaoRest::Host() const {
 }
 int ConexaoRest::Porta() const {
     return m_estado->porta;
+}
+bool ConexaoRest::Segura() const {
+    return m_estado->segura;
+}
+
+void ConexaoRest::DefineAutoridades(std::string arquivo) {
+    m_estado->autoridades = std::move(arquivo);
+}
+
+const std::string& ConexaoRest::FalhaConexaoSegura() const {
+    return m_estado->falhaSegura;
 }
 
 void ConexaoRest::DefineCredenciais(std::string usuario, std::string senha) {
@@ -188,9 +206,12 @@ std::vector<ValorServidor> ConexaoRest::Executa(const MetodoServidor& metodo,
 std::vector<ValorServidor> ConexaoRest::Transfere(const MetodoServidor& metodo,
                                                   const std::vector<ValorServidor>& entradas,
                                                   std::string_view filtro, ReceptorLista* receptor) {
-    const auto requisicao = MontaRequisicao(m_estado->host, m_estado->porta, metodo, entradas, filtro);
+    auto requisicao = MontaRequisicao(m_estado->nome, m_estado->porta, metodo, entradas, filtro);
+    if (m_estado->segura)
+        requisicao.url.insert(4, "s"); // "http://" -> "https://": the rest of the address is the same
     // The session id is not kept between calls.
     m_estado->sessao.clear();
+    m_estado->falhaSegura.clear();
 
     if (!m_estado->curl) {
         m_estado->curl = curl_easy_init();
@@ -236,6 +257,9 @@ std::vector<ValorServidor> ConexaoRest::Transfere(const MetodoServidor& metodo,
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &recepcao);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, RecebeCabecalho);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &recebidos);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, m_estado->segura ? "https" : "http");
+    if (m_estado->segura)
+        ConfiguraTls(curl, m_estado->autoridades);
     if (metodo.verbo == "POST") {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, requisicao.corpo.c_str());
@@ -257,7 +281,15 @@ std::vector<ValorServidor> ConexaoRest::Transfere(const MetodoServidor& metodo,
         std::rethrow_exception(recepcao.erro);
     }
     if (resultado != CURLE_OK) {
+        m_estado->falhaSegura =
+            m_estado->segura
+                ? MotivoFalhaTls(resultado, curl, m_estado->nome + ":" + std::to_string(m_estado->porta),
+                                 m_estado->autoridades)
+                : std::string();
         Fecha();
+        if (!m_estado->falhaSegura.empty())
+            throw ErroServidor("Conexão segura recusada: " + m_estado->falhaSegura + ".", 0,
+                               requisicao.url + (erro[0] ? std::string("\n") + erro : std::string()));
         const std::string mensagem = erro[0] ? erro : curl_easy_strerror(resultado);
         throw ErroServidor(mensagem, 0, requisicao.url);
     }

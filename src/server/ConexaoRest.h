@@ -26,9 +26,17 @@ public:
     ConexaoRest(const ConexaoRest&) = delete;
     ConexaoRest& operator=(const ConexaoRest&) = delete;
 
+    /// `host` may carry the scheme: "https://nome" goes over TLS (TLS 1.2 or newer, certificate and
+    /// name verified, never plain text instead); a bare name or "http://nome" is plain http.
     void DefineServidor(std::string host, int porta);
+    /// The host as given to DefineServidor, scheme included.
     const std::string& Host() const;
     int Porta() const;
+    /// True when the calls go over TLS.
+    bool Segura() const;
+    /// The PEM file of the authorities trusted besides the system's (the program folder's
+    /// certificados.pem); empty: the system's only.
+    void DefineAutoridades(std::string arquivo);
     void DefineCredenciais(std::string usuario, std::string senha);
     /// Tests set them lower; ConectaServidor sets the defaults again.
     void DefineTempos(long conexaoMs, long leituraMs);
@@ -49,6 +57,9 @@ public:
     void Fecha();
     /// True after a 403 answer carrying "SessionExpired".
     bool SessaoExpirada() const;
+    /// Why the last call was refused by TLS (certificate, handshake), in Portuguese; empty when it
+    /// was not. Kept until the next call, so that a failed connection test can say why.
+    const std::string& FalhaConexaoSegura() const;
 
 private:
     std::vector<ValorServidor> Transfere(const MetodoServidor& metodo,

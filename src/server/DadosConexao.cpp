@@ -2,6 +2,7 @@
 #include "server/DadosConexao.h"
 
 #include "common/ArquivoInteiro.h"
+#include "common/ConexaoSegura.h"
 #include "common/Erro.h"
 #include "common/TCriptografa.h"
 
@@ -30,8 +31,11 @@ DadosConexao DadosConexaoPadrao() {
 
 DadosConexao LeDadosConexao(const std::string& pasta) {
     const std::string caminho = pasta + kArquivo;
-    if (!std::filesystem::exists(caminho))
-        return DadosConexaoPadrao();
+    if (!std::filesystem::exists(caminho)) {
+        DadosConexao padrao = DadosConexaoPadrao();
+        padrao.certificados = pasta + kArquivoAutoridades;
+        return padrao;
+    }
     CSimpleIniA ini;
     if (ini.LoadFile(caminho.c_str()) < 0)
         throw ErroSisrep(fmt::format("Não foi possível ler o arquivo {}.", kArquivo), caminho);
@@ -53,6 +57,7 @@ DadosConexao LeDadosConexao(const std::string& pasta) {
         dados.hostB = dados.hostA;
         dados.portaB = dados.portaA;
     }
+    dados.certificados = pasta + kArquivoAutoridades;
     return dados;
 }
 

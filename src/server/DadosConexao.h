@@ -11,7 +11,8 @@ inline constexpr std::string_view kUsuarioPadraoServidor = "sisrep";
 inline constexpr std::string_view kSenhaPadraoServidor = "sisrep";
 
 /// @brief The server endpoints A and B, the account and its password, each in the cipher's
-/// hexadecimal form (they are deciphered only when a connection is made).
+/// hexadecimal form (they are deciphered only when a connection is made). A host given as
+/// "https://name" is reached over TLS.
 struct DadosConexao {
     std::string hostA;
     std::string portaA;
@@ -19,13 +20,17 @@ struct DadosConexao {
     std::string portaB;
     std::string usuario;
     std::string senha;
+    /// In clear, not stored in the file: the program folder's certificados.pem, whose authorities
+    /// are trusted besides the system's for an https host (empty: the system's only).
+    std::string certificados;
 };
 
 /// The demo's connection data: 127.0.0.1 and the reference server's port and account, as A and B.
 DadosConexao DadosConexaoPadrao();
 
 /// Reads `<pasta>Conexao.ini`; without the file, DadosConexaoPadrao. Without endpoint B, B is A.
-/// A file that cannot be read or misses a value is an ErroSisrep.
+/// `certificados` is `<pasta>certificados.pem`. A file that cannot be read or misses a value is an
+/// ErroSisrep.
 DadosConexao LeDadosConexao(const std::string& pasta);
 
 /// Writes `<pasta>Conexao.ini` (the values are already enciphered).

@@ -2,6 +2,7 @@
 #include "server/EnderecosDownload.h"
 
 #include "common/ArquivoInteiro.h"
+#include "common/ConexaoSegura.h"
 #include "common/Erro.h"
 #include "common/TCriptografa.h"
 #include "server/DadosConexao.h"
@@ -28,8 +29,10 @@ std::string BaseDownload(std::string endereco) {
 
 EnderecosDownload LeEnderecosDownload(const std::string& pasta) {
     const DadosConexao servidor = LeDadosConexao(pasta);
-    const std::string padrao = fmt::format("http://{}:{}/downloads/", DescriptografaTexto(servidor.hostA),
-                                           DescriptografaTexto(servidor.portaA));
+    // The server's own scheme: an https server's pictures and updates come over TLS as well.
+    const std::string host = DescriptografaTexto(servidor.hostA);
+    const std::string padrao = fmt::format("{}://{}:{}/downloads/", EnderecoSeguro(host) ? "https" : "http",
+                                           ServidorDoEndereco(host), DescriptografaTexto(servidor.portaA));
     CSimpleIniA ini;
     const std::string caminho = pasta + kArquivo;
     if (std::filesystem::exists(caminho) && ini.LoadFile(caminho.c_str()) < 0)
@@ -45,6 +48,7 @@ EnderecosDownload LeEnderecosDownload(const std::string& pasta) {
     enderecos.pacoteAtualizacao = valor("PacoteAtualizacao", kPacoteAtualizacaoPadrao);
     enderecos.chavePublica = valor("ChavePublica", "");
     enderecos.siteMarca = valor("SiteMarca", "");
+    enderecos.certificados = servidor.certificados;
     return enderecos;
 }
 

@@ -19,14 +19,17 @@ struct EnderecosDownload {
     std::string chavePublica;
     /// The brand's web site, opened by the main window's brand label; empty: the label opens nothing.
     std::string siteMarca;
+    /// In clear, not stored: the program folder's certificados.pem, trusted besides the system's
+    /// authorities for an https:// address.
+    std::string certificados;
 };
 
 inline constexpr const char* kPacoteAtualizacaoPadrao = "sisrep-atualizacao.zip";
 
 /// The addresses of `<pasta>Conexao.ini`. Each one missing there is taken from the configured
-/// application server (http://host A:port A/downloads/, what the reference server serves); the
-/// package name defaults to kPacoteAtualizacaoPadrao and the key to none. A file that cannot be
-/// read is an ErroSisrep.
+/// application server (http://host A:port A/downloads/, what the reference server serves; https://
+/// when host A is an https address); the package name defaults to kPacoteAtualizacaoPadrao and the
+/// key to none. A file that cannot be read is an ErroSisrep.
 EnderecosDownload LeEnderecosDownload(const std::string& pasta);
 
 /// Writes the values given (not empty) into the section "Downloads" of `<pasta>Conexao.ini`,

@@ -54,6 +54,8 @@ bool ValidaConexaoServidor(Conexao& local, const DadosConexao& dados, ConexaoRes
     try {
         if (!ConectaServidor(dados, sessao.ServidorPreferido, rest)) {
             Anota(mensagens, "Falha na conexão ao servidor. Tente novamente");
+            if (!rest.FalhaConexaoSegura().empty())
+                Anota(mensagens, "Conexão segura recusada: " + rest.FalhaConexaoSegura() + ".");
             return falhou(FalhaValidacao::Conexao);
         }
         sessao.ServidorPreferido = ServidorPreferidoApos(rest, dados.hostA);

@@ -85,8 +85,9 @@ Obtencao ObtemPacote(const std::string& base, const ParametrosAtualizacaoAplicac
                      Progresso& progresso) {
     const std::string nome = p.enderecos.pacoteAtualizacao;
     const fs::path assinatura = pacote.string() + ".sig";
-    if (base.empty() || !BaixaArquivo(base + nome, pacote.string(), &progresso, p.tempos) ||
-        !BaixaArquivo(base + nome + ".sig", assinatura.string(), &progresso, p.tempos))
+    const std::string& autoridades = p.enderecos.certificados;
+    if (base.empty() || !BaixaArquivo(base + nome, pacote.string(), &progresso, p.tempos, autoridades) ||
+        !BaixaArquivo(base + nome + ".sig", assinatura.string(), &progresso, p.tempos, autoridades))
         return Obtencao::FalhaDownload;
     if (VerificaAssinaturaArquivo(pacote.string(), LeTexto(assinatura), p.enderecos.chavePublica))
         return Obtencao::Verificado;

@@ -45,7 +45,8 @@ fs::path PastaTemporaria(const fs::path& pasta) {
 bool InstalaPropaganda(const std::string& endereco, const fs::path& pasta, const std::string& extensao,
                        const ParametrosAtualizaImagens& p, Progresso& progresso) {
     const fs::path pacote = pasta / kPacotePropaganda;
-    if (!BaixaArquivo(endereco + kPacotePropaganda, pacote.string(), &progresso, p.tempos))
+    if (!BaixaArquivo(endereco + kPacotePropaganda, pacote.string(), &progresso, p.tempos,
+                      p.dados.certificados))
         return false;
     const fs::path prova = PastaTemporaria(pasta);
     std::string mensagem;
@@ -164,7 +165,8 @@ ResultadoAtualizaImagens AtualizaImagens(Conexao& local, ConexaoRest& rest,
                     // Downloaded under its own name beside the pictures, never over one of them.
                     const fs::path arquivo = pasta / (".baixando-" + nome);
                     std::string mensagem;
-                    if (BaixaArquivo(endereco + nome, arquivo.string(), &progresso, p.tempos) &&
+                    if (BaixaArquivo(endereco + nome, arquivo.string(), &progresso, p.tempos,
+                                     p.dados.certificados) &&
                         DescompactaZip(arquivo.string(), pasta.string(), &mensagem)) {
                         registro.Adiciona(nome);
                         ++r.pacotesInstalados;

@@ -37,6 +37,8 @@ void ExecutaPasso(ContextoSincronizacao& contexto, const TextosPasso& textos,
                   const std::function<void(TSMClient&)>& corpo, bool conecta) {
     if (conecta && !ConectaServidor(contexto.dados, contexto.sessao.ServidorPreferido, contexto.rest)) {
         contexto.Log("Falha na conexão ao servidor. Tente novamente");
+        if (!contexto.rest.FalhaConexaoSegura().empty())
+            contexto.Log("Conexão segura recusada: " + contexto.rest.FalhaConexaoSegura() + ".");
         contexto.MensagemErro = "Falha na conexão ao servidor. Tente novamente";
         contexto.FalhaAtualizacao = true;
         return;

@@ -72,6 +72,38 @@ TEST(DadosConexao, UsoErradoEArquivoIncompleto) {
     EXPECT_THROW(LeDadosConexao(pasta.Pasta()), ErroSisrep);
 }
 
+TEST(DadosConexao, ConfigurarAceitaEnderecoHttpsParaOsDoisServidores) {
+    test::PastaTemporaria pasta;
+    ASSERT_EQ(
+        Configura(pasta, {"--host-a", "https://srv1.exemplo/", "--porta-a", "8443", "--host-b",
+                          "HTTPS://srv2.exemplo", "--porta-b", "443", "--usuario", "u", "--senha", "s"}),
+        0);
+    auto dados = LeDadosConexao(pasta.Pasta());
+    EXPECT_EQ(DescriptografaTexto(dados.hostA), "https://srv1.exemplo");
+    EXPECT_EQ(DescriptografaTexto(dados.hostB), "https://srv2.exemplo");
+    EXPECT_EQ(dados.certificados, pasta.Pasta() + "certificados.pem");
+    // The pictures and updates follow the server over TLS as well.
+    const auto enderecos = LeEnderecosDownload(pasta.Pasta());
+    EXPECT_EQ(enderecos.imagens, "https://srv1.exemplo:8443/downloads/");
+    EXPECT_EQ(enderecos.certificados, pasta.Pasta() + "certificados.pem");
+
+    // "http://" is the plain default, stored as the bare name.
+    ASSERT_EQ(
+        Configura(pasta, {"--host-a", "http://srv3", "--porta-a", "1", "--usuario", "u", "--senha", "s"}), 0);
+    dados = LeDadosConexao(pasta.Pasta());
+    EXPECT_EQ(DescriptografaTexto(dados.hostA), "srv3");
+    EXPECT_EQ(DescriptografaTexto(dados.hostB), "srv3");
+
+    // A TLS endpoint beside a plain one would let a refused certificate fall back to plain text.
+    for (const char* errado : {"--host-a https://a --porta-a 1 --host-b b --porta-b 2 --usuario u --senha s",
+                               "--host-a a --porta-a 1 --host-b https://b --porta-b 2 --usuario u --senha s",
+                               "--host-a ftp://a --porta-a 1 --usuario u --senha s",
+                               "--host-a https:// --porta-a 1 --usuario u --senha s",
+                               "--host-a https://a/caminho --porta-a 1 --usuario u --senha s"})
+        EXPECT_EQ(Configura(pasta, Palavras(errado)), 2) << errado;
+    EXPECT_EQ(DescriptografaTexto(LeDadosConexao(pasta.Pasta()).hostA), "srv3");
+}
+
 TEST(EnderecosDownload, SeguemOServidorAteSeremConfigurados) {
     test::PastaTemporaria pasta;
     auto enderecos = LeEnderecosDownload(pasta.Pasta());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CertificadosTls.h"
 #include "EsquemaServidor.h"
 #include "GeradorDemo.h"
 #include "MetodosTSM.h"
@@ -11,6 +12,7 @@
 #include "server/DadosConexao.h"
 #include "support/PastaTemporaria.h"
 
+#include <fstream>
 #include <memory>
 
 namespace sisrep::test {
@@ -37,8 +39,31 @@ public:
     Conexao& Banco() { return m_banco; }
     servidor::ServidorAplicacao& Http() { return *m_servidor; }
 
+    /// Serves HTTPS from now on, on a new port, with `certificado`; `autoridades` (PEM) becomes the
+    /// certificados.pem that Dados() names.
+    void UsaTls(const servidor::ParCertificado& certificado, const std::string& autoridades) {
+        servidor::ArquivosTls arquivos{m_pasta.Arquivo("servidor.pem"), m_pasta.Arquivo("servidor.chave")};
+        GravaTexto(arquivos.certificado, certificado.certificado);
+        GravaTexto(arquivos.chave, certificado.chave);
+        m_certificados = m_pasta.Arquivo("certificados.pem");
+        GravaTexto(m_certificados, autoridades);
+        m_linha.reset();
+        m_servidor = std::make_unique<servidor::ServidorAplicacao>(*m_metodos, kUsuario, kSenha, &arquivos);
+        m_linha = std::make_unique<servidor::ServidorEmLinha>(*m_servidor);
+    }
+    /// HTTPS with a good certificate for 127.0.0.1 and localhost from an authority of its own.
+    void UsaTls() {
+        const auto autoridade = servidor::GeraAutoridade("Autoridade de teste");
+        UsaTls(servidor::GeraCertificadoServidor(autoridade, {"127.0.0.1", "localhost"}),
+               autoridade.certificado);
+    }
+
     /// The program folder's connection data (Conexao.ini, enciphered) pointing at this server.
-    DadosConexao Dados() const { return m_linha->Dados(kUsuario, kSenha); }
+    DadosConexao Dados() const {
+        DadosConexao dados = m_linha->Dados(kUsuario, kSenha);
+        dados.certificados = m_certificados;
+        return dados;
+    }
 
     /// A client connection pointing at this server, with short time-outs.
     void Prepara(ConexaoRest& conexao, const std::string& senha = kSenha) const {
@@ -48,7 +73,12 @@ public:
     }
 
 private:
+    static void GravaTexto(const std::string& caminho, const std::string& texto) {
+        std::ofstream(caminho, std::ios::binary) << texto;
+    }
+
     PastaTemporaria m_pasta;
+    std::string m_certificados;
     Conexao m_banco;
     std::unique_ptr<servidor::MetodosTSM> m_metodos;
     std::unique_ptr<servidor::ServidorAplicacao> m_servidor;

@@ -156,7 +156,8 @@ bool Loopback(const std::string& endereco) {
 struct ServidorAplicacao::Estado {
     MetodosTSM& metodos;
     std::string credencial; // "usuario:senha"
-    httplib::Server http;
+    std::unique_ptr<httplib::Server> http;
+    bool seguro = false;
     std::mutex trava;
     std::map<std::string, TipoFalha> falhas;
     std::map<std::string, std::string> colunasOmitidas; // method -> column its tables leave out
@@ -192,40 +193,66 @@ struct ServidorAplicacao::Estado {
                 const std::string& corpo); // `trava` held
 };
 
-ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha)
-    : m_estado(new Estado{
-          metodos, usuario + ":" + senha, {}, {}, {}, {}, {}, {}, 0, false, nullptr, true, {}, 0, 0, 0}) {
+ServidorAplicacao::ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha,
+                                     const ArquivosTls* tls)
+    : m_estado(new Estado{metodos,
+                          usuario + ":" + senha,
+                          {},
+                          tls != nullptr,
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          0,
+                          false,
+                          nullptr,
+                          true,
+                          {},
+                          0,
+                          0,
+                          0}) {
+    if (tls) {
+        auto seguro = std::make_unique<httplib::SSLServer>(tls->certificado.c_str(), tls->chave.c_str());
+        if (!seguro->is_valid())
+            throw ErroSisrep(fmt::format("Não foi possível usar o certificado {} com a chave {}.",
+                                         tls->certificado, tls->chave));
+        SSL_CTX_set_min_proto_version(seguro->ssl_context(), TLS1_2_VERSION);
+        m_estado->http = std::move(seguro);
+    } else {
+        m_estado->http = std::make_unique<httplib::Server>();
+    }
     const auto atende = [this](const httplib::Request& requisicao, httplib::Response& resposta) {
         m_estado->Atende(requisicao, resposta);
     };
     // The public-address answer: the caller's address as plain text, as such services give it.
-    m_estado->http.Get("/ip", [](const httplib::Request& requisicao, httplib::Response& resposta) {
+    m_estado->http->Get("/ip", [](const httplib::Request& requisicao, httplib::Response& resposta) {
         resposta.set_content(requisicao.remote_addr, "text/plain");
     });
-    RegistraServicoCep(m_estado->http);
+    RegistraServicoCep(*m_estado->http);
     // The company's answer to a conversation, posted from this machine only (the demo's sales desk):
     // {"conversa": N, "texto": "...", "usuario": "..."}.
-    m_estado->http.Post("/admin/resposta",
+    m_estado->http->Post("/admin/resposta",
+                         [this](const httplib::Request& requisicao, httplib::Response& resposta) {
+                             m_estado->RespondeConversa(requisicao, resposta);
+                         });
+    m_estado->http->Get("/downloads/(.+)",
                         [this](const httplib::Request& requisicao, httplib::Response& resposta) {
-                            m_estado->RespondeConversa(requisicao, resposta);
+                            ArquivosDownload* arquivos = nullptr;
+                            {
+                                std::lock_guard trava(m_estado->trava);
+                                arquivos = m_estado->arquivos;
+                            }
+                            if (arquivos)
+                                arquivos->Atende(requisicao.matches[1], resposta);
+                            else
+                                resposta.status = 404;
                         });
-    m_estado->http.Get("/downloads/(.+)",
-                       [this](const httplib::Request& requisicao, httplib::Response& resposta) {
-                           ArquivosDownload* arquivos = nullptr;
-                           {
-                               std::lock_guard trava(m_estado->trava);
-                               arquivos = m_estado->arquivos;
-                           }
-                           if (arquivos)
-                               arquivos->Atende(requisicao.matches[1], resposta);
-                           else
-                               resposta.status = 404;
-                       });
-    m_estado->http.Get(".*", atende);
-    m_estado->http.Post(".*", atende);
-    m_estado->http.set_keep_alive_max_count(1000);
+    m_estado->http->Get(".*", atende);
+    m_estado->http->Post(".*", atende);
+    m_estado->http->set_keep_alive_max_count(1000);
     // Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
-    m_estado->http.set_tcp_nodelay(true);
+    m_estado->http->set_tcp_nodelay(true);
 }
 
 ServidorAplicacao::~ServidorAplicacao() {
@@ -234,12 +261,12 @@ ServidorAplicacao::~ServidorAplicacao() {
 
 int ServidorAplicacao::Liga(const std::string& host, int porta) {
     if (porta == 0)
-        return m_estado->http.bind_to_any_port(host);
-    return m_estado->http.bind_to_port(host, porta) ? porta : -1;
+        return m_estado->http->bind_to_any_port(host);
+    return m_estado->http->bind_to_port(host, porta) ? porta : -1;
 }
 
 void ServidorAplicacao::Escuta() {
-    m_estado->http.listen_after_bind();
+    m_estado->http->listen_after_bind();
 }
 
 void ServidorAplicacao::Para() {
@@ -249,11 +276,15 @@ void ServidorAplicacao::Para() {
         m_estado->parando = true;
         m_estado->Libera();
     }
-    m_estado->http.stop();
+    m_estado->http->stop();
 }
 
 bool ServidorAplicacao::Rodando() const {
-    return m_estado->http.is_running();
+    return m_estado->http->is_running();
+}
+
+bool ServidorAplicacao::Seguro() const {
+    return m_estado->seguro;
 }
 
 void ServidorAplicacao::DefineFalha(const std::string& metodo, TipoFalha tipo) {

@@ -20,11 +20,20 @@ enum class TipoFalha {
     Retencao,         ///< the answer waits until LiberaRetidas; AguardaRetencao hears of its arrival
 };
 
+/// The PEM files of a TLS server: its certificate (followed by any intermediate ones) and its key.
+struct ArquivosTls {
+    std::string certificado;
+    std::string chave;
+};
+
 /// @brief The HTTP side of the reference application server: the REST paths of the server class,
 /// basic authentication with its own account, the argument and result envelopes.
 class ServidorAplicacao {
 public:
-    ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha);
+    /// Plain HTTP without `tls`; with it, HTTPS only (TLS 1.2 or newer). A certificate or key that
+    /// cannot be used is an ErroSisrep.
+    ServidorAplicacao(MetodosTSM& metodos, std::string usuario, std::string senha,
+                      const ArquivosTls* tls = nullptr);
     ~ServidorAplicacao();
     ServidorAplicacao(const ServidorAplicacao&) = delete;
     ServidorAplicacao& operator=(const ServidorAplicacao&) = delete;
@@ -36,6 +45,8 @@ public:
     void Para();
     /// True while Escuta serves.
     bool Rodando() const;
+    /// True when it serves HTTPS.
+    bool Seguro() const;
 
     void DefineFalha(const std::string& metodo, TipoFalha tipo);
     /// The tables `metodo` answers leave out `coluna`, as an older or broken server would.

@@ -25,7 +25,7 @@ ServidorEmLinha::~ServidorEmLinha() {
 
 DadosConexao ServidorEmLinha::Dados(const std::string& usuario, const std::string& senha) const {
     DadosConexao dados;
-    dados.hostA = dados.hostB = CriptografaTexto("127.0.0.1");
+    dados.hostA = dados.hostB = CriptografaTexto(m_http.Seguro() ? "https://127.0.0.1" : "127.0.0.1");
     dados.portaA = dados.portaB = CriptografaTexto(std::to_string(m_porta));
     dados.usuario = CriptografaTexto(usuario);
     dados.senha = CriptografaTexto(senha);

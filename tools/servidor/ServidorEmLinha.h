@@ -20,7 +20,7 @@ public:
 
     int Porta() const { return m_porta; }
     /// A program folder's connection data (Conexao.ini, enciphered) pointing at this server with the
-    /// account `usuario` / `senha`.
+    /// account `usuario` / `senha` (an https:// host when it serves TLS).
     DadosConexao Dados(const std::string& usuario, const std::string& senha) const;
 
 private:

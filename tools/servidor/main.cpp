@@ -1,5 +1,6 @@
 // sisrep-servidor: the reference application server, so that the whole system runs on one machine.
 #include "ArquivosDownload.h"
+#include "CertificadosTls.h"
 #include "ChavesAtualizacao.h"
 #include "ComunicacaoServidor.h"
 #include "EsquemaServidor.h"
@@ -32,6 +33,8 @@ constexpr const char* kUso =
     "                     [--semente N] [--versao V] [--falhar METODO] [--derrubar METODO]\n"
     "                     [--resposta-automatica S|N] [--sem-respostas-guardadas]\n"
     "                     [--downloads PASTA] [--gerar-imagens]\n"
+    "                     [--certificado ARQUIVO --chave-privada ARQUIVO]\n"
+    "       sisrep-servidor --gerar-certificados PASTA [--host ENDERECO]\n"
     "       sisrep-servidor --gerar-chaves PREFIXO\n"
     "       sisrep-servidor --assinar PACOTE --chave ARQUIVO\n"
     "       sisrep-servidor --help\n";
@@ -65,6 +68,14 @@ std::string TextoAjuda() {
         "  --downloads PASTA  arquivos servidos em /downloads/ (padrão: a pasta downloads junto do banco)\n"
         "  --gerar-imagens    refaz as imagens de demonstração (geradas também com os dados de "
         "demonstração)\n"
+        "  --certificado ARQUIVO    atende só HTTPS (TLS 1.2 ou mais recente) com este certificado (PEM,\n"
+        "                     seguido dos intermediários)\n"
+        "  --chave-privada ARQUIVO  a chave privada (PEM) do certificado\n"
+        "  --gerar-certificados PASTA\n"
+        "                     grava em PASTA uma autoridade de demonstração (autoridade.pem, a copiar como\n"
+        "                     certificados.pem na pasta do programa) e um certificado do servidor para "
+        "--host\n"
+        "                     e localhost (servidor.pem, servidor.chave), e termina\n"
         "  --gerar-chaves PREFIXO   grava o par de chaves das atualizações (PREFIXO.pub, PREFIXO.chave) e "
         "termina\n"
         "  --assinar PACOTE   grava PACOTE.sig, a assinatura do pacote de atualização, e termina\n"
@@ -93,6 +104,9 @@ struct Opcoes {
     std::string gerarChaves;
     std::string assinar;
     std::string chave;
+    std::string certificado;
+    std::string chavePrivada;
+    std::string gerarCertificados;
 };
 
 int Inteiro(std::string_view texto, const char* opcao) {
@@ -160,6 +174,12 @@ Opcoes LeOpcoes(int argc, char** argv) {
             opcoes.assinar = valor();
         else if (opcao == "--chave")
             opcoes.chave = valor();
+        else if (opcao == "--certificado")
+            opcoes.certificado = valor();
+        else if (opcao == "--chave-privada")
+            opcoes.chavePrivada = valor();
+        else if (opcao == "--gerar-certificados")
+            opcoes.gerarCertificados = valor();
         else
             throw std::invalid_argument(fmt::format("opção desconhecida: {}", opcao));
     }
@@ -167,6 +187,8 @@ Opcoes LeOpcoes(int argc, char** argv) {
         opcoes.demo.versao = opcoes.versao;
     if (!opcoes.assinar.empty() && opcoes.chave.empty())
         throw std::invalid_argument("--assinar precisa de --chave");
+    if (opcoes.certificado.empty() != opcoes.chavePrivada.empty())
+        throw std::invalid_argument("--certificado e --chave-privada vão juntos");
     if (opcoes.downloads.empty())
         opcoes.downloads = (std::filesystem::path(opcoes.banco).parent_path() / "downloads").string();
     return opcoes;
@@ -188,6 +210,25 @@ int ExecutaChaves(const Opcoes& opcoes) {
             std::fputs(fmt::format("Assinatura gravada em {}.\n", AssinaPacote(opcoes.assinar, opcoes.chave))
                            .c_str(),
                        stdout);
+        return 0;
+    } catch (const ErroSisrep& erro) {
+        std::fputs(fmt::format("Erro: {}\n", erro.what()).c_str(), stderr);
+        return 1;
+    }
+}
+
+// The demo's authority and a server certificate signed by it; nothing is served.
+int GeraCertificados(const Opcoes& opcoes) {
+    try {
+        std::vector<std::string> nomes{opcoes.host};
+        if (opcoes.host != "localhost")
+            nomes.push_back("localhost");
+        GravaCertificadosDemo(opcoes.gerarCertificados, nomes);
+        std::fputs(fmt::format("Certificados gravados em {0}: autoridade.pem (copie como certificados.pem na "
+                               "pasta do programa), servidor.pem e servidor.chave.\n",
+                               opcoes.gerarCertificados)
+                       .c_str(),
+                   stdout);
         return 0;
     } catch (const ErroSisrep& erro) {
         std::fputs(fmt::format("Erro: {}\n", erro.what()).c_str(), stderr);
@@ -227,6 +268,8 @@ int main(int argc, char** argv) {
     }
     if (!opcoes.gerarChaves.empty() || !opcoes.assinar.empty())
         return ExecutaChaves(opcoes);
+    if (!opcoes.gerarCertificados.empty())
+        return GeraCertificados(opcoes);
     // SIGTERM and SIGINT are taken by one thread that stops the server cleanly.
     sigset_t sinais;
     sigemptyset(&sinais);
@@ -257,7 +300,9 @@ int main(int argc, char** argv) {
         if (opcoes.respostaAutomatica)
             DefineRespostaAutomatica(banco, *opcoes.respostaAutomatica);
         MetodosTSM metodos(banco);
-        ServidorAplicacao servidor(metodos, opcoes.usuario, opcoes.senha);
+        const ArquivosTls tls{opcoes.certificado, opcoes.chavePrivada};
+        ServidorAplicacao servidor(metodos, opcoes.usuario, opcoes.senha,
+                                   opcoes.certificado.empty() ? nullptr : &tls);
         ArquivosDownload arquivos(opcoes.downloads);
         servidor.ServeArquivos(arquivos);
         for (const auto& [metodo, tipo] : opcoes.falhas)
@@ -271,7 +316,9 @@ int main(int argc, char** argv) {
                 stderr);
             return 1;
         }
-        std::fputs(fmt::format("sisrep-servidor servindo em http://{}:{}/\n", opcoes.host, porta).c_str(),
+        std::fputs(fmt::format("sisrep-servidor servindo em {}://{}:{}/\n",
+                               servidor.Seguro() ? "https" : "http", opcoes.host, porta)
+                       .c_str(),
                    stdout);
         std::fflush(stdout);
         std::thread vigia([&] {
