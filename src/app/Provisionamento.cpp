@@ -1,6 +1,7 @@
 #define SI_NO_CONVERSION
 #include "app/Provisionamento.h"
 
+#include "common/ArquivoInteiro.h"
 #include "common/AssinaturaPacote.h"
 #include "common/Erro.h"
 #include "common/TCriptografa.h"
@@ -100,26 +101,9 @@ struct ArquivoPreparado {
     std::string conteudo;
 };
 
-/// Writes `conteudo` as `pasta` + `nome` under a working name, then renames it into place.
+/// Writes `conteudo` as `pasta` + `nome` whole: never a half-copied file in the user's folder.
 void GravaInteiro(const std::string& pasta, const std::string& nome, const std::string& conteudo) {
-    const std::string destino = pasta + nome;
-    const std::string provisorio = destino + ".provisionando";
-    {
-        std::ofstream saida(provisorio, std::ios::binary | std::ios::trunc);
-        saida << conteudo;
-        saida.flush();
-        if (!saida) {
-            std::error_code erro;
-            fs::remove(provisorio, erro);
-            throw ErroSisrep(fmt::format("Não foi possível gravar o arquivo {}.", destino));
-        }
-    }
-    std::error_code erro;
-    fs::rename(provisorio, destino, erro);
-    if (erro) {
-        fs::remove(provisorio, erro);
-        throw ErroSisrep(fmt::format("Não foi possível gravar o arquivo {}.", destino), erro.message());
-    }
+    GravaArquivoInteiro(pasta + nome, conteudo);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "orders/TransmissoesPendentes.h"
 
+#include "common/ArquivoInteiro.h"
 #include "common/Erro.h"
 #include "database/Conexao.h"
 
@@ -49,20 +50,11 @@ void Escreve(const std::string& pasta, const std::vector<TransmissaoPendente>& p
         std::filesystem::remove(caminho, erro);
         return;
     }
-    // Written beside and renamed over: a crash midway never leaves a number half written.
-    const std::string temporario = caminho + ".novo";
-    {
-        std::ofstream saida(temporario, std::ios::trunc);
-        for (const TransmissaoPendente& p : pendentes)
-            saida << p.IdPedido << ';' << p.Numero << ';' << p.Data << '\n';
-        saida.flush();
-        if (!saida)
-            throw ErroSisrep("Não foi possível gravar o arquivo " + caminho + ".", caminho);
-    }
-    std::error_code erro;
-    std::filesystem::rename(temporario, caminho, erro);
-    if (erro)
-        throw ErroSisrep("Não foi possível gravar o arquivo " + caminho + ".", erro.message());
+    // Written whole: a crash or a full disk never leaves a number half written.
+    std::string texto;
+    for (const TransmissaoPendente& p : pendentes)
+        texto += std::to_string(p.IdPedido) + ';' + std::to_string(p.Numero) + ';' + p.Data + '\n';
+    GravaArquivoInteiro(caminho, texto);
 }
 
 } // namespace
