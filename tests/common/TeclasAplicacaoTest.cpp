@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -115,6 +116,30 @@ private slots:
         QTest::keyClick(busca, Qt::Key_Return);
         QCOMPARE(buscas, 1);
         QCOMPARE(QApplication::focusWidget(), busca);
+    }
+
+    // Enter on a focused button of a screen presses it once (Return or the keypad's Enter); a disabled
+    // button stays unpressed.
+    void enterNoBotaoPressiona() {
+        QWidget tela;
+        auto* botao = new QPushButton(QStringLiteral("&Importar"), &tela);
+        auto* desligado = new QPushButton(QStringLiteral("&Fechar"), &tela);
+        new QVBoxLayout(&tela);
+        tela.layout()->addWidget(botao);
+        tela.layout()->addWidget(desligado);
+        int cliques = 0;
+        int cliquesDesligado = 0;
+        connect(botao, &QPushButton::clicked, &tela, [&cliques] { ++cliques; });
+        connect(desligado, &QPushButton::clicked, &tela, [&cliquesDesligado] { ++cliquesDesligado; });
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        botao->setFocus();
+        QTest::keyClick(botao, Qt::Key_Return);
+        QTest::keyClick(botao, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(cliques, 2);
+        desligado->setEnabled(false);
+        QTest::keyClick(desligado, Qt::Key_Return);
+        QCOMPARE(cliquesDesligado, 0);
     }
 
     // A screen told to close while a pop-up of its own runs its loop closes the pop-up and goes only

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QShortcut>
 
 namespace sisrep::ui {
@@ -38,6 +39,13 @@ protected:
         if ((tecla->key() != Qt::Key_Return && tecla->key() != Qt::Key_Enter) ||
             (tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
+        // Enter on a focused button of the program's windows presses it, as Space does: the screens'
+        // buttons are no default buttons, so Qt alone lets Enter pass them by.
+        if (auto* botao = qobject_cast<QPushButton*>(objeto); botao && !DialogoDoQt(botao)) {
+            if (botao->isEnabled())
+                botao->click();
+            return true;
+        }
         auto* campo = qobject_cast<QWidget*>(objeto);
         if (!campo || !EhCampo(campo) || TrataEnter(campo) || DialogoDoQt(campo))
             return false;

@@ -9,8 +9,8 @@ class QString;
 namespace sisrep {
 
 /// The keyboard of the import windows (items of an order, a customer's codes): a path typed in
-/// "Caminho :" is read with Enter (`carrega`) as one chosen with the file button, and Enter on a
-/// focused button presses it, the file button included.
+/// "Caminho :" is read with Enter (`carrega`) as one chosen with the file button. Enter on a focused
+/// button, the file button included, presses it as everywhere in the program.
 void PreparaTecladoImportacao(QDialog& janela, QLineEdit& caminho,
                               std::function<void(const QString&)> carrega);
 

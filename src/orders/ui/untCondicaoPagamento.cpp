@@ -285,14 +285,10 @@ void TfrmCondicaoPagamento::keyPressEvent(QKeyEvent* evento) {
         reject();
         return;
     }
-    // Enter on a focused button presses it ("&Confirmar Condições" reached with Tab, as in the cash
-    // payment where the grid is hidden); elsewhere it is the application's next-field key, never a
-    // hidden default button.
-    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
-        if (auto* botao = qobject_cast<QPushButton*>(focusWidget()); botao && botao->isEnabled())
-            botao->click();
+    // Enter outside the grid is the application's: a focused button is pressed, a field moves to the
+    // next one, never a hidden default button.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)
         return;
-    }
     QDialog::keyPressEvent(evento);
 }
 
