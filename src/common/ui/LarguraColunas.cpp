@@ -18,11 +18,12 @@ constexpr int kLinhasAmostra = 200;
 /// Keeps one grid's widths: all columns when a result arrives, the elastic one as the grid resizes.
 class AjusteColunas : public QObject {
 public:
-    AjusteColunas(QTableView* grade, int elastica) : QObject(grade), m_grade(grade), m_elastica(elastica) {
+    AjusteColunas(QTableView* grade, int elastica)
+        : QObject(grade), m_grade(grade), m_viewport(grade->viewport()), m_elastica(elastica) {
         m_vez.setSingleShot(true);
         m_vez.setInterval(0);
         connect(&m_vez, &QTimer::timeout, this, &AjusteColunas::Todas);
-        grade->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         QAbstractItemModel* modelo = grade->model();
         if (!modelo)
             return;
@@ -74,13 +75,16 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (objeto == m_grade->viewport() && evento->type() == QEvent::Resize)
+        // The viewport kept from the start: while the grid is destroyed its children's last events still
+        // pass here, and the grid is no longer a table to ask.
+        if (evento->type() == QEvent::Resize && objeto == m_viewport)
             Elastica();
         return QObject::eventFilter(objeto, evento);
     }
 
 private:
     QTableView* m_grade;
+    QWidget* m_viewport;
     int m_elastica;
     int m_conteudoElastica = 0;
     QTimer m_vez; // coalesces a model that arrives row by row: sized once, after the last of them
