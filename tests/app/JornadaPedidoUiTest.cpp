@@ -342,7 +342,9 @@ private slots:
         m_transmitido = m_app->Sessao().UltimoPedidoTransmitido;
         m_pedidoCatalogo = numero;
         QVERIFY(m_transmitido > 0);
-        auto noServidor = m_app->Servidor().Banco().Prepara(
+        // A connection of its own: the main window's background upload may be using the server's.
+        Conexao servidor(m_app->Servidor().ArquivoBanco());
+        auto noServidor = servidor.Prepara(
             "SELECT PD_CODCLI, (SELECT COUNT(*) FROM ITENS_PEDIDO I WHERE I.PD_NUMPED = P.PD_NUMPED) "
             "FROM PEDIDOS P WHERE PD_NUMPED = ?");
         noServidor.Inteiro(1, m_transmitido);

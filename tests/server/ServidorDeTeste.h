@@ -37,6 +37,9 @@ public:
 
     int Porta() const { return m_linha->Porta(); }
     Conexao& Banco() { return m_banco; }
+    /// The store's file: a test that reads it while the program may still be talking to the server
+    /// opens a connection of its own, never the server's.
+    std::string ArquivoBanco() const { return m_pasta.Arquivo("servidor.db"); }
     servidor::ServidorAplicacao& Http() { return *m_servidor; }
 
     /// Serves HTTPS from now on, on a new port, with `certificado`; `autoridades` (PEM) becomes the
