@@ -39,11 +39,7 @@ class ConversoesClienteUiTest : public QObject {
 private slots:
     void initTestCase() {
         qputenv("SISREP_OFFLINE", "0");
-        m_pasta = std::make_unique<test::PastaTemporaria>();
-        m_servidor = std::make_unique<test::ServidorDeTeste>();
-        m_local = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
-        const auto sessao =
-            test::SincronizaBancoDemo(*m_local, m_pasta->Pasta(), *m_servidor, "ESTACAO-CONV-UI");
+        const auto sessao = test::PreparaDemoSincronizada(m_pasta, m_servidor, m_local, "ESTACAO-CONV-UI");
         QVERIFY(sessao);
         m_sessao = *sessao;
         MarcaNotasLidas(*m_local);

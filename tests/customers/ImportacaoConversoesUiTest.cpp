@@ -28,11 +28,8 @@ class ImportacaoConversoesUiTest : public QObject {
 private slots:
     void initTestCase() {
         qputenv("SISREP_OFFLINE", "0");
-        m_pasta = std::make_unique<test::PastaTemporaria>();
-        m_servidor = std::make_unique<test::ServidorDeTeste>();
-        m_local = std::make_unique<Conexao>(test::CopiaBancoAtual(m_pasta->Pasta()));
         const auto sessao =
-            test::SincronizaBancoDemo(*m_local, m_pasta->Pasta(), *m_servidor, "ESTACAO-IMPORTA-CONV");
+            test::PreparaDemoSincronizada(m_pasta, m_servidor, m_local, "ESTACAO-IMPORTA-CONV");
         QVERIFY(sessao);
         m_sessao = *sessao;
         m_cliente = m_local->ConsultaInteiro(

@@ -6,8 +6,11 @@
 #include "common/TCriptografa.h"
 #include "database/Conexao.h"
 #include "server/DadosConexao.h"
+#include "support/BancoAtual.h"
+#include "support/PastaTemporaria.h"
 #include "sync/AtualizaTabelasSistema.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,6 +44,18 @@ inline std::optional<TSessaoSistema> SincronizaBancoDemo(Conexao& local, const s
         return std::nullopt;
     resultado.sessao.PastaSistema = pasta;
     return resultado.sessao;
+}
+
+/// The start of the screen tests that talk to a reference server: a new folder, a server of its own
+/// and a copy of the current database in that folder, synchronised from it (SincronizaBancoDemo).
+inline std::optional<TSessaoSistema> PreparaDemoSincronizada(std::unique_ptr<PastaTemporaria>& pasta,
+                                                             std::unique_ptr<ServidorDeTeste>& servidor,
+                                                             std::unique_ptr<Conexao>& local,
+                                                             const std::string& computador) {
+    pasta = std::make_unique<PastaTemporaria>();
+    servidor = std::make_unique<ServidorDeTeste>();
+    local = std::make_unique<Conexao>(CopiaBancoAtual(pasta->Pasta()));
+    return SincronizaBancoDemo(*local, pasta->Pasta(), *servidor, computador);
 }
 
 } // namespace sisrep::test
